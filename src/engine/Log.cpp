@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fmt/format.h>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -39,9 +40,13 @@ std::string Flatten(std::string_view message) {
 
 } // namespace
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
 
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 Log::Sink Log::SetSink(Sink sink) {
     std::lock_guard lock(SinkMutex());
@@ -49,8 +54,8 @@ Log::Sink Log::SetSink(Sink sink) {
 }
 
 std::string Log::Format(LogLevel level, double secondsSinceLaunch, std::string_view line) {
-    return fmt::format("[{:8.3f}] {}{}", secondsSinceLaunch, level == LogLevel::Error ? "error: " : "",
-                       line);
+    return fmt::format("[{:8.3f}] {}{}", secondsSinceLaunch,
+                       level == LogLevel::Error ? "error: " : "", line);
 }
 
 void Log::Write(LogLevel level, std::string_view message) {

@@ -1,0 +1,41 @@
+// Where frame time comes from: the real clock paces the program at a fixed frame rate; the
+// simulated clock advances a fixed step per frame without sleeping, for tests and fast runs.
+//
+// Main thread only.
+#pragma once
+
+#include <chrono>
+
+namespace engine {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Waits, if the clock paces frames, until the next frame is due; returns the real seconds
+    // that passed since the previous call (since construction for the first call).
+    virtual double Advance() = 0;
+};
+
+class RealClock final : public Clock {
+public:
+    explicit RealClock(double framesPerSecond = 60);
+    double Advance() override;
+
+private:
+    using SteadyClock = std::chrono::steady_clock;
+    SteadyClock::duration m_frame;
+    SteadyClock::time_point m_previous;
+    SteadyClock::time_point m_nextFrame;
+};
+
+class SimulatedClock final : public Clock {
+public:
+    explicit SimulatedClock(double step = 1.0 / 60) : m_step(step) {}
+    double Advance() override { return m_step; }
+    double Step() const { return m_step; }
+
+private:
+    double m_step;
+};
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/Component.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/Runtime.hpp"
+
+namespace engine {
+
+Transform* Component::GetTransform() const {
+    return m_gameObject->GetTransform();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled == m_enabled) {
+        return;
+    }
+    m_enabled = enabled;
+    if (!m_gameObject->ActiveInHierarchy()) {
+        return;
+    }
+    Runtime& runtime = Runtime::Current();
+    if (enabled) {
+        runtime.ActivateComponent(this);
+    } else if (m_live) {
+        runtime.DisableComponent(this);
+    }
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    if (!m_gameObject->ActiveInHierarchy()) {
+        Log::Error("Component: a routine cannot start on \"" + m_gameObject->GetName() +
+                   "\", which is inactive");
+        return {};
+    }
+    return Runtime::Current().StartRoutine(this, std::move(routine));
+}
+
+void Component::StopCoroutine(const RoutineHandle& handle) {
+    if (handle) {
+        Runtime::Current().StopRoutine(handle.id);
+    }
+}
+
+void Component::StopAllCoroutines() {
+    Runtime::Current().StopRoutines(this);
+}
+
+} // namespace engine

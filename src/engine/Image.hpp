@@ -1,0 +1,27 @@
+// An image widget: shows a sprite (a texture) tinted by a colour.
+//
+// Main thread only.
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/Texture.hpp"
+
+#include <memory>
+
+namespace engine {
+
+struct Color {
+    float r = 1;
+    float g = 1;
+    float b = 1;
+    float a = 1;
+    friend bool operator==(Color, Color) = default;
+};
+
+class Image : public Component {
+public:
+    std::shared_ptr<Texture> Sprite;
+    engine::Color Color;
+};
+
+} // namespace engine

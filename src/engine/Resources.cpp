@@ -1,0 +1,137 @@
+#include "engine/Resources.hpp"
+
+#include "engine/Log.hpp"
+
+#include <cxxabi.h>
+#include <fstream>
+#include <map>
+
+namespace engine {
+namespace {
+
+struct Registry {
+    std::filesystem::path root = SHELL_ASSETS_DIR;
+    std::map<std::string, Resources::JsonLoader> jsonTypes;
+    std::map<std::string, Resources::FileLoader> fileLoaders;
+    std::map<std::string, std::shared_ptr<Asset>> cache;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+bool IsResourcePath(const std::string& path) {
+    const std::filesystem::path relative(path);
+    if (path.empty() || relative.is_absolute() || relative.has_root_name()) {
+        return false;
+    }
+    for (const auto& part : relative) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TypeOf(const std::shared_ptr<Asset>& asset) {
+    const Asset& ref = *asset;
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(ref).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(typeid(ref).name());
+}
+
+std::shared_ptr<Asset> LoadJson(const std::filesystem::path& file) {
+    Registry& registry = TheRegistry();
+    std::ifstream in(file);
+    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+    if (json.is_discarded()) {
+        Log::Error("Resources: malformed JSON in " + file.string());
+        return nullptr;
+    }
+    if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) {
+        Log::Error("Resources: " + file.string() + " has no \"type\" member");
+        return nullptr;
+    }
+    const std::string type = json["type"];
+    auto loader = registry.jsonTypes.find(type);
+    if (loader == registry.jsonTypes.end()) {
+        Log::Error("Resources: " + file.string() + " holds an unknown type \"" + type + "\"");
+        return nullptr;
+    }
+    try {
+        return loader->second(json);
+    } catch (const std::exception& error) {
+        Log::Error("Resources: " + file.string() + " is not a valid " + type + ": " + error.what());
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void Resources::SetRoot(std::filesystem::path root) {
+    TheRegistry().root = std::move(root);
+    TheRegistry().cache.clear();
+}
+
+std::filesystem::path Resources::Root() {
+    return TheRegistry().root;
+}
+
+void Resources::RegisterJsonType(std::string typeName, JsonLoader loader) {
+    TheRegistry().jsonTypes.try_emplace(std::move(typeName), std::move(loader));
+}
+
+void Resources::RegisterFileLoader(std::string extension, FileLoader loader) {
+    TheRegistry().fileLoaders.insert_or_assign(std::move(extension), std::move(loader));
+}
+
+std::string Resources::Demangle(const char* name) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(name);
+}
+
+std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::string& wanted,
+                                            const std::function<bool(const Asset&)>& isWanted) {
+    Registry& registry = TheRegistry();
+    if (!IsResourcePath(path)) {
+        Log::Error("Resources: \"" + path + "\" is not a path inside the assets folder");
+        return nullptr;
+    }
+    std::shared_ptr<Asset> asset;
+    std::filesystem::path file;
+    if (auto cached = registry.cache.find(path); cached != registry.cache.end()) {
+        asset = cached->second;
+    } else {
+        const std::filesystem::path base = registry.root / path;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(base.string() + ".json", error)) {
+            file = base.string() + ".json";
+            asset = LoadJson(file);
+        } else {
+            for (const auto& [extension, loader] : registry.fileLoaders) {
+                const std::filesystem::path candidate = base.string() + "." + extension;
+                if (std::filesystem::is_regular_file(candidate, error)) {
+                    file = candidate;
+                    asset = loader(candidate);
+                    break;
+                }
+            }
+        }
+        if (!asset) {
+            return nullptr;
+        }
+        asset->Name = std::filesystem::path(path).filename().string();
+        registry.cache.emplace(path, asset);
+    }
+    if (!isWanted(*asset)) {
+        Log::Error("Resources: \"" + path + "\" holds a " + TypeOf(asset) + ", not a " + wanted);
+        return nullptr;
+    }
+    return asset;
+}
+
+} // namespace engine

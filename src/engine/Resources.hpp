@@ -1,0 +1,74 @@
+// Resources loaded by path and type from the assets folder, like "GameDesign/ShowBanner".
+//
+// A path names a file without its extension. JSON files say what they hold with a "type" member
+// ({"type": "Bool", "Value": true}); a JSON asset class makes itself loadable by giving a
+// `TYPE_NAME` and a static `FromJson(const nlohmann::json&)`. Other file kinds (sound clips,
+// images) register a loader for their extension. Loaded assets are cached by path, so every
+// caller of the same path shares one object.
+//
+// Main thread only. A missing file reads as absent without a message; a file of another type,
+// malformed JSON, or a path that leaves the assets folder reads as absent with one error line.
+#pragma once
+
+#include "engine/Asset.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+namespace engine {
+
+class Resources {
+public:
+    using JsonLoader = std::function<std::shared_ptr<Asset>(const nlohmann::json&)>;
+    using FileLoader = std::function<std::shared_ptr<Asset>(const std::filesystem::path&)>;
+
+    static void SetRoot(std::filesystem::path root);
+    static std::filesystem::path Root();
+
+    template <class T>
+    static std::shared_ptr<T> Load(const std::string& path) {
+        RegisterType<T>();
+        auto asset = LoadAsset(path, TypeName<T>(), [](const Asset& candidate) {
+            return dynamic_cast<const T*>(&candidate) != nullptr;
+        });
+        return std::static_pointer_cast<T>(asset);
+    }
+
+    // Makes the JSON type T loadable before its first `Load<T>` (for loads through a base).
+    template <class T>
+    static void RegisterType() {
+        if constexpr (requires {
+                          T::TYPE_NAME;
+                          T::FromJson(nlohmann::json());
+                      }) {
+            RegisterJsonType(std::string(T::TYPE_NAME), [](const nlohmann::json& json) {
+                return std::shared_ptr<Asset>(T::FromJson(json));
+            });
+        }
+    }
+
+    static void RegisterJsonType(std::string typeName, JsonLoader loader);
+    // `extension` without the dot, such as "wav".
+    static void RegisterFileLoader(std::string extension, FileLoader loader);
+
+private:
+    template <class T>
+    static std::string TypeName() {
+        if constexpr (requires { T::TYPE_NAME; }) {
+            return std::string(T::TYPE_NAME);
+        } else {
+            return Demangle(typeid(T).name());
+        }
+    }
+
+    static std::string Demangle(const char* name);
+    static std::shared_ptr<Asset> LoadAsset(const std::string& path, const std::string& wanted,
+                                            const std::function<bool(const Asset&)>& isWanted);
+};
+
+} // namespace engine

@@ -1,0 +1,173 @@
+// The runtime: owns the clock, the scenes and the frame loop, and is the one place where the
+// lifecycle hooks and the order of work within a frame are decided.
+//
+// One frame, in this order:
+//   1. advance time;
+//   2. carry out the scene load or unload that is due (one per frame, first in first out);
+//   3. deliver platform completions (frame hooks, then work posted to the main thread) in
+//      arrival order;
+//   4. `Start` for components not yet started;
+//   5. `Update`;
+//   6. resume timed routines whose wait is over;
+//   7. advance tweens;
+//   8. carry out deferred destroys.
+// `Run` stops after a frame in which the application asked to quit, when no scene is left, or
+// when its time limit is reached.
+//
+// Main thread only, except `PostToMainThread`, which any thread may call. One runtime exists at
+// a time; the engine's static facades (SceneManager, Time, Application, ...) act on it.
+#pragma once
+
+#include "engine/Clock.hpp"
+#include "engine/Object.hpp"
+#include "engine/Routine.hpp"
+#include "engine/Scene.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Object;
+class Tween;
+
+class Runtime {
+public:
+    explicit Runtime(std::unique_ptr<Clock> clock);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime that exists now; logs an error and aborts when there is none, since every
+    // facade call without one is a programming error.
+    static Runtime& Current();
+    static bool Exists();
+
+    void RunFrame();
+
+    enum class StopReason { NoScenes, Quit, TimedOut };
+    // Runs frames until the application quits, no scene is left (and none is queued), or
+    // `maxSeconds` of real (clock) time have passed.
+    StopReason Run(std::optional<double> maxSeconds = std::nullopt);
+
+    // Work from other threads, run in step 3 of the next frame in the order it was posted.
+    void PostToMainThread(std::function<void()> work);
+    // Called every frame in step 3, before posted work (for example to poll transfers).
+    void AddFrameHook(std::function<void()> hook);
+
+    double DeltaTime() const { return m_deltaTime; }
+    double UnscaledDeltaTime() const { return m_unscaledDeltaTime; }
+    double TimeSinceStart() const { return m_time; }
+    double RealtimeSinceStartup() const { return m_realTime; }
+    std::uint64_t FrameCount() const { return m_frameCount; }
+    double TimeScale() const { return m_timeScale; }
+    void SetTimeScale(double scale) { m_timeScale = scale > 0 ? scale : 0; }
+
+    void Quit() { m_quitRequested = true; }
+    bool IsQuitRequested() const { return m_quitRequested; }
+
+private:
+    friend class Application;
+    friend class Component;
+    friend class GameObject;
+    friend class Object;
+    friend class Scene;
+    friend class SceneManager;
+    friend class Tween;
+    friend void detail::Suspend(Routine::Handle, RoutineWait);
+    friend Component* FindFirstComponent(const std::function<bool(Component*)>& visit);
+
+    struct SceneOperation {
+        bool load = true;
+        std::shared_ptr<SceneData> scene;
+        LoadSceneMode mode = LoadSceneMode::Single;
+        std::shared_ptr<AsyncOperation> operation;
+    };
+
+    struct RoutineEntry {
+        std::uint64_t id;
+        Component* owner;
+        Routine::Handle handle;
+        bool stopped = false;
+    };
+
+    // Lifecycle (GameObject and Component call these).
+    void RegisterComponent(Component* component);
+    void Activate(GameObject* object);            // Awake/OnEnable down the tree that is now active
+    void Deactivate(GameObject* object);          // OnDisable down the tree, routines stopped
+    void ActivateComponent(Component* component); // Awake/OnEnable of one component
+    void EnableComponent(Component* component);
+    void DisableComponent(Component* component);
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* component);
+    void QueueDestroy(Object* object);
+    void UpdateActiveInHierarchy(GameObject* object, bool parentActive);
+
+    // Scenes.
+    std::shared_ptr<SceneData> FindScene(std::string_view name, bool loadedOnly) const;
+    void CarryOut(SceneOperation& operation);
+    void UnloadScene(const std::shared_ptr<SceneData>& scene);
+    void ActivateScene(SceneData& scene);
+    SceneData* SceneForNewObjects();
+
+    // Routines.
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(std::uint64_t id);
+    void StopRoutines(const Component* owner);
+    void ResumeRoutines();
+    bool IsWaitOver(RoutineWait& wait) const;
+
+    // Frame steps.
+    void DeliverCompletions();
+    void RunPendingStarts();
+    void RunUpdates();
+    void AdvanceTweens();
+    void RunDeferredDestroys();
+
+    std::unique_ptr<Clock> m_clock;
+    double m_deltaTime = 0;
+    double m_unscaledDeltaTime = 0;
+    double m_time = 0;
+    double m_realTime = 0;
+    double m_timeScale = 1;
+    std::uint64_t m_frameCount = 0;
+    bool m_quitRequested = false;
+
+    struct RegisteredScene {
+        std::string name;
+        SceneBuilder builder;
+    };
+    std::map<std::string, RegisteredScene, std::less<>> m_builders; // keys lower-cased
+    std::vector<std::shared_ptr<SceneData>> m_scenes;
+    std::shared_ptr<SceneData> m_persistent;
+    std::weak_ptr<SceneData> m_activeScene;
+    std::deque<SceneOperation> m_sceneOperations;
+    Event<Scene, LoadSceneMode> m_sceneLoaded;
+    Event<Scene> m_sceneUnloaded;
+
+    std::vector<Component*> m_components; // creation order; null where one was destroyed
+    std::size_t m_destroyedComponents = 0;
+    std::vector<Ref<Component>> m_pendingStarts;
+    std::vector<Ref<Object>> m_destroyQueue;
+
+    std::vector<RoutineEntry> m_routines;
+    std::uint64_t m_lastRoutineId = 0;
+    std::uint64_t m_runningRoutine = 0;
+
+    std::vector<std::unique_ptr<Tween>> m_tweens;
+
+    std::vector<std::function<void()>> m_frameHooks;
+    std::mutex m_postedMutex;
+    std::vector<std::function<void()>> m_posted;
+};
+
+} // namespace engine

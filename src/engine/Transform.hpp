@@ -1,0 +1,36 @@
+// Position, scale and the parent/child hierarchy of a game object. Every game object has exactly
+// one, created with it; user interface objects get the `RectTransform` kind instead.
+//
+// Main thread only. Re-parenting across scenes is not supported: a child lives in its parent's
+// scene.
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/Vector.hpp"
+
+#include <vector>
+
+namespace engine {
+
+class Transform : public Component {
+public:
+    Vector3 LocalPosition;
+    Vector3 LocalScale = Vector3::One();
+
+    Transform* GetParent() const { return m_parent; }
+    const std::vector<Transform*>& GetChildren() const { return m_children; }
+    std::size_t ChildCount() const { return m_children.size(); }
+    Transform* GetChild(std::size_t index) const {
+        return index < m_children.size() ? m_children[index] : nullptr;
+    }
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    friend class Scene;
+
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+};
+
+} // namespace engine

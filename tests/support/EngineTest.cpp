@@ -1,0 +1,84 @@
+#include "support/EngineTest.hpp"
+
+#include "engine/Clock.hpp"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace testing_support {
+
+EngineTest::EngineTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "shell-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        throw std::runtime_error("cannot create a temporary data folder");
+    }
+    m_dataDir = pattern;
+    engine::Log::SetSink([this](engine::LogLevel level, double, std::string_view line) {
+        m_log.push_back({level, std::string(line)});
+    });
+    m_runtime = std::make_unique<engine::Runtime>(std::make_unique<engine::SimulatedClock>());
+}
+
+void EngineTest::TearDown() {
+    m_runtime.reset();
+}
+
+EngineTest::~EngineTest() {
+    m_runtime.reset();
+    engine::Log::SetSink({});
+    if (HasFailure()) {
+        for (const auto& line : m_log) {
+            std::cerr << (line.level == engine::LogLevel::Error ? "  log error: " : "  log: ")
+                      << line.text << '\n';
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dataDir, ignored);
+}
+
+void EngineTest::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        m_runtime->RunFrame();
+    }
+}
+
+bool EngineTest::RunUntil(const std::function<bool()>& done, int frameLimit) {
+    for (int i = 0; i < frameLimit; ++i) {
+        m_runtime->RunFrame();
+        if (done()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void EngineTest::RunSeconds(double seconds) {
+    const double until = m_runtime->RealtimeSinceStartup() + seconds - 1e-9;
+    while (m_runtime->RealtimeSinceStartup() < until) {
+        m_runtime->RunFrame();
+    }
+}
+
+engine::Scene EngineTest::MakeScene(std::string name) {
+    auto scene = engine::SceneManager::CreateScene(std::move(name));
+    engine::SceneManager::SetActiveScene(scene);
+    return scene;
+}
+
+int EngineTest::CountLog(const std::string& fragment) const {
+    int count = 0;
+    for (const auto& line : m_log) {
+        count += line.text.find(fragment) != std::string::npos;
+    }
+    return count;
+}
+
+int EngineTest::CountErrors() const {
+    int count = 0;
+    for (const auto& line : m_log) {
+        count += line.level == engine::LogLevel::Error;
+    }
+    return count;
+}
+
+} // namespace testing_support
