@@ -53,6 +53,14 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     app::RegisterScenes();
+    engine::SceneManager::SceneLoaded().AddListener(
+        [](engine::Scene scene, engine::LoadSceneMode mode) {
+            engine::Log::Info("shell: scene \"" + scene.GetName() + "\" loaded" +
+                              (mode == engine::LoadSceneMode::Additive ? " (additive)" : ""));
+        });
+    engine::SceneManager::SceneUnloaded().AddListener([](engine::Scene scene) {
+        engine::Log::Info("shell: scene \"" + scene.GetName() + "\" unloaded");
+    });
 
     if (!scene.empty()) {
         if (!engine::SceneManager::IsRegistered(scene)) {
