@@ -324,10 +324,7 @@ RoutineHandle Runtime::StartRoutine(Component* owner, Routine routine) {
     const std::uint64_t id = ++m_lastRoutineId;
     m_routines.push_back({id, owner, routine.Release()});
     // The body runs at once, up to its first wait.
-    const std::uint64_t outer = std::exchange(m_runningRoutine, id);
-    auto handle = m_routines.back().handle;
-    handle.resume();
-    m_runningRoutine = outer;
+    Resume(m_routines.back().handle, id);
     for (auto it = m_routines.begin(); it != m_routines.end(); ++it) {
         if (it->id == id) {
             if (it->handle.done() || it->stopped) {
@@ -345,8 +342,10 @@ void Runtime::StopRoutine(std::uint64_t id) {
     for (auto& entry : m_routines) {
         if (entry.id == id && !entry.stopped) {
             entry.stopped = true;
-            // A routine that stops itself is destroyed once it has returned to the loop.
-            if (entry.id != m_runningRoutine) {
+            // A running routine (one that stops itself, or one that started the routine that
+            // stops it) is destroyed once it has returned to the loop.
+            if (std::find(m_runningRoutines.begin(), m_runningRoutines.end(), entry.id) ==
+                m_runningRoutines.end()) {
                 entry.handle.destroy();
                 entry.handle = {};
             }
@@ -361,6 +360,12 @@ void Runtime::StopRoutines(const Component* owner) {
         }
     }
     // Entries are removed by ResumeRoutines, which may be iterating them right now.
+}
+
+void Runtime::Resume(Routine::Handle handle, std::uint64_t id) {
+    m_runningRoutines.push_back(id);
+    handle.resume();
+    m_runningRoutines.pop_back();
 }
 
 bool Runtime::IsWaitOver(RoutineWait& wait) const {
@@ -394,9 +399,7 @@ void Runtime::ResumeRoutines() {
         }
         const std::uint64_t id = m_routines[i].id;
         auto handle = m_routines[i].handle;
-        m_runningRoutine = id;
-        handle.resume();
-        m_runningRoutine = 0;
+        Resume(handle, id);
         // Resuming may have started routines (the vector may have moved): find it again.
         for (auto& entry : m_routines) {
             if (entry.id == id) {

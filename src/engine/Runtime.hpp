@@ -125,6 +125,7 @@ private:
     void StopRoutines(const Component* owner);
     void ResumeRoutines();
     bool IsWaitOver(RoutineWait& wait) const;
+    void Resume(Routine::Handle handle, std::uint64_t id);
 
     // Frame steps.
     void DeliverCompletions();
@@ -161,7 +162,7 @@ private:
 
     std::vector<RoutineEntry> m_routines;
     std::uint64_t m_lastRoutineId = 0;
-    std::uint64_t m_runningRoutine = 0;
+    std::vector<std::uint64_t> m_runningRoutines; // innermost last: a routine may start another
 
     std::vector<std::unique_ptr<Tween>> m_tweens;
 

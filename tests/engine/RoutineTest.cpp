@@ -137,6 +137,22 @@ TEST_F(RoutineTest, RoutineThatStopsItsOwnComponentEndsSafely) {
     EXPECT_EQ(after, 1);
 }
 
+TEST_F(RoutineTest, InnerRoutineStoppingAllLeavesTheRunningOuterOneToFinishItsStep) {
+    int outerSteps = 0;
+    host->StartCoroutine([](Host* self, int& steps) -> engine::Routine {
+        co_await engine::NextFrame();
+        self->StartCoroutine([](Host* owner) -> engine::Routine {
+            owner->StopAllCoroutines();
+            co_return;
+        }(self));
+        ++steps; // still on its own stack frame: it must not have been destroyed
+        co_await engine::NextFrame();
+        ++steps;
+    }(host, outerSteps));
+    RunFrames(3);
+    EXPECT_EQ(outerSteps, 1);
+}
+
 TEST_F(RoutineTest, RoutinesEndWhenTheirObjectIsDestroyed) {
     int ticks = 0;
     host->StartCoroutine([](int& count) -> engine::Routine {
