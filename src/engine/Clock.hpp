@@ -14,12 +14,16 @@ public:
     // Waits, if the clock paces frames, until the next frame is due; returns the real seconds
     // that passed since the previous call (since construction for the first call).
     virtual double Advance() = 0;
+    // True when frames do not follow real time; outside work (web transfers) is then waited
+    // for within a frame, so that simulated time does not run ahead of it.
+    virtual bool IsSimulated() const = 0;
 };
 
 class RealClock final : public Clock {
 public:
     explicit RealClock(double framesPerSecond = 60);
     double Advance() override;
+    bool IsSimulated() const override { return false; }
 
 private:
     using SteadyClock = std::chrono::steady_clock;
@@ -32,6 +36,7 @@ class SimulatedClock final : public Clock {
 public:
     explicit SimulatedClock(double step = 1.0 / 60) : m_step(step) {}
     double Advance() override { return m_step; }
+    bool IsSimulated() const override { return true; }
     double Step() const { return m_step; }
 
 private:

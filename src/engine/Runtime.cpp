@@ -46,6 +46,9 @@ Runtime::~Runtime() {
         }
     }
     m_tweens.clear();
+    while (!m_services.empty()) {
+        m_services.pop_back();
+    }
     g_current = nullptr;
 }
 

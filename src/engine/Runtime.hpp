@@ -31,6 +31,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -71,6 +72,23 @@ public:
     std::uint64_t FrameCount() const { return m_frameCount; }
     double TimeScale() const { return m_timeScale; }
     void SetTimeScale(double scale) { m_timeScale = scale > 0 ? scale : 0; }
+
+    const Clock& GetClock() const { return *m_clock; }
+
+    // An engine facility that lives as long as the runtime (the web transport, for example):
+    // made on first use with the runtime as its argument, destroyed after every scene.
+    template <class T>
+    T& GetService() {
+        for (auto& [type, service] : m_services) {
+            if (type == typeid(T)) {
+                return *static_cast<T*>(service.get());
+            }
+        }
+        auto service = std::make_shared<T>(*this);
+        T& ref = *service;
+        m_services.emplace_back(typeid(T), std::move(service));
+        return ref;
+    }
 
     void Quit() { m_quitRequested = true; }
     bool IsQuitRequested() const { return m_quitRequested; }
@@ -166,6 +184,7 @@ private:
 
     std::vector<std::unique_ptr<Tween>> m_tweens;
 
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> m_services;
     std::vector<std::function<void()>> m_frameHooks;
     std::mutex m_postedMutex;
     std::vector<std::function<void()>> m_posted;

@@ -1,0 +1,61 @@
+#include "engine/DownloadHandler.hpp"
+
+#include <limits>
+#include <stb_image.h>
+
+namespace engine {
+
+bool DownloadHandler::Append(const char* data, std::size_t size) {
+    if (m_data.size() + size > MaxBytes) {
+        return false;
+    }
+    m_data.append(data, size);
+    return true;
+}
+
+bool DownloadHandler::Finish(std::string&) {
+    return true;
+}
+
+bool DownloadHandlerTexture::Finish(std::string& error) {
+    m_texture = Decode(m_data, MaxPixels, error);
+    return m_texture != nullptr;
+}
+
+std::shared_ptr<Texture> DownloadHandlerTexture::Decode(const std::string& bytes,
+                                                        std::size_t maxPixels, std::string& error) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = "image too large";
+        return nullptr;
+    }
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    // Check the size from the header first, so that a hostile image cannot make us allocate.
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels)) {
+        error = std::string("not a decodable image: ") + stbi_failure_reason();
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0 ||
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > maxPixels) {
+        error = "image of " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels is larger than allowed";
+        return nullptr;
+    }
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(data, size, &width, &height, &channels, 4), stbi_image_free);
+    if (!pixels) {
+        error = std::string("image does not decode: ") + stbi_failure_reason();
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->Width = width;
+    texture->Height = height;
+    texture->Pixels.assign(pixels.get(),
+                           pixels.get() + static_cast<std::size_t>(width) * height * 4);
+    return texture;
+}
+
+} // namespace engine
