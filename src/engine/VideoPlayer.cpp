@@ -19,7 +19,7 @@ std::shared_ptr<VideoClip> VideoClip::FromJson(const nlohmann::json& json) {
 }
 
 void VideoPlayer::Play() {
-    if (!Clip) {
+    if (!Clip || !(Clip->Length > 0)) {
         Log::Error("VideoPlayer: \"" + GetGameObject()->GetName() + "\" has no clip to play");
         return;
     }
