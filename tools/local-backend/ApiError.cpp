@@ -1,0 +1,112 @@
+#include "local-backend/ApiError.hpp"
+
+#include <array>
+#include <stdexcept>
+
+namespace local_backend {
+namespace {
+
+constexpr std::array KNOWN_ERRORS{
+    KnownError{"InvalidParams", 1000, 400, "Invalid input parameters"},
+    KnownError{"AccountNotFound", 1001, 400, "User not found"},
+    KnownError{"InvalidTitleId", 1004, 400, "Invalid title ID"},
+    KnownError{"InvalidGoogleToken", 1026, 400, "Invalid Google token"},
+    KnownError{"InvalidVirtualCurrency", 1051, 400, "Invalid virtual currency"},
+    KnownError{"NameNotAvailable", 1058, 400, "Name not available"},
+    KnownError{"NotAuthenticated", 1074, 401, "This API method does not allow anonymous callers."},
+    KnownError{"InvalidSessionTicket", 1100, 401, "Invalid session ticket"},
+    KnownError{"InternalServerError", 1110, 500, "An internal server error occurred"},
+    KnownError{"ServiceUnavailable", 1123, 503, "The service is temporarily unavailable"},
+    KnownError{"InvalidAPIEndpoint", 1131, 404, "The requested API endpoint does not exist"},
+    KnownError{"InvalidContentType", 1144, 400, "The request's Content-Type must be JSON"},
+    KnownError{"LinkedIdentifierAlreadyClaimed", 1184, 400,
+               "The identifier is already linked to another account"},
+};
+
+struct Status {
+    int code;
+    const char* word;
+};
+
+constexpr std::array STATUS_WORDS{
+    Status{200, "OK"},
+    Status{400, "BadRequest"},
+    Status{401, "Unauthorized"},
+    Status{403, "Forbidden"},
+    Status{404, "NotFound"},
+    Status{429, "TooManyRequests"},
+    Status{500, "InternalServerError"},
+    Status{502, "BadGateway"},
+    Status{503, "ServiceUnavailable"},
+    Status{504, "GatewayTimeout"},
+};
+
+} // namespace
+
+const KnownError* FindKnownError(std::string_view name) {
+    for (const auto& known : KNOWN_ERRORS) {
+        if (name == known.name) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+const KnownError* FindKnownError(int errorCode) {
+    for (const auto& known : KNOWN_ERRORS) {
+        if (errorCode == known.errorCode) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+const char* StatusWord(int httpStatus) {
+    for (const auto& status : STATUS_WORDS) {
+        if (status.code == httpStatus) {
+            return status.word;
+        }
+    }
+    return nullptr;
+}
+
+nlohmann::json ErrorEnvelope(const ApiError& error) {
+    const char* word = StatusWord(error.httpStatus);
+    nlohmann::json envelope{{"code", error.httpStatus},
+                            {"status", word ? word : "Error"},
+                            {"error", error.error},
+                            {"errorCode", error.errorCode},
+                            {"errorMessage", error.errorMessage}};
+    if (error.errorDetails.is_object() && !error.errorDetails.empty()) {
+        envelope["errorDetails"] = error.errorDetails;
+    }
+    return envelope;
+}
+
+nlohmann::json SuccessEnvelope(nlohmann::json data) {
+    return {{"code", 200}, {"status", "OK"}, {"data", std::move(data)}};
+}
+
+namespace errors {
+
+ApiError Known(std::string_view name) {
+    const KnownError* known = FindKnownError(name);
+    if (!known) {
+        throw std::logic_error("no such PlayFab error");
+    }
+    return ApiError{known->httpStatus, known->name, known->errorCode, known->message, nullptr};
+}
+
+ApiError InvalidParams(nlohmann::json details) {
+    ApiError error = Known("InvalidParams");
+    error.errorDetails = std::move(details);
+    return error;
+}
+
+ApiError InvalidParams(const std::string& member, const std::string& message) {
+    return InvalidParams(nlohmann::json{{member, nlohmann::json::array({message})}});
+}
+
+} // namespace errors
+
+} // namespace local_backend

@@ -1,0 +1,18 @@
+// The images served under /static/: cross-selling banners and the avatar, drawn in code at first
+// use and kept in memory. The set is fixed, so no request can name a file on disk. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace local_backend {
+
+// PNG bytes of an 8-bit RGB image; `rgb` holds width * height * 3 bytes, row by row.
+std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb);
+
+// The PNG bytes of a built-in image by file name, or nullptr.
+const std::string* FindStaticImage(std::string_view name);
+
+} // namespace local_backend
