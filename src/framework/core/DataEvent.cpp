@@ -18,11 +18,7 @@ void DataEvent::Erase(std::int32_t key) {
 }
 
 void DataEvent::Release(ObserverList& list) {
-    if (list.detached) {
-        std::erase_if(s_detached, [&](const auto& detached) { return detached.get() == &list; });
-    } else {
-        list.ClearRetired();
-    }
+    std::erase_if(s_detached, [&](const auto& detached) { return detached.get() == &list; });
 }
 
 } // namespace Vantrel::DataEvent

@@ -9,6 +9,7 @@
 
 #include "framework/core/ValueRecord.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -21,7 +22,8 @@
 
 namespace Vantrel::DataEvent {
 
-// A callback taking a T, with the identity `Unregister` compares.
+// A callback taking a T, with the identity `Unregister` compares. A call reads all it needs
+// from the observer before the handler runs, so the handler may remove it from its list.
 template <class T>
 class Observer {
 public:
@@ -29,29 +31,44 @@ public:
 
     template <class R, class Arg>
     Observer(R* receiver, void (R::*handler)(Arg))
-        : m_call([receiver, handler](T value) { (receiver->*handler)(std::move(value)); }),
-          m_receiver(receiver), m_handlerType(&typeid(handler)) {
+        : m_receiver(receiver), m_handlerType(&typeid(handler)) {
         static_assert(sizeof(handler) <= sizeof(m_handler));
         std::memcpy(m_handler.data(), &handler, sizeof(handler));
+        m_invoke = [](const Observer& self, T value) {
+            void (R::*method)(Arg);
+            std::memcpy(&method, self.m_handler.data(), sizeof(method));
+            (static_cast<R*>(const_cast<void*>(self.m_receiver))->*method)(std::move(value));
+        };
     }
 
     template <class Arg>
-    Observer(void (*handler)(Arg)) : m_call(handler), m_handlerType(&typeid(handler)) {
+    Observer(void (*handler)(Arg)) : m_handlerType(&typeid(handler)) {
         std::memcpy(m_handler.data(), &handler, sizeof(handler));
+        m_invoke = [](const Observer& self, T value) {
+            void (*function)(Arg);
+            std::memcpy(&function, self.m_handler.data(), sizeof(function));
+            function(std::move(value));
+        };
     }
 
     // A callable without a receiver: equal only to copies of itself.
     static Observer FromFunction(std::function<void(T)> function) {
         Observer observer;
-        observer.m_call = std::move(function);
+        if (function) {
+            observer.m_function = std::make_shared<std::function<void(T)>>(std::move(function));
+            observer.m_invoke = [](const Observer& self, T value) {
+                const auto function = self.m_function; // kept alive through the call
+                (*function)(std::move(value));
+            };
+        }
         observer.m_handlerType = &typeid(Observer);
         const std::uint64_t id = ++s_lastAnonymousId;
         std::memcpy(observer.m_handler.data(), &id, sizeof(id));
         return observer;
     }
 
-    explicit operator bool() const { return static_cast<bool>(m_call); }
-    const std::function<void(T)>& Function() const { return m_call; }
+    explicit operator bool() const { return m_invoke != nullptr; }
+    void operator()(T value) const { m_invoke(*this, std::move(value)); }
 
     friend bool operator==(const Observer& a, const Observer& b) {
         return a.m_receiver == b.m_receiver && a.m_handlerType == b.m_handlerType &&
@@ -61,10 +78,12 @@ public:
 private:
     inline static std::atomic<std::uint64_t> s_lastAnonymousId{0};
 
-    std::function<void(T)> m_call;
+    void (*m_invoke)(const Observer&, T) = nullptr;
     const void* m_receiver = nullptr;
     const std::type_info* m_handlerType = nullptr;
     std::array<unsigned char, 2 * sizeof(void*)> m_handler{};
+    // Only for FromFunction; shared, so that a call in progress keeps it alive.
+    std::shared_ptr<std::function<void(T)>> m_function;
 };
 
 class DataEvent {
@@ -79,8 +98,7 @@ public:
             m_observers.emplace_back(key, std::make_unique<TypedList<T>>());
             list = m_observers.back().second.get();
         }
-        auto& entries = static_cast<TypedList<T>*>(list)->entries;
-        entries.push_back({std::make_unique<Observer<T>>(std::move(observer))});
+        static_cast<TypedList<T>*>(list)->entries.push_back(std::move(observer));
     }
 
     template <ValueRecord T, class R, class Arg>
@@ -96,16 +114,9 @@ public:
             return;
         }
         auto& entries = list->entries;
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            if (*it->observer == observer) {
-                // Kept alive until the delivery in progress, which may be running it, is over.
-                list->retired.push_back(std::move(it->observer));
-                entries.erase(it);
-                break;
-            }
-        }
-        if (list->delivering == 0) {
-            list->retired.clear();
+        if (auto found = std::find(entries.begin(), entries.end(), observer);
+            found != entries.end()) {
+            entries.erase(found);
         }
         if (entries.empty()) {
             Erase(key);
@@ -124,10 +135,10 @@ public:
             return;
         }
         Delivery delivery(*list);
-        auto& entries = list->entries;
+        const auto& entries = list->entries;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (const auto& call = entries[i].observer->Function()) {
-                call(value);
+            if (entries[i]) {
+                entries[i](value);
             }
         }
     }
@@ -135,28 +146,21 @@ public:
 private:
     struct ObserverList {
         virtual ~ObserverList() = default;
-        virtual void ClearRetired() = 0;
         int delivering = 0;
         bool detached = false; // erased from the map while a delivery was walking it
     };
 
     template <class T>
     struct TypedList final : ObserverList {
-        struct Entry {
-            // Boxed, so that the vector can shift entries while one of them is running.
-            std::unique_ptr<Observer<T>> observer;
-        };
-        std::vector<Entry> entries;
-        std::vector<std::unique_ptr<Observer<T>>> retired;
-        void ClearRetired() override { retired.clear(); }
+        std::vector<Observer<T>> entries;
     };
 
-    // Marks a delivery on a list; frees what was removed from it once no delivery walks it.
+    // Marks a delivery on a list, which then outlives its erasure until the delivery is over.
     class Delivery {
     public:
         explicit Delivery(ObserverList& list) : m_list(list) { ++m_list.delivering; }
         ~Delivery() {
-            if (--m_list.delivering == 0) {
+            if (--m_list.delivering == 0 && m_list.detached) {
                 Release(m_list);
             }
         }
