@@ -10,6 +10,11 @@ namespace app {
 // Registers every scene below with the running runtime.
 void RegisterScenes();
 
+void BuildSplash(engine::Scene& scene);
 void BuildVinheta(engine::Scene& scene);
+void BuildGenericModal(engine::Scene& scene);
+void BuildDoubleModal(engine::Scene& scene);
+void BuildMain(engine::Scene& scene);
+void BuildGoogleSignIn(engine::Scene& scene);
 
 } // namespace app
