@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 #include <httplib.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 namespace local_backend {
 namespace {
@@ -137,6 +138,12 @@ bool LocalBackend::Open(std::string& error) {
         return false;
     }
 
+    // The library's default turns SO_REUSEPORT on, which lets a second server share the port
+    // instead of finding it in use; SO_REUSEADDR alone still allows a quick restart.
+    m_server->set_socket_options([](int socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     const std::string& host = m_options.host;
     if (m_options.port == 0) {
         const int port = m_server->bind_to_any_port(host);

@@ -75,6 +75,13 @@ std::int32_t Saturate(std::int64_t value) {
 std::unique_ptr<PlayerStore> PlayerStore::Open(const std::optional<std::filesystem::path>& file,
                                                std::string& error) {
     const std::string name = file ? file->string() : ":memory:";
+    if (file && !file->parent_path().empty()) {
+        std::error_code code;
+        if (!std::filesystem::is_directory(file->parent_path(), code)) {
+            error = fmt::format("cannot use data file {}: its folder does not exist", name);
+            return nullptr;
+        }
+    }
     try {
         auto db = std::make_unique<SqliteDatabase>(name);
         db->Execute("PRAGMA foreign_keys = ON");

@@ -79,6 +79,20 @@ char32_t Fold(char32_t c) {
     if (c >= 0x391 && c <= 0x3ab && c != 0x3a2) {
         return c + 0x20;
     }
+    // Greek capitals with tonos sit apart from the rest, in no regular pattern.
+    switch (c) {
+    case 0x386:
+        return 0x3ac;
+    case 0x388:
+    case 0x389:
+    case 0x38a:
+        return c + 0x25;
+    case 0x38c:
+        return 0x3cc;
+    case 0x38e:
+    case 0x38f:
+        return c + 0x3f;
+    }
     if (c >= 0x410 && c <= 0x42f) {
         return c + 0x20;
     }

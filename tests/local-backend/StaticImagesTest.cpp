@@ -1,0 +1,107 @@
+// The built-in PNG images: valid files (checked with zlib, not with our own code) of the sizes
+// and colours drawn.
+#include "local-backend/StaticImages.hpp"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace local_backend {
+namespace {
+
+std::uint32_t BigEndian(const std::string& data, std::size_t pos) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        value = (value << 8) | static_cast<std::uint8_t>(data[pos + i]);
+    }
+    return value;
+}
+
+struct Decoded {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::string pixels; // filter byte + RGB per row
+};
+
+// Walks the chunks checking every CRC, then inflates IDAT with zlib (which checks Adler-32).
+Decoded Decode(const std::string& png) {
+    Decoded decoded;
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    std::string idat;
+    std::vector<std::string> types;
+    for (std::size_t pos = 8; pos + 12 <= png.size();) {
+        const std::uint32_t length = BigEndian(png, pos);
+        const std::string typeAndData = png.substr(pos + 4, 4 + length);
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()), typeAndData.size()));
+        EXPECT_EQ(BigEndian(png, pos + 8 + length), crc) << typeAndData.substr(0, 4);
+        types.push_back(typeAndData.substr(0, 4));
+        if (types.back() == "IHDR") {
+            decoded.width = BigEndian(typeAndData, 4);
+            decoded.height = BigEndian(typeAndData, 8);
+            EXPECT_EQ(typeAndData.substr(12, 5), std::string("\x08\x02\x00\x00\x00", 5));
+        } else if (types.back() == "IDAT") {
+            idat += typeAndData.substr(4);
+        }
+        pos += 12 + length;
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    uLongf size = (decoded.width * 3 + 1) * decoded.height;
+    decoded.pixels.resize(size);
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(decoded.pixels.data()), &size,
+                         reinterpret_cast<const Bytef*>(idat.data()), idat.size()),
+              Z_OK);
+    EXPECT_EQ(size, decoded.pixels.size());
+    return decoded;
+}
+
+TEST(StaticImages, BuiltInImagesAreValidPngsOfTheirShape) {
+    struct Case {
+        const char* name;
+        std::uint32_t width;
+        std::uint32_t height;
+    };
+    const Case cases[] = {{"banner-vertical-1.png", 150, 300},
+                          {"banner-vertical-2.png", 150, 300},
+                          {"banner-horizontal-1.png", 300, 150},
+                          {"banner-horizontal-2.png", 300, 150},
+                          {"avatar.png", 96, 96}};
+    std::vector<std::string> seen;
+    for (const Case& c : cases) {
+        const std::string* png = FindStaticImage(c.name);
+        ASSERT_NE(png, nullptr) << c.name;
+        const Decoded decoded = Decode(*png);
+        EXPECT_EQ(decoded.width, c.width) << c.name;
+        EXPECT_EQ(decoded.height, c.height) << c.name;
+        seen.push_back(*png);
+    }
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_NE(seen[i], seen[i - 1]);
+    }
+    for (const char* name :
+         {"", "avatar", "../avatar.png", "AVATAR.PNG", "banner-vertical-3.png"}) {
+        EXPECT_EQ(FindStaticImage(name), nullptr) << name;
+    }
+}
+
+TEST(StaticImages, EncodesPixelsAcrossSeveralDeflateBlocks) {
+    // 200 x 120 RGB is 72,120 bytes of rows: more than one 65,535-byte stored block.
+    const int width = 200;
+    const int height = 120;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        rgb[i] = static_cast<std::uint8_t>(i * 7 + i / 600);
+    }
+    const Decoded decoded = Decode(EncodePng(width, height, rgb));
+    ASSERT_EQ(decoded.pixels.size(), rgb.size() + height);
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * (width * 3 + 1);
+        EXPECT_EQ(decoded.pixels[row], 0);
+        EXPECT_EQ(
+            std::memcmp(decoded.pixels.data() + row + 1, rgb.data() + y * width * 3, width * 3), 0)
+            << "row " << y;
+    }
+}
+
+} // namespace
+} // namespace local_backend

@@ -1,0 +1,162 @@
+// Request validation and the envelope: malformed bodies, member types, Content-Type, unknown
+// operations and X-ReportErrorAsSuccess.
+#include "BackendHarness.hpp"
+
+namespace backend_test {
+namespace {
+
+class ValidationTest : public BackendTest {
+protected:
+    void SetUp() override {
+        StartBackend();
+        m_ticket = TicketFor("p");
+    }
+    std::string m_ticket;
+};
+
+TEST_F(ValidationTest, MalformedBodiesAreInvalidParamsNamingTheMember) {
+    struct Case {
+        const char* operation;
+        std::string body;
+        const char* member;
+    };
+    const Case cases[] = {
+        {"GetUserInventory", "not json", "Body"},
+        {"GetUserInventory", "{\"a\": ", "Body"},
+        {"GetUserInventory", "[1, 2]", "Body"},
+        {"GetUserInventory", "\"text\"", "Body"},
+        {"GetUserInventory", "{\"a\": \"\xff\"}", "Body"},
+        {"LoginWithCustomID", "{\"CustomId\": \"x\"}", "TitleId"},
+        {"LoginWithCustomID", "{\"TitleId\": \"LOCAL\"}", "CustomId"},
+        {"LoginWithCustomID", "{\"TitleId\": 1, \"CustomId\": \"x\"}", "TitleId"},
+        {"LoginWithCustomID", "{\"TitleId\": \"LOCAL\", \"CustomId\": 7}", "CustomId"},
+        {"LoginWithCustomID", "{\"TitleId\": \"LOCAL\", \"CustomId\": \"x\", \"CreateAccount\": 1}",
+         "CreateAccount"},
+        {"LoginWithCustomID",
+         "{\"TitleId\": \"LOCAL\", \"CustomId\": \"x\", \"InfoRequestParameters\": []}",
+         "InfoRequestParameters"},
+        {"LoginWithCustomID",
+         "{\"TitleId\": \"LOCAL\", \"CustomId\": \"x\", \"InfoRequestParameters\": "
+         "{\"TitleDataKeys\": \"a\"}}",
+         "InfoRequestParameters.TitleDataKeys"},
+        {"LoginWithGoogleAccount", "{\"TitleId\": \"LOCAL\", \"ServerAuthCode\": 5}",
+         "ServerAuthCode"},
+        {"LoginWithGoogleAccount",
+         "{\"TitleId\": \"LOCAL\", \"ServerAuthCode\": \"c\", \"SetEmail\": \"y\"}", "SetEmail"},
+        {"LinkCustomID", "{}", "CustomId"},
+        {"LinkCustomID", "{\"CustomId\": \"x\", \"ForceLink\": \"true\"}", "ForceLink"},
+        {"UpdateUserTitleDisplayName", "{}", "DisplayName"},
+        {"GetPlayerCombinedInfo", "{\"InfoRequestParameters\": {}, \"PlayFabId\": 5}", "PlayFabId"},
+        {"AddUserVirtualCurrency", "{\"Amount\": 1}", "VirtualCurrency"},
+        {"AddUserVirtualCurrency", "{\"VirtualCurrency\": \"GC\"}", "Amount"},
+        {"SubtractUserVirtualCurrency", "{\"VirtualCurrency\": \"GC\", \"Amount\": \"3\"}",
+         "Amount"},
+        {"GetTitleData", "{\"Keys\": {}}", "Keys"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + " " + c.body);
+        const Reply reply = Post("/Client/" + std::string(c.operation), c.body, "application/json",
+                                 {{"X-Authorization", m_ticket}});
+        ExpectInvalidParams(reply, c.member);
+        // A body that echoed back could carry a secret sent by mistake.
+        if (c.body.size() > 8) {
+            EXPECT_EQ(reply.raw.find(c.body), std::string::npos);
+        }
+        EXPECT_EQ(Get("/").status, 200);
+    }
+    EXPECT_EQ(Call("GetUserInventory", json::object(), m_ticket).status, 200);
+}
+
+TEST_F(ValidationTest, EveryProblemOfABodyIsReportedAtOnce) {
+    const Reply reply = Call("LoginWithCustomID", {{"TitleId", 3}, {"CreateAccount", "yes"}});
+    ExpectInvalidParams(reply, "TitleId");
+    ExpectInvalidParams(reply, "CustomId");
+    ExpectInvalidParams(reply, "CreateAccount");
+}
+
+TEST_F(ValidationTest, EmptyBodyAndUnknownMembersAreAccepted) {
+    EXPECT_EQ(
+        Post("/Client/GetUserInventory", "", "application/json", {{"X-Authorization", m_ticket}})
+            .status,
+        200);
+    EXPECT_EQ(Call("GetUserInventory", {{"SomethingNew", 1}}, m_ticket).status, 200);
+    // A query string, as SDKs add, changes nothing.
+    EXPECT_EQ(Post("/Client/GetUserInventory?sdk=Test-1.0", "{}", "application/json",
+                   {{"X-Authorization", m_ticket}})
+                  .status,
+              200);
+}
+
+TEST_F(ValidationTest, ContentTypeMustBeJson) {
+    struct Case {
+        const char* contentType;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"application/json", true},
+        {"application/json; charset=utf-8", true},
+        {"Application/JSON;charset=UTF-8", true},
+        {"text/plain", false},
+        {"application/jsonp", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        const Reply reply =
+            Post("/Client/GetUserInventory", "{}", c.contentType, {{"X-Authorization", m_ticket}});
+        if (c.accepted) {
+            EXPECT_EQ(reply.status, 200) << c.contentType << ": " << reply.raw;
+        } else {
+            ExpectError(reply, 400, "InvalidContentType", 1144);
+        }
+    }
+}
+
+TEST_F(ValidationTest, UnknownOperationsAreInvalidApiEndpoint) {
+    for (const char* path : {"/Client/NoSuchThing", "/Client/LoginWithCustomId", "/Client/",
+                             "/Client/GetTitleData/extra"}) {
+        ExpectError(Post(path, "{}"), 404, "InvalidAPIEndpoint", 1131);
+    }
+    ExpectError(Get("/Client/GetTitleData"), 404, "InvalidAPIEndpoint", 1131);
+    EXPECT_EQ(Get("/elsewhere").status, 404);
+}
+
+TEST_F(ValidationTest, ReportErrorAsSuccessAnswersHttp200WithTheRealCode) {
+    const httplib::Headers asSuccess{{"X-ReportErrorAsSuccess", "true"}};
+    struct Case {
+        Reply reply;
+        int code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {Call("GetUserInventory", json::object(), "", asSuccess), 401, "NotAuthenticated"},
+        {Call("LinkCustomID", json::object(), m_ticket, asSuccess), 400, "InvalidParams"},
+        {Call("Nothing", json::object(), "", asSuccess), 404, "InvalidAPIEndpoint"},
+        {Post("/Client/Not/Routed", "{}", "application/json", asSuccess), 404,
+         "InvalidAPIEndpoint"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.reply.status, 200) << c.reply.raw;
+        EXPECT_EQ(c.reply.body["code"], c.code) << c.reply.raw;
+        EXPECT_EQ(c.reply.body["error"], c.error) << c.reply.raw;
+    }
+    for (const char* value : {"false", "1", ""}) {
+        EXPECT_EQ(Call("GetUserInventory", json::object(), "", {{"X-ReportErrorAsSuccess", value}})
+                      .status,
+                  401)
+            << value;
+    }
+    const Reply fine = Call("GetUserInventory", json::object(), m_ticket, asSuccess);
+    EXPECT_EQ(fine.status, 200);
+    EXPECT_EQ(fine.body["status"], "OK");
+}
+
+TEST_F(ValidationTest, ErrorStatusWordsMatchTheirCodes) {
+    const Reply unauthorized = Call("GetUserInventory", json::object());
+    EXPECT_EQ(unauthorized.body["status"], "Unauthorized");
+    EXPECT_EQ(Call("LinkCustomID", json::object(), m_ticket).body["status"], "BadRequest");
+    EXPECT_EQ(Call("Nothing", json::object()).body["status"], "NotFound");
+    EXPECT_EQ(unauthorized.contentType, "application/json; charset=utf-8");
+}
+
+} // namespace
+} // namespace backend_test
