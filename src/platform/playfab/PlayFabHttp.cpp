@@ -1,0 +1,190 @@
+#include "platform/playfab/PlayFabHttp.hpp"
+
+#include "engine/Runtime.hpp"
+#include "engine/WebRequest.hpp"
+#include "platform/playfab/PlayFabSettings.hpp"
+
+namespace PlayFab {
+namespace {
+
+constexpr int HTTP_OK = 200;
+constexpr int HTTP_REQUEST_TIMEOUT = 408;
+constexpr const char* ENGINE_TIMEOUT_MESSAGE = "Request timeout";
+
+const std::string* StringMember(const nlohmann::json& object, const char* name) {
+    const auto found = object.find(name);
+    return found != object.end() && found->is_string() ? found->get_ptr<const std::string*>()
+                                                       : nullptr;
+}
+
+PlayFabError NotAnEnvelope(long httpCode) {
+    return PlayFabHttp::LocalError(static_cast<int>(httpCode), PlayFabErrorCode::InvalidResponse,
+                                   "InvalidResponse",
+                                   "The backend answered HTTP " + std::to_string(httpCode) +
+                                       " with a body that is not a PlayFab response");
+}
+
+} // namespace
+
+void PlayFabHttp::Post(const std::string& operation, std::string body, const std::string& ticket,
+                       DataHandler onData, ErrorHandler onError) {
+    const std::string url = PlayFabSettings::OperationUrl(operation);
+    if (url.empty()) {
+        engine::Runtime::Current().PostToMainThread([onError = std::move(onError)] {
+            onError(LocalError(400, PlayFabErrorCode::InvalidTitleId, "InvalidTitleId",
+                               "PlayFabSettings has neither a TitleId nor a BaseAddress"));
+        });
+        return;
+    }
+    auto request =
+        engine::WebRequest::Post(url, std::move(body), "application/json; charset=utf-8");
+    request->SetRequestHeader("Accept", "application/json");
+    request->SetRequestHeader("X-PlayFabSDK", SDK_NAME);
+    request->SetRequestHeader("X-ReportErrorAsSuccess", "true");
+    if (!ticket.empty()) {
+        request->SetRequestHeader("X-Authorization", ticket);
+    }
+    const int timeoutSeconds = PlayFabSettings::RequestTimeoutSeconds;
+    request->SetTimeout(timeoutSeconds);
+    // The transport keeps the request alive until it completes; holding it here would be a cycle.
+    request->Completed.AddListener(
+        [timeoutSeconds, onData = std::move(onData),
+         onError = std::move(onError)](engine::AsyncOperation& operation) {
+            Complete(static_cast<const engine::WebRequest&>(operation), timeoutSeconds, onData,
+                     onError);
+        });
+    request->Send();
+}
+
+void PlayFabHttp::Complete(const engine::WebRequest& request, int timeoutSeconds,
+                           const DataHandler& onData, const ErrorHandler& onError) {
+    using Result = engine::WebRequest::Result;
+    const long httpCode = request.GetResponseCode();
+    switch (request.GetResult()) {
+    case Result::InProgress:
+    case Result::ConnectionError:
+        if (request.GetError() == ENGINE_TIMEOUT_MESSAGE) {
+            onError(LocalError(HTTP_REQUEST_TIMEOUT, PlayFabErrorCode::RequestTimeout,
+                               "RequestTimeout",
+                               "Could not reach the backend: no answer within " +
+                                   std::to_string(timeoutSeconds) + " s"));
+        } else {
+            onError(LocalError(HTTP_REQUEST_TIMEOUT, PlayFabErrorCode::ConnectionError,
+                               "ConnectionError",
+                               "Could not reach the backend: " + request.GetError()));
+        }
+        return;
+    case Result::DataProcessingError:
+        onError(LocalError(static_cast<int>(httpCode), PlayFabErrorCode::InvalidResponse,
+                           "InvalidResponse",
+                           "The backend's answer could not be read: " + request.GetError()));
+        return;
+    case Result::Success:
+    case Result::ProtocolError:
+        break;
+    }
+
+    const auto envelope = nlohmann::json::parse(request.GetText(), nullptr, false);
+    const auto code = envelope.is_object() ? envelope.find("code") : envelope.end();
+    if (code == envelope.end() || !code->is_number_integer()) {
+        onError(NotAnEnvelope(httpCode));
+        return;
+    }
+    if (code->get<long>() != HTTP_OK) {
+        onError(EnvelopeError(envelope));
+        return;
+    }
+    if (request.GetResult() != Result::Success) {
+        onError(LocalError(
+            static_cast<int>(httpCode), PlayFabErrorCode::InvalidResponse, "InvalidResponse",
+            "The backend answered HTTP " + std::to_string(httpCode) + " with a success body"));
+        return;
+    }
+    const auto data = envelope.find("data");
+    if (data != envelope.end() && !data->is_null() && !data->is_object()) {
+        onError(NotAnEnvelope(httpCode));
+        return;
+    }
+    onData(data == envelope.end() || data->is_null() ? nlohmann::json::object() : *data);
+}
+
+PlayFabError PlayFabHttp::EnvelopeError(const nlohmann::json& envelope) {
+    PlayFabError error;
+    error.HttpCode = envelope["code"].get<int>();
+    const std::string* status = StringMember(envelope, "status");
+    error.HttpStatus = status ? *status : HttpStatusWord(error.HttpCode);
+    const auto errorCode = envelope.find("errorCode");
+    error.ErrorCode = errorCode != envelope.end() && errorCode->is_number_integer()
+                          ? errorCode->get<int>()
+                          : PlayFabErrorCode::UnknownError;
+    const std::string* name = StringMember(envelope, "error");
+    error.ErrorName = name ? *name : "UnknownError";
+    const std::string* message = StringMember(envelope, "errorMessage");
+    error.ErrorMessage = message ? *message : "The backend reported an error without a message";
+    // Details are an aid to the reader, so ill-typed parts are skipped rather than refused.
+    const auto details = envelope.find("errorDetails");
+    if (details != envelope.end() && details->is_object()) {
+        for (const auto& [member, messages] : details->items()) {
+            auto& into = error.ErrorDetails[member];
+            if (messages.is_string()) {
+                into.push_back(messages.get<std::string>());
+            }
+            if (messages.is_array()) {
+                for (const auto& text : messages) {
+                    if (text.is_string()) {
+                        into.push_back(text.get<std::string>());
+                    }
+                }
+            }
+        }
+    }
+    return error;
+}
+
+PlayFabError PlayFabHttp::LocalError(int httpCode, int errorCode, std::string name,
+                                     std::string message) {
+    PlayFabError error;
+    error.HttpCode = httpCode;
+    error.HttpStatus = HttpStatusWord(httpCode);
+    error.ErrorCode = errorCode;
+    error.ErrorName = std::move(name);
+    error.ErrorMessage = std::move(message);
+    return error;
+}
+
+std::string PlayFabHttp::HttpStatusWord(long httpCode) {
+    switch (httpCode) {
+    case 200:
+        return "OK";
+    case 400:
+        return "BadRequest";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "NotFound";
+    case 408:
+        return "RequestTimeout";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "RequestEntityTooLarge";
+    case 414:
+        return "RequestUriTooLong";
+    case 429:
+        return "TooManyRequests";
+    case 500:
+        return "InternalServerError";
+    case 502:
+        return "BadGateway";
+    case 503:
+        return "ServiceUnavailable";
+    case 504:
+        return "GatewayTimeout";
+    default:
+        return {};
+    }
+}
+
+} // namespace PlayFab
