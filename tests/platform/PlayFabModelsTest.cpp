@@ -178,7 +178,7 @@ TEST(PlayFabModelsTest, ReadingTakesAnyOrderAndIgnoresUnknownAndNullMembers) {
     expected.TitleInfo->isBanned = true;
     EXPECT_TRUE(account == expected);
 
-    // JSON has one number type: a whole number written with a fraction part is still whole.
+    // JSON has one number type, so 125.0 is as whole as 125.
     const auto result = json::parse(R"({"Balance": 125.0, "BalanceChange": -5})")
                             .get<ModifyUserVirtualCurrencyResult>();
     EXPECT_EQ(result.Balance, 125);

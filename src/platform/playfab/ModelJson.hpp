@@ -4,8 +4,8 @@
 // which takes members in any order, ignores unknown ones and reads null as absent.
 //
 // Any thread; no shared state. Reading is strict about types: a string must be a string, an
-// int32/uint32 a whole number in range; a mismatch throws `ModelReadError`, never a partial
-// model. DateTimes and enums stay strings.
+// int32/uint32 a whole number in range; a mismatch throws `ModelReadError` rather than leaving a
+// half-read model. DateTimes and enums stay strings.
 #pragma once
 
 #include <cmath>

@@ -121,7 +121,7 @@ PlayFabError PlayFabHttp::EnvelopeError(const nlohmann::json& envelope) {
     error.ErrorName = name ? *name : "UnknownError";
     const std::string* message = StringMember(envelope, "errorMessage");
     error.ErrorMessage = message ? *message : "The backend reported an error without a message";
-    // Details are an aid to the reader, so ill-typed parts are skipped rather than refused.
+    // Details are an aid to the reader, so ill-typed entries are skipped rather than refused.
     const auto details = envelope.find("errorDetails");
     if (details != envelope.end() && details->is_object()) {
         for (const auto& [member, messages] : details->items()) {
