@@ -19,6 +19,8 @@ public:
     httplib::Server& Routes() { return m_server; }
 
     void Start() {
+        // Clients keep connections open; a short keep-alive lets Stop return quickly.
+        m_server.set_keep_alive_timeout(1);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running()) {

@@ -93,7 +93,9 @@ void PlayGamesPlatform::User::SignIn(std::function<void(bool, std::string)> repo
     auto request = engine::WebRequest::Post(settings.endpoint, body.dump());
     request->SetTimeout(10);
     std::weak_ptr<PlayGamesPlatform> owner = m_platform.shared_from_this();
-    request->Completed.AddListener([this, owner, report, request](engine::AsyncOperation&) {
+    // The request comes back as the argument: capturing it would keep it alive for ever.
+    request->Completed.AddListener([this, owner, report](engine::AsyncOperation& done) {
+        const auto* request = static_cast<const engine::WebRequest*>(&done);
         if (owner.expired()) {
             return;
         }

@@ -1,0 +1,28 @@
+// The outcome of a login: the backend player identifier on success, the failure otherwise.
+#pragma once
+
+#include "backend/BaseResponse.hpp"
+
+#include <string>
+
+namespace Kavrik::Backend {
+
+class LoginResponse : public BaseResponse {
+public:
+    LoginResponse() = default;
+    explicit LoginResponse(std::string userID) : m_userID(std::move(userID)) {}
+    LoginResponse(BackendErrors errorCode, std::string errorMessage)
+        : BaseResponse(errorCode, std::move(errorMessage)) {}
+
+    // Nothing fills it; it stays empty.
+    const std::string& UserName() const { return m_userName; }
+    void SetUserName(std::string name) { m_userName = std::move(name); }
+    const std::string& UserID() const { return m_userID; }
+    void SetUserID(std::string id) { m_userID = std::move(id); }
+
+private:
+    std::string m_userName;
+    std::string m_userID;
+};
+
+} // namespace Kavrik::Backend

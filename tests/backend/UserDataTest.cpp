@@ -1,0 +1,100 @@
+#include "backend/UserData.hpp"
+
+#include "engine/PlayerPrefs.hpp"
+#include "framework/core/DataController.hpp"
+#include "support/EngineTest.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Project::Shared::Scripts::UserData;
+using Project::Shared::Scripts::Structs::UserStruct;
+
+class UserDataTest : public testing_support::EngineTest {
+protected:
+    UserDataTest() { engine::PlayerPrefs::Open(DataDir() / "prefs.sqlite"); }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::PlayerPrefs::Close();
+    }
+
+    static UserStruct Sample() {
+        UserStruct record;
+        record.CoinToSendBalance = -10;
+        record.LifeToSendBalance = 2;
+        PlayFab::ClientModels::GetUserInventoryResult inventory;
+        inventory.VirtualCurrency = {{"GC", 40}, {"LF", 5}, {"LV", 12}};
+        record.UserInventory = inventory;
+        PlayFab::ClientModels::UserAccountInfo account;
+        account.PlayFabId = "0123456789ABCDEF";
+        record.AccountInfo = account;
+        return record;
+    }
+};
+
+TEST_F(UserDataTest, NoRecordReadsAsTheEmptyOne) {
+    EXPECT_FALSE(UserData::PlayerHasData());
+    const UserStruct record = UserData::GetData();
+    EXPECT_FALSE(record.AccountInfo || record.UserInventory || record.UserStatistics);
+    EXPECT_EQ(record.CoinToSendBalance, 0);
+    EXPECT_EQ(record.LifeToSendBalance, 0);
+    EXPECT_FALSE(Vantrel::DataController::GetAll().contains(typeid(UserStruct)));
+}
+
+TEST_F(UserDataTest, StoredFormHasTheMemberNamesInFieldOrder) {
+    UserData::SaveData(Sample());
+    const std::string text = engine::PlayerPrefs::GetString("PD");
+    EXPECT_EQ(text.find('\n'), std::string::npos) << "written without indentation";
+    const auto json = nlohmann::ordered_json::parse(text);
+    std::vector<std::string> members;
+    for (const auto& [name, value] : json.items()) {
+        members.push_back(name);
+    }
+    EXPECT_EQ(members, (std::vector<std::string>{"AccountInfo", "UserInventory", "UserStatistics",
+                                                 "CoinToSendBalance", "LifeToSendBalance"}));
+    EXPECT_TRUE(json["UserStatistics"].is_null());
+    EXPECT_EQ(json["UserInventory"]["VirtualCurrency"]["LV"], 12);
+    EXPECT_EQ(json["AccountInfo"]["PlayFabId"], "0123456789ABCDEF");
+    EXPECT_EQ(json["CoinToSendBalance"], -10);
+}
+
+TEST_F(UserDataTest, SavedRecordReadsBackAfterAReopenAndIsInTheDataStore) {
+    UserData::SaveData(Sample());
+    engine::PlayerPrefs::Close();
+    engine::PlayerPrefs::Open(DataDir() / "prefs.sqlite");
+    const UserStruct back = UserData::GetData();
+    EXPECT_EQ(back.CoinToSendBalance, -10);
+    EXPECT_EQ(back.LifeToSendBalance, 2);
+    ASSERT_TRUE(back.UserInventory);
+    EXPECT_EQ(back.UserInventory->VirtualCurrency, Sample().UserInventory->VirtualCurrency);
+    EXPECT_EQ(UserData::ToJson(back), UserData::ToJson(Sample()));
+    EXPECT_EQ(Vantrel::DataController::Get<UserStruct>().CoinToSendBalance, -10);
+}
+
+TEST_F(UserDataTest, ClearDeletesTheStoredRecordButNotTheDataStoreCopy) {
+    UserData::SaveData(Sample());
+    UserData::ClearData();
+    EXPECT_FALSE(UserData::PlayerHasData());
+    EXPECT_EQ(UserData::GetData().CoinToSendBalance, 0);
+    EXPECT_EQ(Vantrel::DataController::Get<UserStruct>().CoinToSendBalance, -10);
+}
+
+TEST_F(UserDataTest, UnreadableRecordIsKeptAsideAndTheEmptyRecordUsed) {
+    for (const std::string text : {"{not json", R"({"CoinToSendBalance": "ten"})", "[1, 2]"}) {
+        engine::PlayerPrefs::DeleteAll();
+        engine::PlayerPrefs::SetString("PD", text);
+        const int errorsBefore = CountErrors();
+        EXPECT_EQ(UserData::GetData().CoinToSendBalance, 0) << text;
+        EXPECT_EQ(CountErrors(), errorsBefore + 1) << text;
+        EXPECT_EQ(engine::PlayerPrefs::GetString("PD.unreadable"), text);
+        UserData::GetData();
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey("PD.unreadable.2")) << "the same text once";
+    }
+    engine::PlayerPrefs::SetString("PD", "{other garbage");
+    UserData::GetData();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("PD.unreadable.2"), "{other garbage")
+        << "an earlier copy is not overwritten";
+}
+
+} // namespace
