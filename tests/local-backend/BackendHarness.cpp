@@ -115,6 +115,10 @@ std::vector<std::string> BackendTest::LogLines() {
     return m_log;
 }
 
+bool IsMadeOf(const std::string& text, std::size_t length, std::string_view allowed) {
+    return text.size() == length && text.find_first_not_of(allowed) == std::string::npos;
+}
+
 void ExpectError(const Reply& reply, int status, const std::string& error, int errorCode) {
     EXPECT_EQ(reply.status, status) << reply.raw;
     EXPECT_EQ(reply.body.value("code", 0), status) << reply.raw;

@@ -88,6 +88,13 @@ private:
     std::vector<std::string> m_log;
 };
 
+// True when `text` has `length` characters, each one of `allowed`. (std::regex trips GCC 12's
+// maybe-uninitialized warning under the sanitizers.)
+bool IsMadeOf(const std::string& text, std::size_t length, std::string_view allowed);
+inline constexpr std::string_view UPPER_HEX = "0123456789ABCDEF";
+inline constexpr std::string_view LOWER_HEX = "0123456789abcdef";
+inline constexpr std::string_view DIGITS = "0123456789";
+
 // Expects a PlayFab error envelope with that HTTP status (also in `code`), error and errorCode.
 void ExpectError(const Reply& reply, int status, const std::string& error, int errorCode);
 // Expects InvalidParams naming `member` in errorDetails.

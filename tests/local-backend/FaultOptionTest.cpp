@@ -8,9 +8,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(FaultSpec, ReadsErrorsDelaysAndCounts) {
+TEST(FaultOption, ReadsErrorsDelaysAndCounts) {
     struct Case {
-        const char* spec;
+        const char* text;
         std::string operation;
         std::string error; // empty for none
         int errorCode;
@@ -34,38 +34,38 @@ TEST(FaultSpec, ReadsErrorsDelaysAndCounts) {
     };
     for (const Case& c : cases) {
         std::string error;
-        const auto fault = Faults::FromSpec(c.spec, error);
-        ASSERT_TRUE(fault) << c.spec << ": " << error;
+        const auto fault = Faults::FromOption(c.text, error);
+        ASSERT_TRUE(fault) << c.text << ": " << error;
         EXPECT_EQ(fault->first, c.operation);
-        EXPECT_EQ(fault->second.delay, c.delay) << c.spec;
-        EXPECT_EQ(fault->second.remaining, c.count) << c.spec;
-        ASSERT_EQ(fault->second.error.has_value(), !c.error.empty()) << c.spec;
+        EXPECT_EQ(fault->second.delay, c.delay) << c.text;
+        EXPECT_EQ(fault->second.remaining, c.count) << c.text;
+        ASSERT_EQ(fault->second.error.has_value(), !c.error.empty()) << c.text;
         if (fault->second.error) {
-            EXPECT_EQ(fault->second.error->error, c.error) << c.spec;
-            EXPECT_EQ(fault->second.error->errorCode, c.errorCode) << c.spec;
-            EXPECT_EQ(fault->second.error->httpStatus, c.httpStatus) << c.spec;
-            EXPECT_EQ(fault->second.error->errorMessage, c.message) << c.spec;
+            EXPECT_EQ(fault->second.error->error, c.error) << c.text;
+            EXPECT_EQ(fault->second.error->errorCode, c.errorCode) << c.text;
+            EXPECT_EQ(fault->second.error->httpStatus, c.httpStatus) << c.text;
+            EXPECT_EQ(fault->second.error->errorMessage, c.message) << c.text;
         }
     }
 }
 
-TEST(FaultSpec, RefusesWhatItCannotRead) {
-    for (const char* spec :
+TEST(FaultOption, RefusesWhatItCannotRead) {
+    for (const char* text :
          {"", "GetUserInventory", "GetUserInventory:", ":ServiceUnavailable",
           "Nope:ServiceUnavailable", "GetUserInventory:delay=soon", "GetUserInventory:delay=-1",
           "GetUserInventory:speed=3", "GetUserInventory:Unheard", "GetUserInventory:count=2",
           "GetUserInventory:ServiceUnavailable,count=0",
           "GetUserInventory:ServiceUnavailable,status=302"}) {
         std::string error;
-        EXPECT_FALSE(Faults::FromSpec(spec, error)) << spec;
-        EXPECT_FALSE(error.empty()) << spec;
+        EXPECT_FALSE(Faults::FromOption(text, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
     }
 }
 
-TEST(FaultSpec, CountedFaultsRunOutAndWaitsEndOnInterrupt) {
+TEST(FaultOption, CountedFaultsRunOutAndWaitsEndOnInterrupt) {
     Faults faults;
     std::string error;
-    auto fault = Faults::FromSpec("GetTitleData:ServiceUnavailable,count=2", error);
+    auto fault = Faults::FromOption("GetTitleData:ServiceUnavailable,count=2", error);
     ASSERT_TRUE(fault) << error;
     faults.Set(fault->first, fault->second);
     EXPECT_TRUE(faults.Take("GetTitleData"));

@@ -1,8 +1,6 @@
 // The stand-in Google sign-in and LoginWithGoogleAccount with the codes it hands out.
 #include "BackendHarness.hpp"
 
-#include <regex>
-
 namespace backend_test {
 namespace {
 
@@ -31,7 +29,8 @@ TEST_F(GoogleLoginTest, SignInNamesAStablePlayerAndHandsOutFreshCodes) {
     const json first = SignIn();
     const json second = SignIn();
     EXPECT_EQ(first["PlayerName"], "Maria Teste");
-    EXPECT_TRUE(std::regex_match(first.value("PlayerId", ""), std::regex("1[0-9]{20}")));
+    const std::string playerId = first.value("PlayerId", "");
+    EXPECT_TRUE(playerId.starts_with('1') && IsMadeOf(playerId, 21, DIGITS)) << playerId;
     EXPECT_EQ(first["PlayerId"], second["PlayerId"]);
     EXPECT_NE(first["ServerAuthCode"], second["ServerAuthCode"]);
     EXPECT_EQ(first["AvatarUrl"], Backend().Address() + "/static/avatar.png");

@@ -1,9 +1,8 @@
-// Logins with a custom id, session tickets and what a login reports.
+// Logins with a custom id, the tickets they hand out and what a login reports.
 #include "BackendHarness.hpp"
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 namespace backend_test {
 namespace {
@@ -18,14 +17,14 @@ protected:
 TEST_F(LoginTest, CreateAccountThenFindItAgain) {
     const json first = LoginCustom("device-1");
     const std::string id = first.value("PlayFabId", "");
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{16}"))) << id;
+    EXPECT_TRUE(IsMadeOf(id, 16, UPPER_HEX)) << id;
     EXPECT_TRUE(first["NewlyCreated"].get<bool>());
     EXPECT_EQ(first["LastLoginTime"], "0001-01-01T00:00:00Z");
-    EXPECT_TRUE(
-        std::regex_match(first.value("SessionTicket", ""), std::regex(id + "-[0-9a-f]{64}")));
+    const std::string ticket = first.value("SessionTicket", "");
+    EXPECT_TRUE(ticket.starts_with(id + "-") && IsMadeOf(ticket.substr(17), 64, LOWER_HEX))
+        << ticket;
     EXPECT_EQ(first["EntityToken"]["Entity"]["Type"], "title_player_account");
-    EXPECT_TRUE(std::regex_match(first["EntityToken"]["Entity"].value("Id", ""),
-                                 std::regex("[0-9A-F]{16}")));
+    EXPECT_TRUE(IsMadeOf(first["EntityToken"]["Entity"].value("Id", ""), 16, UPPER_HEX));
     EXPECT_EQ(first["EntityToken"]["TokenExpiration"], "2026-01-02T00:00:00Z");
     EXPECT_EQ(first["SettingsForUser"], (json{{"NeedsAttribution", false},
                                               {"GatherDeviceInfo", false},
@@ -43,7 +42,7 @@ TEST_F(LoginTest, CreateAccountThenFindItAgain) {
     EXPECT_EQ(second["EntityToken"]["Entity"], first["EntityToken"]["Entity"]);
     EXPECT_NE(second["SessionTicket"], first["SessionTicket"]);
 
-    // Both tickets stay valid: a new login does not end the old session.
+    // Both tickets stay valid: a new login does not end the old one.
     for (const json& login : {first, second}) {
         EXPECT_EQ(Call("GetUserInventory", json::object(), login["SessionTicket"]).status, 200);
     }
@@ -113,7 +112,7 @@ TEST_F(LoginTest, InfoRequestParametersAddThePayload) {
     EXPECT_EQ(title["TitlePlayerAccount"], login["EntityToken"]["Entity"]);
 }
 
-TEST_F(LoginTest, SessionTicketIsRequiredAndChecked) {
+TEST_F(LoginTest, TicketIsRequiredAndChecked) {
     const std::string ticket = TicketFor("device-1");
     const Reply missing = Call("GetUserInventory", json::object());
     ExpectError(missing, 401, "NotAuthenticated", 1074);
@@ -127,7 +126,7 @@ TEST_F(LoginTest, SessionTicketIsRequiredAndChecked) {
         ExpectError(Call("GetUserInventory", json::object(), wrong), 401, "InvalidSessionTicket",
                     1100);
     }
-    // Every operation but the two logins asks for a session.
+    // Every operation but the two logins asks for a ticket.
     for (const char* operation :
          {"LinkCustomID", "UpdateUserTitleDisplayName", "GetPlayerCombinedInfo",
           "AddUserVirtualCurrency", "SubtractUserVirtualCurrency", "GetTitleData"}) {

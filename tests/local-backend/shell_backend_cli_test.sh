@@ -91,7 +91,7 @@ for line in 'POST /Client/LoginWithCustomID 200' 'POST /Client/GetTitleData 503 
 done
 # Tickets never reach the log.
 ticket_like=$(grep -cE '[0-9A-F]{16}-[0-9a-f]{64}' "$work/out.log")
-[ "$ticket_like" -eq 0 ] || fail "a session ticket was printed"
+[ "$ticket_like" -eq 0 ] || fail "a ticket was printed"
 
 # Without --data or --cert-dir the certificate goes under XDG_DATA_HOME.
 XDG_DATA_HOME="$work/xdg" timeout 5 "$backend" --port 0 >"$work/xdg.log" 2>&1 </dev/null &

@@ -14,7 +14,7 @@ constexpr std::array KNOWN_ERRORS{
     KnownError{"InvalidVirtualCurrency", 1051, 400, "Invalid virtual currency"},
     KnownError{"NameNotAvailable", 1058, 400, "Name not available"},
     KnownError{"NotAuthenticated", 1074, 401, "This API method does not allow anonymous callers."},
-    KnownError{"InvalidSessionTicket", 1100, 401, "Invalid session ticket"},
+    KnownError{"InvalidSessionTicket", 1100, 401, "Invalid SessionTicket"},
     KnownError{"InternalServerError", 1110, 500, "An internal server error occurred"},
     KnownError{"ServiceUnavailable", 1123, 503, "The service is temporarily unavailable"},
     KnownError{"InvalidAPIEndpoint", 1131, 404, "The requested API endpoint does not exist"},

@@ -30,7 +30,7 @@ enum class Op {
 struct Operation {
     std::string_view name;
     Op op;
-    bool needsSession;
+    bool needsTicket;
 };
 
 constexpr std::array OPERATIONS{
@@ -103,7 +103,7 @@ nlohmann::json ClientApi::Call(const std::string& operation, std::string_view bo
     if (!found) {
         throw Error("InvalidAPIEndpoint");
     }
-    const std::string caller = found->needsSession ? Authenticate(ticket) : std::string();
+    const std::string caller = found->needsTicket ? Authenticate(ticket) : std::string();
     const nlohmann::json request = ParseBody(body);
     switch (found->op) {
     case Op::LoginWithCustomID:

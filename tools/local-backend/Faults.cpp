@@ -123,17 +123,17 @@ std::optional<std::pair<std::string, Fault>> Faults::FromJson(const nlohmann::js
     return std::pair{*operation, std::move(fault)};
 }
 
-std::optional<std::pair<std::string, Fault>> Faults::FromSpec(std::string_view spec,
-                                                              std::string& error) {
-    const auto colon = spec.find(':');
-    if (colon == std::string_view::npos || colon == 0 || colon + 1 == spec.size()) {
-        error = fmt::format("fault \"{}\" is not OPERATION:ITEM[,ITEM...]", spec);
+std::optional<std::pair<std::string, Fault>> Faults::FromOption(std::string_view text,
+                                                                std::string& error) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) {
+        error = fmt::format("fault \"{}\" is not OPERATION:ITEM[,ITEM...]", text);
         return std::nullopt;
     }
-    nlohmann::json body{{"Operation", std::string(spec.substr(0, colon))}};
-    std::string_view rest = spec.substr(colon + 1);
+    nlohmann::json body{{"Operation", std::string(text.substr(0, colon))}};
+    std::string_view rest = text.substr(colon + 1);
     while (!rest.empty()) {
-        // A message may hold commas, so it takes the rest of the spec.
+        // A message may hold commas, so it takes the rest of the text.
         if (rest.starts_with("message=")) {
             body["ErrorMessage"] = std::string(rest.substr(8));
             break;
@@ -160,14 +160,14 @@ std::optional<std::pair<std::string, Fault>> Faults::FromSpec(std::string_view s
         if (!member || !number) {
             error = fmt::format("fault \"{}\": \"{}\" is not an error name or one of code=N, "
                                 "status=N, delay=MS, count=N, message=TEXT",
-                                spec, item);
+                                text, item);
             return std::nullopt;
         }
         body[member] = *number;
     }
     auto fault = FromJson(body, error);
     if (!fault) {
-        error = fmt::format("fault \"{}\": {}", spec, error);
+        error = fmt::format("fault \"{}\": {}", text, error);
     }
     return fault;
 }

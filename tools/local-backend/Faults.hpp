@@ -33,8 +33,8 @@ public:
     static std::optional<std::pair<std::string, Fault>> FromJson(const nlohmann::json& body,
                                                                  std::string& error);
     // Reads `OPERATION:ITEM[,ITEM...]` (see the README) into the same fault.
-    static std::optional<std::pair<std::string, Fault>> FromSpec(std::string_view spec,
-                                                                 std::string& error);
+    static std::optional<std::pair<std::string, Fault>> FromOption(std::string_view text,
+                                                                   std::string& error);
     // The fault as the admin endpoint describes it back.
     static nlohmann::json ToJson(const std::string& operation, const Fault& fault);
 

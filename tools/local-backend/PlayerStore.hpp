@@ -1,5 +1,5 @@
 // The players: accounts with their linked custom ids and Google identity, display names,
-// currency balances and session tickets (kept only as SHA-256 hashes), in SQLite: a file that
+// currency balances and login tickets (kept only as SHA-256 hashes), in SQLite: a file that
 // outlives the process, or memory. Any thread: one connection, each call under one mutex, and
 // changes of several rows in one transaction.
 #pragma once

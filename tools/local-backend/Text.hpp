@@ -1,4 +1,4 @@
-// UTF-8 helpers for display names: counting characters and comparing without case. Any thread.
+// UTF-8 text rules for display names: counting characters and comparing without case. Any thread.
 #pragma once
 
 #include <cstddef>

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     std::string tlsCert;
     std::string tlsKey;
     std::string titleFile;
-    std::vector<std::string> faultSpecs;
+    std::vector<std::string> faultOptions;
     cli.add_option("--port", options.port, "Port to listen on; 0 picks a free one")
         ->capture_default_str();
     cli.add_option("--host", options.host, "Address to listen on")->capture_default_str();
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     cli.add_option("--player-name", options.playerName,
                    "Google player that POST /google/sign-in signs in by default")
         ->capture_default_str();
-    cli.add_option("--fault", faultSpecs, FAULT_HELP);
+    cli.add_option("--fault", faultOptions, FAULT_HELP);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::pair<std::string, local_backend::Fault>> faults;
-    for (const auto& spec : faultSpecs) {
+    for (const auto& text : faultOptions) {
         std::string error;
-        auto fault = local_backend::Faults::FromSpec(spec, error);
+        auto fault = local_backend::Faults::FromOption(text, error);
         if (!fault) {
             std::fprintf(stderr, "shell-backend: %s\n", error.c_str());
             return BAD_USAGE;
