@@ -2,6 +2,7 @@
 #include "BackendHarness.hpp"
 
 #include <fstream>
+#include <future>
 #include <limits>
 
 namespace backend_test {
@@ -84,6 +85,26 @@ TEST_F(CurrencyTest, BalanceSaturatesAtTheInt32Range) {
             << c.start << " " << c.operation << " " << c.amount;
         EXPECT_EQ(reply.body["data"]["BalanceChange"], c.change) << c.start << " " << c.operation;
     }
+}
+
+TEST_F(CurrencyTest, SimultaneousChangesAreNotLost) {
+    std::vector<std::future<void>> workers;
+    for (int worker = 0; worker < 6; ++worker) {
+        workers.push_back(std::async(std::launch::async, [this, worker] {
+            for (int i = 0; i < 10; ++i) {
+                const char* operation =
+                    worker % 2 == 0 ? "AddUserVirtualCurrency" : "SubtractUserVirtualCurrency";
+                EXPECT_EQ(Change(operation, "GC", worker % 2 == 0 ? 3 : 1).status, 200);
+            }
+        }));
+    }
+    for (auto& worker : workers) {
+        worker.get();
+    }
+    // Three workers added 3 ten times, three took 1 ten times.
+    EXPECT_EQ(
+        Call("GetUserInventory", json::object(), m_ticket).body["data"]["VirtualCurrency"]["GC"],
+        60);
 }
 
 TEST_F(CurrencyTest, UnknownCodeAndBadAmountsAreRefused) {

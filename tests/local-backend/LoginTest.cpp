@@ -2,7 +2,9 @@
 #include "BackendHarness.hpp"
 
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <set>
 
 namespace backend_test {
 namespace {
@@ -47,6 +49,23 @@ TEST_F(LoginTest, CreateAccountThenFindItAgain) {
         EXPECT_EQ(Call("GetUserInventory", json::object(), login["SessionTicket"]).status, 200);
     }
     EXPECT_NE(LoginCustom("device-2")["PlayFabId"], id);
+}
+
+TEST_F(LoginTest, SimultaneousFirstLoginsMakeOneAccount) {
+    std::vector<std::future<json>> logins;
+    for (int i = 0; i < 8; ++i) {
+        logins.push_back(std::async(std::launch::async, [this] { return LoginCustom("shared"); }));
+    }
+    std::set<std::string> ids;
+    int created = 0;
+    for (auto& login : logins) {
+        const json data = login.get();
+        ids.insert(data.value("PlayFabId", ""));
+        created += data.value("NewlyCreated", false) ? 1 : 0;
+    }
+    EXPECT_EQ(ids.size(), 1u);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(Get("/admin/players").body.size(), 1u);
 }
 
 TEST_F(LoginTest, UnknownCustomIdWithoutCreateAccountIsAccountNotFound) {

@@ -42,9 +42,9 @@ CREATE TABLE tickets(
 PRAGMA user_version = 1;
 )";
 
-constexpr const char* PLAYER_COLUMNS =
-    "playfab_id, entity_id, origination, created, first_login, last_login, display_name, "
-    "google_id, google_name";
+constexpr const char* FIND_PLAYER_SQL =
+    "SELECT playfab_id, entity_id, origination, created, first_login, last_login, display_name, "
+    "google_id, google_name FROM players WHERE playfab_id = ?1";
 
 PlayerRecord ReadPlayer(const SqliteStatement& row) {
     PlayerRecord player;
@@ -215,8 +215,7 @@ std::optional<std::string> PlayerStore::PlayerForTicket(const std::string& ticke
 }
 
 std::optional<PlayerRecord> PlayerStore::FindLocked(const std::string& playFabId) {
-    SqliteStatement find(
-        *m_db, fmt::format("SELECT {} FROM players WHERE playfab_id = ?1", PLAYER_COLUMNS).c_str());
+    SqliteStatement find(*m_db, FIND_PLAYER_SQL);
     if (!find.Bind(1, playFabId).Step()) {
         return std::nullopt;
     }
