@@ -313,6 +313,25 @@ TEST_F(ModalTest, TwoButtonActionThatOpensTheOneButtonDialogHandsOverToIt) {
     EXPECT_FALSE(QuitRequested());
 }
 
+TEST_F(ModalTest, TwoButtonActionThatReopensItsOwnDialogReinitialisesItAndItStillCloses) {
+    std::vector<std::string> ran;
+    ModalStruct record = Record("first", "");
+    record.OnClickContinue = [&ran] {
+        ModalStruct next = Record("second", "");
+        next.OnClickContinue = [&ran] { ran.push_back("second"); };
+        DoubleModalController::ShowModal(next);
+        ran.push_back("first"); // the running action has just been replaced
+    };
+    DoubleModalController::ShowModal(record);
+    RunFrames(1);
+    ASSERT_TRUE(TapDialogButton("Continuar"));
+    EXPECT_THAT(ran, ElementsAre("first"));
+    EXPECT_EQ(Stored().Title, "second");
+    RunFrames(2);
+    EXPECT_FALSE(IsListed("DoubleModal")) << "the open dialog took the record, then closed";
+    EXPECT_EQ(CountErrors(), 0);
+}
+
 // ---- The dialog helpers -------------------------------------------------------------------
 
 TEST_F(ModalTest, HelpersSeeOnlyTheTopDialogAndItsShownButtons) {
