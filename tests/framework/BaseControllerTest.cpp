@@ -144,3 +144,29 @@ TEST_F(BaseControllerTest, DontDestroyOnLoadKeepsItsObjectAcrossSceneChanges) {
 }
 
 } // namespace
+
+namespace {
+
+class OtherNoteController : public BaseDataController<Note> {
+public:
+    std::vector<std::string> received;
+    void Initialize(Note note) override { received.push_back(note.text); }
+};
+
+TEST_F(BaseControllerTest, ReshowReachesTheControllerOfTheNamedScene) {
+    engine::SceneManager::RegisterScene("MoreNotes", [](engine::Scene& scene) {
+        scene.CreateGameObject("controller")->AddComponent<OtherNoteController>();
+    });
+    ShowNote("first");
+    BaseDataController<Note>::Show(Note{"other"}, "MoreNotes", engine::LoadSceneMode::Additive,
+                                   false);
+    RunFrames(2);
+    BaseDataController<Note>::Show(Note{"again"}, "MoreNotes", engine::LoadSceneMode::Additive,
+                                   false);
+    EXPECT_THAT(engine::FindObjectOfType<OtherNoteController>()->received,
+                ElementsAre("other", "again"));
+    EXPECT_THAT(Controllers()[0]->received, ElementsAre("other"))
+        << "the first scene's controller read the store when it was created, and nothing since";
+}
+
+} // namespace

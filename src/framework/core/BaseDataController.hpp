@@ -21,10 +21,13 @@ public:
         if (!BaseController::Show(sceneName, mode, ignoreDuplicatedScenes)) {
             return;
         }
-        // Already open. The lookup is by record type across all loaded scenes; with no active
-        // controller for T, the record just stays in the store.
-        if (auto* controller = engine::FindObjectOfType<BaseDataController<T>>()) {
+        // Already open: the controller of that scene takes the record, so that two open scenes
+        // whose controllers take the same record type each get their own. With no active
+        // controller there, any active one for T; with none at all, the record stays stored.
+        if (auto* controller = ControllerIn(sceneName)) {
             controller->Initialize(std::move(data));
+        } else if (auto* any = engine::FindObjectOfType<BaseDataController<T>>()) {
+            any->Initialize(std::move(data));
         }
     }
 
@@ -33,6 +36,18 @@ public:
 
 protected:
     BaseDataController() = default;
+
+    static BaseDataController* ControllerIn(std::string_view sceneName) {
+        const engine::Scene scene = engine::SceneManager::GetSceneByName(sceneName);
+        for (engine::GameObject* root : scene.GetRootGameObjects()) {
+            if (root->ActiveInHierarchy()) {
+                if (auto* controller = root->GetComponentInChildren<BaseDataController>()) {
+                    return controller;
+                }
+            }
+        }
+        return nullptr;
+    }
 
     void Awake() override { Initialize(Vantrel::DataController::Get<T>()); }
 };
