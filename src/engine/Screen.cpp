@@ -5,6 +5,7 @@ namespace {
 
 int g_width = 1080;
 int g_height = 1920;
+int g_sleepTimeout = Screen::SYSTEM_SETTING;
 
 } // namespace
 
@@ -13,6 +14,14 @@ int Screen::Width() {
 }
 int Screen::Height() {
     return g_height;
+}
+
+int Screen::SleepTimeout() {
+    return g_sleepTimeout;
+}
+
+void Screen::SetSleepTimeout(int seconds) {
+    g_sleepTimeout = seconds;
 }
 
 void Screen::SetSize(int width, int height) {

@@ -7,7 +7,8 @@ class Scene;
 
 namespace app {
 
-// Registers every scene below with the running runtime.
+// Registers every scene below with the running runtime, and connects the kit's currency
+// manager to the local user record.
 void RegisterScenes();
 
 void BuildSplash(engine::Scene& scene);
@@ -15,6 +16,7 @@ void BuildVinheta(engine::Scene& scene);
 void BuildGenericModal(engine::Scene& scene);
 void BuildDoubleModal(engine::Scene& scene);
 void BuildMain(engine::Scene& scene);
+void BuildGame(engine::Scene& scene);
 void BuildGoogleSignIn(engine::Scene& scene);
 
 } // namespace app
