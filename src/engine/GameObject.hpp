@@ -69,6 +69,18 @@ public:
         return nullptr;
     }
 
+    // This object's components of type T, then its children's, depth-first.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren() const {
+        std::vector<T*> found = GetComponents<T>();
+        for (Transform* child : m_transform->GetChildren()) {
+            for (T* component : child->GetGameObject()->GetComponentsInChildren<T>()) {
+                found.push_back(component);
+            }
+        }
+        return found;
+    }
+
     Transform* GetTransform() const { return m_transform; }
     Scene GetScene() const;
 

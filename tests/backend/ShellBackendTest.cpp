@@ -50,6 +50,18 @@ nlohmann::json ShellBackendTest::Players() {
     return nlohmann::json::parse(reply->body);
 }
 
+void ShellBackendTest::SetBalances(const std::string& customId,
+                                   const nlohmann::json& virtualCurrency) {
+    httplib::SSLClient client("127.0.0.1", m_backend->Port());
+    client.set_ca_cert_path(m_backend->CertificatePath().c_str());
+    client.enable_server_certificate_verification(true);
+    const nlohmann::json body = {{"CustomId", customId}, {"VirtualCurrency", virtualCurrency}};
+    auto reply = client.Post("/admin/players", body.dump(), "application/json");
+    if (!reply || reply->status != 200) {
+        ADD_FAILURE() << "the admin endpoint refused the balances";
+    }
+}
+
 void ShellBackendTest::SignInWith(GooglePlayGames::SignInSettings::Outcome outcome,
                                   const std::string& failMessage) {
     GooglePlayGames::SignInSettings settings;

@@ -26,6 +26,8 @@ protected:
               const std::string& message = "Injected failure");
     // The players as the admin endpoint lists them.
     nlohmann::json Players();
+    // Creates the player of `customId` if needed and sets the given balances.
+    void SetBalances(const std::string& customId, const nlohmann::json& virtualCurrency);
     // Google Play Games sign-in answered as the settings say, against the backend's endpoint.
     void SignInWith(GooglePlayGames::SignInSettings::Outcome outcome,
                     const std::string& failMessage = {});

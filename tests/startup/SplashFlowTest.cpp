@@ -1,0 +1,252 @@
+// The start-up from "Splash" to the kit's "game", frame by frame on the simulated clock, against
+// the local backend over verified HTTPS.
+#include "app/scenes/Scenes.hpp"
+#include "backend/InternetConnection.hpp"
+#include "backend/NetworkManager.hpp"
+#include "backend/ShellBackendTest.hpp"
+#include "backend/UserData.hpp"
+#include "engine/Application.hpp"
+#include "engine/Button.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/PlayerPrefs.hpp"
+#include "engine/Screen.hpp"
+#include "engine/Text.hpp"
+#include "platform/firebase/FirebaseSettings.hpp"
+#include "support/Dialogs.hpp"
+#include "support/TestHttpServer.hpp"
+
+#include <fmt/format.h>
+#include <fstream>
+
+namespace {
+
+using Outcome = GooglePlayGames::SignInSettings::Outcome;
+using Project::Shared::Scripts::UserData;
+using Project::Shared::Scripts::Structs::UserStruct;
+using testing_support::FindOpenDialog;
+using testing_support::TapDialogButton;
+
+// Long enough for the intro (3 s), the probe and the backend round trips.
+constexpr int START_UP_FRAMES = 1200;
+
+class SplashFlowTest : public backend_test::ShellBackendTest {
+protected:
+    SplashFlowTest() {
+        engine::PlayerPrefs::Open(DataDir() / "prefs.sqlite");
+        Firebase::FirebaseSettings::DataFolder = DataDir();
+        app::RegisterScenes();
+    }
+    void TearDown() override {
+        ShellBackendTest::TearDown();
+        engine::PlayerPrefs::Close();
+    }
+
+    void Launch() { engine::SceneManager::LoadSceneAsync("Splash", engine::LoadSceneMode::Single); }
+
+    static bool Loaded(const char* name) {
+        return engine::SceneManager::GetSceneByName(name).IsLoaded();
+    }
+
+    bool WaitForDialog(const std::string& title) {
+        return RunUntil(
+            [&] {
+                auto dialog = FindOpenDialog();
+                return dialog && dialog->title == title;
+            },
+            START_UP_FRAMES);
+    }
+
+    // The probe of an address where nothing listens.
+    void GoOffline() {
+        testing_support::TestHttpServer gone;
+        gone.Start();
+        Utility::InternetConnection::ProbeAddress = gone.Url("/");
+    }
+
+    int CrashReports() {
+        std::ifstream in(DataDir() / "crash-reports.jsonl");
+        int lines = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++lines;
+        }
+        return lines;
+    }
+
+    static bool TapButton(const std::string& label) {
+        for (const auto& scene : engine::SceneManager::GetScenes()) {
+            for (auto* root : scene.GetRootGameObjects()) {
+                for (auto* button : root->GetComponentsInChildren<engine::Button>()) {
+                    auto* text = button->GetGameObject()->GetComponentInChildren<engine::Text>();
+                    if (text && text->GetText() == label && button->IsInteractable()) {
+                        return button->Click();
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    int Backend(const char* code) { return Players()[0]["VirtualCurrency"][code].get<int>(); }
+};
+
+TEST_F(SplashFlowTest, LaunchPlaysTheIntroSignsInAndReachesTheGame) {
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Loaded("Vinheta"); }, 10));
+    ASSERT_TRUE(RunUntil([] { return Loaded("main"); }, START_UP_FRAMES));
+    EXPECT_GE(Runtime().RealtimeSinceStartup(), 3.0) << "the intro plays to its end first";
+    EXPECT_FALSE(Loaded("Splash"));
+    EXPECT_FALSE(Loaded("Vinheta"));
+    EXPECT_EQ(engine::Screen::SleepTimeout(), engine::Screen::NEVER_SLEEP);
+    EXPECT_TRUE(Kavrik::Backend::NetworkManager::Instance) << "the manager survives the change";
+    ASSERT_EQ(Players().size(), 1u);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Lifes"), Backend("LF"));
+    EXPECT_TRUE(UserData::GetData().AccountInfo.has_value());
+
+    ASSERT_TRUE(RunUntil([] { return TapButton("Jogar"); }, 10));
+    RunSeconds(1.4);
+    EXPECT_FALSE(Loaded("game"));
+    EXPECT_TRUE(RunUntil([] { return Loaded("game"); }, 60));
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(SplashFlowTest, OfflineLaunchEndsInOpsWhoseButtonQuits) {
+    GoOffline();
+    Launch();
+    ASSERT_TRUE(WaitForDialog("OPS!"));
+    const auto dialog = FindOpenDialog();
+    EXPECT_EQ(dialog->scene, "GenericModal");
+    EXPECT_EQ(dialog->description, "Não foi possível estabelecer uma conexão com a internet. \n "
+                                   "Verifique sua conexão e tente novamente.");
+    EXPECT_TRUE(Players().empty());
+    ASSERT_TRUE(TapDialogButton(dialog->buttons.at(0)));
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+TEST_F(SplashFlowTest, CancelledSignInOffersTheAnonymousEntry) {
+    SignInWith(Outcome::Cancel);
+    Launch();
+    ASSERT_TRUE(WaitForDialog("Erro!"));
+    const auto dialog = FindOpenDialog();
+    EXPECT_EQ(dialog->scene, "DoubleModal");
+    EXPECT_EQ(dialog->description, std::string("Houve um erro ao realizar o login! \n\n ") +
+                                       GooglePlayGames::PlayGamesPlatform::CANCELLED_MESSAGE);
+    EXPECT_EQ(dialog->buttons, (std::vector<std::string>{"Entrar anonimamente", "Fechar"}));
+    EXPECT_EQ(CrashReports(), 1);
+
+    ASSERT_TRUE(TapDialogButton("Entrar anonimamente"));
+    ASSERT_TRUE(RunUntil([] { return Loaded("main"); }, START_UP_FRAMES));
+    EXPECT_EQ(Players().size(), 1u) << "one anonymous login";
+    EXPECT_EQ(Players()[0]["CustomIds"][0], DEVICE_ID);
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
+}
+
+TEST_F(SplashFlowTest, CloseQuitsAndAnonymousEntryWithoutAConnectionWarns) {
+    SignInWith(Outcome::Fail, "Conta indisponível");
+    Launch();
+    ASSERT_TRUE(WaitForDialog("Erro!"));
+    GoOffline();
+    ASSERT_TRUE(TapDialogButton("Entrar anonimamente"));
+    ASSERT_TRUE(WaitForDialog("Aviso"));
+    EXPECT_FALSE(Loaded("DoubleModal")) << "the two-button dialog closed at once";
+    ASSERT_TRUE(TapDialogButton(FindOpenDialog()->buttons.at(0)));
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+TEST_F(SplashFlowTest, LoginEventDuringTheIntroGoesStraightToTheMenu) {
+    Launch();
+    ASSERT_TRUE(
+        RunUntil([] { return static_cast<bool>(Kavrik::Backend::NetworkManager::Instance); }, 10));
+    Kavrik::Backend::NetworkManager::Instance->CustomIdLogin();
+    ASSERT_TRUE(RunUntil([] { return Loaded("main"); }, START_UP_FRAMES));
+    EXPECT_LT(Runtime().RealtimeSinceStartup(), 3.0) << "before the clip ended";
+    EXPECT_FALSE(Loaded("Vinheta"));
+    EXPECT_FALSE(Loaded("Splash"));
+}
+
+TEST_F(SplashFlowTest, EveryPendingChangeIsSentBeforeTheInventoryIsRead) {
+    UserStruct record;
+    record.CoinToSendBalance = -10;
+    record.LifeToSendBalance = 2;
+    UserData::SaveData(record);
+    SetBalances(DEVICE_ID, {{"GC", 50}, {"LF", 1}, {"LV", 1}});
+    SignInWith(Outcome::Cancel);
+    Launch();
+    ASSERT_TRUE(WaitForDialog("Erro!"));
+    ASSERT_TRUE(TapDialogButton("Entrar anonimamente"));
+    ASSERT_TRUE(RunUntil([] { return Loaded("main"); }, START_UP_FRAMES));
+    EXPECT_EQ(Backend("GC"), 40);
+    EXPECT_EQ(Backend("LF"), 3);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Gems"), 40);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Lifes"), 3);
+    const UserStruct stored = UserData::GetData();
+    EXPECT_EQ(stored.CoinToSendBalance, 0);
+    EXPECT_EQ(stored.LifeToSendBalance, 0);
+}
+
+TEST_F(SplashFlowTest, LevelsComeBackFromTheBackendWithThreeStars) {
+    SetBalances(DEVICE_ID, {{"LV", 12}});
+    SignInWith(Outcome::Cancel);
+    Launch();
+    ASSERT_TRUE(WaitForDialog("Erro!"));
+    ASSERT_TRUE(TapDialogButton("Entrar anonimamente"));
+    ASSERT_TRUE(RunUntil([] { return Loaded("main"); }, START_UP_FRAMES));
+    for (int level = 1; level <= 11; ++level) {
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(fmt::format("Level.{:03}.StarsCount", level)), 3);
+    }
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("Level.012.StarsCount"));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("ReachedLevel"), 12);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("OpenLevel"), 12);
+    EXPECT_EQ(Backend("LV"), 12) << "no level increase sent";
+}
+
+TEST_F(SplashFlowTest, AHigherLocalLevelRaisesTheBackendsAndKeepsTheStars) {
+    engine::PlayerPrefs::SetInt("ReachedLevel", 15);
+    engine::PlayerPrefs::SetInt("Level.003.StarsCount", 1);
+    SetBalances(DEVICE_ID, {{"LV", 12}});
+    SignInWith(Outcome::Cancel);
+    Launch();
+    ASSERT_TRUE(WaitForDialog("Erro!"));
+    ASSERT_TRUE(TapDialogButton("Entrar anonimamente"));
+    ASSERT_TRUE(RunUntil([] { return Loaded("main"); }, START_UP_FRAMES));
+    ASSERT_TRUE(RunUntil([&] { return Backend("LV") == 15; }, 60));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Level.003.StarsCount"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("ReachedLevel"), 15);
+}
+
+// A backend error at any synchronisation call: "Erro!" with the service's message, "main" not
+// loaded, and the pending change still stored.
+class SplashSyncFaultTest : public SplashFlowTest,
+                            public testing::WithParamInterface<const char*> {};
+
+TEST_P(SplashSyncFaultTest, StopsWithTheServicesMessage) {
+    const std::string operation = GetParam();
+    UserStruct record;
+    record.CoinToSendBalance = operation == "SubtractUserVirtualCurrency" ? -3 : 5;
+    UserData::SaveData(record);
+    SetBalances(DEVICE_ID, {{"GC", 10}});
+    Fail(operation, "ServiceUnavailable", "Serviço indisponível agora");
+    SignInWith(Outcome::Cancel);
+    Launch();
+    ASSERT_TRUE(WaitForDialog("Erro!"));
+    ASSERT_TRUE(TapDialogButton("Entrar anonimamente"));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            auto dialog = FindOpenDialog();
+            return dialog && dialog->scene == "GenericModal";
+        },
+        START_UP_FRAMES));
+    EXPECT_EQ(FindOpenDialog()->title, "Erro!");
+    EXPECT_EQ(FindOpenDialog()->description, "Serviço indisponível agora");
+    RunFrames(30);
+    EXPECT_FALSE(Loaded("main"));
+    const bool currencyFailed = operation.find("VirtualCurrency") != std::string::npos;
+    EXPECT_EQ(UserData::GetData().CoinToSendBalance, currencyFailed ? record.CoinToSendBalance : 0);
+    ASSERT_TRUE(TapDialogButton(FindOpenDialog()->buttons.at(0)));
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, SplashSyncFaultTest,
+                         testing::Values("AddUserVirtualCurrency", "SubtractUserVirtualCurrency",
+                                         "GetPlayerCombinedInfo", "GetUserInventory"));
+
+} // namespace
