@@ -1,5 +1,6 @@
 // "main": the menu before the level map, and the kit's interface events it hands over to.
 #include "app/scenes/Scenes.hpp"
+#include "app/scenes/Widgets.hpp"
 #include "engine/Button.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
@@ -9,23 +10,6 @@
 #include "startup/MainController.hpp"
 
 namespace app {
-namespace {
-
-engine::Text* AddLabel(engine::Scene& scene, engine::GameObject* parent, const char* text) {
-    auto* label =
-        scene.CreateUiObject("Label", parent->GetTransform())->AddComponent<engine::Text>();
-    label->SetText(text);
-    return label;
-}
-
-engine::Button* AddButton(engine::Scene& scene, engine::GameObject* parent, const char* name,
-                          const char* label) {
-    engine::GameObject* object = scene.CreateUiObject(name, parent->GetTransform());
-    AddLabel(scene, object, label);
-    return object->AddComponent<engine::Button>();
-}
-
-} // namespace
 
 void BuildMain(engine::Scene& scene) {
     engine::GameObject* canvas = scene.CreateUiObject("Canvas");
@@ -34,11 +18,14 @@ void BuildMain(engine::Scene& scene) {
     auto* controller = scene.CreateGameObject("MainController")->AddComponent<MainController>();
     controller->_guiEvents = scene.CreateGameObject("GUIEvents")->AddComponent<kit::GUIEvents>();
 
-    controller->_playButton = AddButton(scene, canvas, "PlayButton", "Jogar");
+    controller->_playButton = widgets::AddButton(scene, "PlayButton", canvas, {0, -200}, "Jogar");
     controller->_appleLoginButton =
-        AddButton(scene, canvas, "AppleLoginButton", "Entrar com Apple")->GetGameObject();
-    controller->_continueButton = AddButton(scene, canvas, "ContinueButton", "Continuar");
-    controller->_backToLogin = AddButton(scene, canvas, "BackToLoginButton", "Voltar");
+        widgets::AddButton(scene, "AppleLoginButton", canvas, {0, -300}, "Entrar com Apple")
+            ->GetGameObject();
+    controller->_continueButton =
+        widgets::AddButton(scene, "ContinueButton", canvas, {0, -400}, "Continuar");
+    controller->_backToLogin =
+        widgets::AddButton(scene, "BackToLoginButton", canvas, {0, -500}, "Voltar");
 
     engine::GameObject* appleModal =
         scene.CreateUiObject("AppleModalConfirm", canvas->GetTransform());
@@ -46,7 +33,7 @@ void BuildMain(engine::Scene& scene) {
     controller->_appleModalConfirm = appleModal;
 
     engine::GameObject* loading = scene.CreateUiObject("Loading", canvas->GetTransform());
-    AddLabel(scene, loading, "Carregando...");
+    widgets::AddText(scene, "Label", loading, {0, 0}, {400, 64}, "Carregando...");
     loading->SetActive(false);
     controller->_loading = loading;
 }

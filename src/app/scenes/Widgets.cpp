@@ -1,0 +1,62 @@
+#include "app/scenes/Widgets.hpp"
+
+#include "engine/Canvas.hpp"
+#include "engine/CanvasGroup.hpp"
+#include "engine/Image.hpp"
+#include "engine/RectTransform.hpp"
+
+namespace app::widgets {
+namespace {
+
+engine::RectTransform* RectOf(engine::GameObject* object) {
+    return static_cast<engine::RectTransform*>(object->GetTransform());
+}
+
+} // namespace
+
+engine::GameObject* Add(engine::Scene& scene, const char* name, engine::GameObject* parent,
+                        engine::Vector2 position, engine::Vector2 size) {
+    engine::GameObject* object = scene.CreateUiObject(name, parent->GetTransform());
+    RectOf(object)->AnchoredPosition = position;
+    RectOf(object)->SizeDelta = size;
+    return object;
+}
+
+engine::GameObject* AddStretched(engine::Scene& scene, const char* name,
+                                 engine::GameObject* parent) {
+    engine::GameObject* object = scene.CreateUiObject(name, parent->GetTransform());
+    RectOf(object)->AnchorMin = {0, 0};
+    RectOf(object)->AnchorMax = {1, 1};
+    RectOf(object)->SizeDelta = {0, 0};
+    return object;
+}
+
+engine::Text* AddText(engine::Scene& scene, const char* name, engine::GameObject* parent,
+                      engine::Vector2 position, engine::Vector2 size, const char* text) {
+    auto* label = Add(scene, name, parent, position, size)->AddComponent<engine::Text>();
+    label->SetText(text);
+    return label;
+}
+
+engine::Button* AddButton(engine::Scene& scene, const char* name, engine::GameObject* parent,
+                          engine::Vector2 position, const char* label) {
+    engine::GameObject* object = Add(scene, name, parent, position, {240, 72});
+    object->AddComponent<engine::Image>();
+    auto* button = object->AddComponent<engine::Button>();
+    AddStretched(scene, "Text", object)->AddComponent<engine::Text>()->SetText(label);
+    return button;
+}
+
+DialogFrame AddDialogFrame(engine::Scene& scene, int sortingOrder) {
+    engine::GameObject* canvas = scene.CreateUiObject("Canvas");
+    canvas->AddComponent<engine::Canvas>()->SortingOrder = sortingOrder;
+    auto* group = canvas->AddComponent<engine::CanvasGroup>();
+    group->Interactable = true;
+    group->BlocksRaycasts = true;
+    AddStretched(scene, "Backdrop", canvas)->AddComponent<engine::Image>()->Color = {0, 0, 0, 0.6f};
+    engine::GameObject* panel = Add(scene, "Panel", canvas, {0, 0}, {640, 420});
+    panel->AddComponent<engine::Image>();
+    return {canvas, panel};
+}
+
+} // namespace app::widgets
