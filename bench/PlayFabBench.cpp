@@ -1,0 +1,338 @@
+#include "engine/Clock.hpp"
+#include "engine/Log.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/SystemInfo.hpp"
+#include "engine/WebRequest.hpp"
+#include "local-backend/LocalBackend.hpp"
+#include "platform/playfab/PlayFabClientAPI.hpp"
+#include "platform/playfab/PlayFabHttp.hpp"
+#include "platform/playfab/PlayFabSettings.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <curl/curl.h>
+#include <filesystem>
+#include <fmt/format.h>
+#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using PlayFab::PlayFabClientAPI;
+using PlayFab::PlayFabError;
+using PlayFab::PlayFabSettings;
+using namespace PlayFab::ClientModels;
+
+// The calls the start-up makes once signed in; Mix takes them in turn.
+enum class Kind { AddUserVirtualCurrency, GetPlayerCombinedInfo, GetUserInventory, Mix };
+constexpr int CALL_KINDS = 3;
+
+constexpr const char* DEVICE_ID = "bench-device-0001";
+
+// The backend writes a response's headers and body as two small TLS records with Nagle's
+// algorithm on, so the body waits for the client's delayed ACK (about 40 ms on Linux) and every
+// call, through the client or not, would measure that wait. Connections accepted on a listening
+// socket inherit TCP_NODELAY, so it is set there. True when the socket was found and set.
+bool SendWithoutDelay(std::uint16_t port) {
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_in address{};
+        socklen_t addressSize = sizeof address;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressSize) != 0 ||
+            address.sin_family != AF_INET || ntohs(address.sin_port) != port) {
+            continue;
+        }
+        const int yes = 1;
+        return setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes) == 0;
+    }
+    return false;
+}
+
+// One backend for the whole program, so that a run's setup does not include starting it.
+class Backend {
+public:
+    static Backend& Get() {
+        static Backend backend;
+        return backend;
+    }
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    local_backend::LocalBackend* Server() { return m_server.get(); }
+    const std::string& Error() const { return m_error; }
+    const std::string& TitleId() const { return m_titleId; }
+
+private:
+    Backend()
+        : m_dir(fs::temp_directory_path() /
+                fmt::format("playfab-bench-{}-{:08x}", getpid(), std::random_device{}())) {
+        local_backend::Options options;
+        options.certDir = m_dir;
+        m_server = local_backend::LocalBackend::Start(options, m_error);
+        if (m_server && !SendWithoutDelay(m_server->Port())) {
+            m_error = "its listening socket was not found";
+            m_server.reset();
+        }
+        if (m_server) {
+            m_titleId = options.titleId;
+        }
+    }
+    ~Backend() {
+        m_server.reset();
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    fs::path m_dir;
+    std::string m_error;
+    std::string m_titleId;
+    std::unique_ptr<local_backend::LocalBackend> m_server;
+};
+
+// Points the client at the backend, as the start-up's settings would point it at the service.
+bool Configure(benchmark::State& state) {
+    Backend& backend = Backend::Get();
+    if (!backend.Server()) {
+        state.SkipWithError(("the local backend did not start: " + backend.Error()).c_str());
+        return false;
+    }
+    engine::WebRequest::SetExtraCaFile(backend.Server()->CertificatePath());
+    engine::SystemInfo::SetDeviceUniqueIdentifier(DEVICE_ID);
+    PlayFabSettings::TitleId = backend.TitleId();
+    PlayFabSettings::BaseAddress = backend.Server()->Address();
+    return true;
+}
+
+// Runs frames until the callback of the call just made has run; false when it failed.
+bool AwaitCallback(engine::Runtime& runtime, const bool& done, const bool& failed) {
+    while (!done) {
+        runtime.RunFrame();
+    }
+    return !failed;
+}
+
+// The login of the start-up; its ticket goes with the plain POSTs too. Nullopt on failure.
+std::optional<std::string> LogIn(engine::Runtime& runtime) {
+    LoginWithCustomIDRequest request;
+    request.CustomId = engine::SystemInfo::DeviceUniqueIdentifier();
+    request.CreateAccount = true;
+    bool done = false;
+    bool failed = false;
+    std::string ticket;
+    PlayFabClientAPI::LoginWithCustomID(
+        request,
+        [&](const LoginResult& result) {
+            ticket = result.SessionTicket.value_or("");
+            done = true;
+        },
+        [&](const PlayFabError&) { failed = done = true; });
+    if (!AwaitCallback(runtime, done, failed) || ticket.empty()) {
+        return std::nullopt;
+    }
+    return ticket;
+}
+
+AddUserVirtualCurrencyRequest AddCurrencyRequest() {
+    AddUserVirtualCurrencyRequest request;
+    request.VirtualCurrency = "GC";
+    request.Amount = 1;
+    return request;
+}
+
+GetPlayerCombinedInfoRequest CombinedInfoRequest() {
+    GetPlayerCombinedInfoRequest request;
+    request.InfoRequestParameters.GetUserAccountInfo = true;
+    return request;
+}
+
+Kind KindOf(Kind kind, std::int64_t call) {
+    return kind == Kind::Mix ? static_cast<Kind>(call % CALL_KINDS) : kind;
+}
+
+// The client's whole path: serialising the request, the engine's transfer polled by the frame
+// loop, reading the envelope and the result model, then the callback.
+void BM_PlayFabClientCall(benchmark::State& state, Kind kind) {
+    auto previousSink = engine::Log::SetSink([](engine::LogLevel, double, std::string_view) {});
+    if (Configure(state)) {
+        engine::Runtime runtime(std::make_unique<engine::SimulatedClock>());
+        // The login also opens the connection the timed calls reuse.
+        const bool loggedIn = LogIn(runtime).has_value();
+        if (!loggedIn) {
+            state.SkipWithError("the login failed");
+        }
+        const AddUserVirtualCurrencyRequest addCurrency = AddCurrencyRequest();
+        const GetPlayerCombinedInfoRequest combinedInfo = CombinedInfoRequest();
+        std::int32_t lastBalance = -1;
+        bool resultsRead = true;
+        std::int64_t call = 0;
+        for (auto _ : state) {
+            if (!loggedIn) {
+                break;
+            }
+            bool done = false;
+            bool failed = false;
+            auto onError = [&](const PlayFabError&) { failed = done = true; };
+            switch (KindOf(kind, call++)) {
+            case Kind::AddUserVirtualCurrency:
+                PlayFabClientAPI::AddUserVirtualCurrency(
+                    addCurrency,
+                    [&](const ModifyUserVirtualCurrencyResult& result) {
+                        // Each call adds 1, so a stale or unread answer shows here.
+                        resultsRead &= lastBalance < 0 || result.Balance == lastBalance + 1;
+                        lastBalance = result.Balance;
+                        done = true;
+                    },
+                    onError);
+                break;
+            case Kind::GetPlayerCombinedInfo:
+                PlayFabClientAPI::GetPlayerCombinedInfo(
+                    combinedInfo,
+                    [&](const GetPlayerCombinedInfoResult& result) {
+                        resultsRead &= result.InfoResultPayload.has_value() &&
+                                       result.InfoResultPayload->AccountInfo.has_value();
+                        done = true;
+                    },
+                    onError);
+                break;
+            case Kind::GetUserInventory:
+            case Kind::Mix:
+                PlayFabClientAPI::GetUserInventory(
+                    GetUserInventoryRequest{},
+                    [&](const GetUserInventoryResult& result) {
+                        resultsRead &= result.VirtualCurrency.contains("GC");
+                        done = true;
+                    },
+                    onError);
+                break;
+            }
+            if (!AwaitCallback(runtime, done, failed)) {
+                state.SkipWithError("a call failed");
+                break;
+            }
+        }
+        if (!resultsRead) {
+            state.SkipWithError("a result did not hold what the call should have returned");
+        }
+        PlayFabClientAPI::ForgetAllCredentials();
+    }
+    engine::Log::SetSink(std::move(previousSink));
+}
+
+std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+// One POST as PlayFabHttp sends it: its URL, headers and body, prepared once.
+struct PlainCall {
+    std::string url;
+    std::string body;
+    curl_slist* headers = nullptr;
+
+    PlainCall(const char* operation, std::string json, const std::string& ticket)
+        : url(PlayFabSettings::OperationUrl(operation)), body(std::move(json)) {
+        for (const std::string& header :
+             {std::string("Expect:"), std::string("Content-Type: application/json; charset=utf-8"),
+              std::string("Accept: application/json"),
+              std::string("X-PlayFabSDK: ") + PlayFab::PlayFabHttp::SDK_NAME,
+              std::string("X-ReportErrorAsSuccess: true"), "X-Authorization: " + ticket}) {
+            headers = curl_slist_append(headers, header.c_str());
+        }
+    }
+    ~PlainCall() { curl_slist_free_all(headers); }
+    PlainCall(const PlainCall&) = delete;
+    PlainCall& operator=(const PlainCall&) = delete;
+};
+
+// The floor for the same exchange: one reused libcurl easy handle, so one reused connection,
+// posting the same bytes with the same TLS verification and keeping the answer as text.
+void BM_PlayFabPlainCurlCall(benchmark::State& state, Kind kind) {
+    auto previousSink = engine::Log::SetSink([](engine::LogLevel, double, std::string_view) {});
+    if (Configure(state)) {
+        std::optional<std::string> ticket;
+        {
+            engine::Runtime runtime(std::make_unique<engine::SimulatedClock>());
+            ticket = LogIn(runtime);
+        }
+        PlayFabClientAPI::ForgetAllCredentials();
+        if (!ticket) {
+            state.SkipWithError("the login failed");
+            engine::Log::SetSink(std::move(previousSink));
+            return;
+        }
+        const PlainCall calls[CALL_KINDS] = {
+            {"AddUserVirtualCurrency", nlohmann::ordered_json(AddCurrencyRequest()).dump(),
+             *ticket},
+            {"GetPlayerCombinedInfo", nlohmann::ordered_json(CombinedInfoRequest()).dump(),
+             *ticket},
+            {"GetUserInventory", nlohmann::ordered_json(GetUserInventoryRequest{}).dump(), *ticket},
+        };
+        const std::string certificate = Backend::Get().Server()->CertificatePath().string();
+        std::string answer;
+        CURL* easy = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_CAINFO, certificate.c_str());
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
+        auto post = [&](const PlainCall& call) {
+            answer.clear();
+            curl_easy_setopt(easy, CURLOPT_URL, call.url.c_str());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, call.body.data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(call.body.size()));
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, call.headers);
+            long status = 0;
+            return curl_easy_perform(easy) == CURLE_OK &&
+                   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+                   status == 200 && answer.find("\"code\":200") != std::string::npos;
+        };
+        // Opens the connection, as the login does for the client.
+        bool ok = post(calls[static_cast<int>(KindOf(kind, 0))]);
+        std::int64_t call = 0;
+        for (auto _ : state) {
+            if (!ok) {
+                break;
+            }
+            ok = post(calls[static_cast<int>(KindOf(kind, call++))]);
+        }
+        if (!ok) {
+            state.SkipWithError("a POST failed");
+        }
+        curl_easy_cleanup(easy);
+    }
+    engine::Log::SetSink(std::move(previousSink));
+}
+
+BENCHMARK_CAPTURE(BM_PlayFabClientCall, AddUserVirtualCurrency, Kind::AddUserVirtualCurrency)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlayFabPlainCurlCall, AddUserVirtualCurrency, Kind::AddUserVirtualCurrency)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlayFabClientCall, GetPlayerCombinedInfo, Kind::GetPlayerCombinedInfo)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlayFabPlainCurlCall, GetPlayerCombinedInfo, Kind::GetPlayerCombinedInfo)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlayFabClientCall, GetUserInventory, Kind::GetUserInventory)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlayFabPlainCurlCall, GetUserInventory, Kind::GetUserInventory)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlayFabClientCall, Mix, Kind::Mix)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlayFabPlainCurlCall, Mix, Kind::Mix)->UseRealTime();
+
+} // namespace
