@@ -17,6 +17,7 @@ void RegisterScenes() {
     SceneManager::RegisterScene(std::string(DoubleModalController::SCENE_NAME), BuildDoubleModal);
     SceneManager::RegisterScene("main", BuildMain);
     SceneManager::RegisterScene("game", BuildGame);
+    SceneManager::RegisterScene("GoogleSignIn", BuildGoogleSignIn);
     KitCurrencyBridge::Install();
 }
 

@@ -1,0 +1,93 @@
+#include "backend/GoogleLogin.hpp"
+
+#include "backend/UserData.hpp"
+#include "engine/Object.hpp"
+#include "engine/Social.hpp"
+#include "engine/SystemInfo.hpp"
+#include "platform/gpgs/PlayGamesPlatform.hpp"
+#include "platform/playfab/PlayFabClientAPI.hpp"
+#include "platform/playfab/PlayFabSettings.hpp"
+#include "ui/GenericModalController.hpp"
+#include "ui/ModalStruct.hpp"
+
+#include <string>
+
+using GooglePlayGames::PlayGamesClientConfiguration;
+using GooglePlayGames::PlayGamesPlatform;
+using PlayFab::PlayFabClientAPI;
+using PlayFab::ClientModels::LoginResult;
+
+void GoogleLogin::Awake() {
+    GoogleAwake();
+}
+
+void GoogleLogin::Start() {
+    _dataUser = Project::Shared::Scripts::UserData::GetData();
+    isLogged = false;
+    TestLogin();
+}
+
+// Only the server auth code is exchanged with PlayFab, so no ID token is asked for.
+void GoogleLogin::GoogleAwake() {
+    const PlayGamesClientConfiguration configuration = PlayGamesClientConfiguration::Builder()
+                                                           .AddOauthScope("profile")
+                                                           .RequestServerAuthCode(false)
+                                                           .Build();
+    PlayGamesPlatform::InitializeInstance(configuration);
+    PlayGamesPlatform::DebugLogEnabled = true;
+    PlayGamesPlatform::Activate();
+}
+
+void GoogleLogin::TestLogin() {
+    PlayFab::ClientModels::LoginWithCustomIDRequest request;
+    request.CustomId = engine::SystemInfo::DeviceUniqueIdentifier();
+    request.CreateAccount = true;
+    engine::Ref<GoogleLogin> self = this;
+    PlayFabClientAPI::LoginWithCustomID(
+        request,
+        [self](const LoginResult&) {
+            if (self) {
+                self->OnLogin();
+            }
+        },
+        &GoogleLogin::OnError);
+}
+
+void GoogleLogin::GoogleAuthLogin() {
+    engine::Ref<GoogleLogin> self = this;
+    engine::Social::LocalUser().Authenticate([self](bool success, std::string) {
+        if (!self || !success) {
+            return;
+        }
+        PlayFab::ClientModels::LoginWithGoogleAccountRequest request;
+        request.TitleId = PlayFab::PlayFabSettings::TitleId;
+        request.ServerAuthCode = PlayGamesPlatform::Instance().GetServerAuthCode();
+        request.CreateAccount = true;
+        PlayFabClientAPI::LoginWithGoogleAccount(
+            request,
+            [self](const LoginResult&) {
+                if (self) {
+                    self->OnLogin();
+                }
+            },
+            &GoogleLogin::OnError);
+    });
+}
+
+void GoogleLogin::OnLogin() {
+    engine::Ref<GoogleLogin> self = this;
+    m_sync.SetUserUpdate([self] {
+        self->m_sync.GetInfo([self] {
+            self->m_sync.GetUserInventory([self] { self->m_sync.UpdatingUserStats(); });
+        });
+    });
+    isLogged = true;
+}
+
+void GoogleLogin::OnError(const PlayFab::PlayFabError& error) {
+    ModalStruct modal;
+    modal.Title = "Erro!";
+    modal.Description = error.ErrorMessage;
+    modal.ErrorCode = 0;
+    GenericModalController::ShowModal(std::move(modal));
+}
