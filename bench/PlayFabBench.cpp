@@ -181,6 +181,7 @@ void BM_PlayFabClientCall(benchmark::State& state, Kind kind) {
         std::int32_t lastBalance = -1;
         bool resultsRead = true;
         std::int64_t call = 0;
+        const std::uint64_t firstFrame = runtime.FrameCount();
         for (auto _ : state) {
             if (!loggedIn) {
                 break;
@@ -229,6 +230,10 @@ void BM_PlayFabClientCall(benchmark::State& state, Kind kind) {
         if (!resultsRead) {
             state.SkipWithError("a result did not hold what the call should have returned");
         }
+        // More than one frame per call would mean the frame loop, not the transfer, sets the pace.
+        state.counters["frames_per_call"] =
+            benchmark::Counter(static_cast<double>(runtime.FrameCount() - firstFrame),
+                               benchmark::Counter::kAvgIterations);
         PlayFabClientAPI::ForgetAllCredentials();
     }
     engine::Log::SetSink(std::move(previousSink));
@@ -285,6 +290,7 @@ void BM_PlayFabPlainCurlCall(benchmark::State& state, Kind kind) {
         };
         const std::string certificate = Backend::Get().Server()->CertificatePath().string();
         std::string answer;
+        std::int64_t newConnections = 0;
         CURL* easy = curl_easy_init();
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -301,12 +307,16 @@ void BM_PlayFabPlainCurlCall(benchmark::State& state, Kind kind) {
                              static_cast<curl_off_t>(call.body.size()));
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, call.headers);
             long status = 0;
-            return curl_easy_perform(easy) == CURLE_OK &&
-                   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+            long connects = 0;
+            const bool done = curl_easy_perform(easy) == CURLE_OK;
+            curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
+            newConnections += connects;
+            return done && curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
                    status == 200 && answer.find("\"code\":200") != std::string::npos;
         };
         // Opens the connection, as the login does for the client.
         bool ok = post(calls[static_cast<int>(KindOf(kind, 0))]);
+        newConnections = 0;
         std::int64_t call = 0;
         for (auto _ : state) {
             if (!ok) {
@@ -317,6 +327,9 @@ void BM_PlayFabPlainCurlCall(benchmark::State& state, Kind kind) {
         if (!ok) {
             state.SkipWithError("a POST failed");
         }
+        // The backend closes a connection after a few requests; both sides pay the reconnections.
+        state.counters["connections_per_call"] = benchmark::Counter(
+            static_cast<double>(newConnections), benchmark::Counter::kAvgIterations);
         curl_easy_cleanup(easy);
     }
     engine::Log::SetSink(std::move(previousSink));
