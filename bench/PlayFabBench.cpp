@@ -14,13 +14,10 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <memory>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -36,33 +33,6 @@ enum class Kind { AddUserVirtualCurrency, GetPlayerCombinedInfo, GetUserInventor
 constexpr int CALL_KINDS = 3;
 
 constexpr const char* DEVICE_ID = "bench-device-0001";
-
-// The backend writes a response's headers and body as two small TLS records with Nagle's
-// algorithm on, so the body waits for the client's delayed ACK (about 40 ms on Linux) and every
-// call, through the client or not, would measure that wait. Connections accepted on a listening
-// socket inherit TCP_NODELAY, so it is set there. True when the socket was found and set.
-bool SendWithoutDelay(std::uint16_t port) {
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        int fd = -1;
-        try {
-            fd = std::stoi(entry.path().filename().string());
-        } catch (const std::exception&) {
-            continue;
-        }
-        int listening = 0;
-        socklen_t size = sizeof listening;
-        sockaddr_in address{};
-        socklen_t addressSize = sizeof address;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening ||
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressSize) != 0 ||
-            address.sin_family != AF_INET || ntohs(address.sin_port) != port) {
-            continue;
-        }
-        const int yes = 1;
-        return setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes) == 0;
-    }
-    return false;
-}
 
 // One backend for the whole program, so that a run's setup does not include starting it.
 class Backend {
@@ -85,10 +55,6 @@ private:
         local_backend::Options options;
         options.certDir = m_dir;
         m_server = local_backend::LocalBackend::Start(options, m_error);
-        if (m_server && !SendWithoutDelay(m_server->Port())) {
-            m_error = "its listening socket was not found";
-            m_server.reset();
-        }
         if (m_server) {
             m_titleId = options.titleId;
         }

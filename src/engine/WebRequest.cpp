@@ -7,10 +7,12 @@
 #include <cctype>
 #include <chrono>
 #include <curl/curl.h>
+#include <fstream>
 #include <mutex>
+#include <openssl/bio.h>
 #include <openssl/pem.h>
-#include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -25,9 +27,21 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// The certificates to trust when an extra CA file is set: the system's bundle followed by the
+// extra file, written once into a private file. libcurl keeps the parsed store of a CA file
+// in its multi handle, so a new connection costs a handshake, not a re-read of the bundle.
 struct ExtraCa {
-    std::filesystem::path file;
-    std::vector<std::unique_ptr<X509, void (*)(X509*)>> certificates;
+    std::filesystem::path file;     // as set
+    std::filesystem::path combined; // what transfers use; empty when no extra file is set
+
+    ~ExtraCa() { Forget(); }
+    void Forget() {
+        if (!combined.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(combined, ignored);
+            combined.clear();
+        }
+    }
 };
 
 ExtraCa& TheExtraCa() {
@@ -35,12 +49,21 @@ ExtraCa& TheExtraCa() {
     return extra;
 }
 
-CURLcode AddExtraCa(CURL*, void* sslContext, void*) {
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    for (const auto& certificate : TheExtraCa().certificates) {
-        X509_STORE_add_cert(store, certificate.get());
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+}
+
+// The number of PEM certificates in `text` that OpenSSL can read.
+int CountCertificates(const std::string& text) {
+    std::unique_ptr<BIO, int (*)(BIO*)> bio(
+        BIO_new_mem_buf(text.data(), static_cast<int>(text.size())), BIO_free);
+    int count = 0;
+    while (X509* certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+        X509_free(certificate);
+        ++count;
     }
-    return CURLE_OK;
+    return count;
 }
 
 } // namespace
@@ -136,8 +159,8 @@ void WebTransport::Start(const std::shared_ptr<WebRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!TheExtraCa().certificates.empty()) {
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
+    if (!TheExtraCa().combined.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, TheExtraCa().combined.c_str());
     }
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(request->m_timeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
@@ -306,21 +329,33 @@ const std::string& WebRequest::GetText() const {
 
 void WebRequest::SetExtraCaFile(std::filesystem::path file) {
     ExtraCa& extra = TheExtraCa();
-    extra.certificates.clear();
+    extra.Forget();
     extra.file = std::move(file);
     if (extra.file.empty()) {
         return;
     }
-    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(extra.file.c_str(), "r"), std::fclose);
-    if (!in) {
-        Log::Error("WebRequest: cannot read the CA file " + extra.file.string());
+    const std::string text = ReadFile(extra.file);
+    if (CountCertificates(text) == 0) {
+        Log::Error("WebRequest: no certificate could be read from the CA file " +
+                   extra.file.string());
         return;
     }
-    while (X509* certificate = PEM_read_X509(in.get(), nullptr, nullptr, nullptr)) {
-        extra.certificates.emplace_back(certificate, X509_free);
+    const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);
+    std::string bundle = curl->cainfo ? ReadFile(curl->cainfo) : std::string();
+    bundle += "\n" + text;
+    std::string pattern = (std::filesystem::temp_directory_path() / "shell-ca-XXXXXX").string();
+    const int descriptor = mkstemp(pattern.data()); // readable by this user only
+    if (descriptor < 0) {
+        Log::Error("WebRequest: cannot write the combined CA file for " + extra.file.string());
+        return;
     }
-    if (extra.certificates.empty()) {
-        Log::Error("WebRequest: no certificate found in the CA file " + extra.file.string());
+    const bool written =
+        write(descriptor, bundle.data(), bundle.size()) == static_cast<ssize_t>(bundle.size());
+    close(descriptor);
+    extra.combined = pattern;
+    if (!written) {
+        Log::Error("WebRequest: cannot write the combined CA file for " + extra.file.string());
+        extra.Forget();
     }
 }
 

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <sys/socket.h>
 
@@ -30,6 +32,7 @@ constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
 constexpr std::size_t MAX_BODY_BYTES = 1 << 20;
 // Short, so that Stop is not held up long by a client keeping an idle connection open.
 constexpr time_t KEEP_ALIVE_SECONDS = 2;
+constexpr std::size_t KEEP_ALIVE_REQUESTS = 100;
 constexpr std::size_t PLAYER_NAME_MAX = 100;
 
 std::string Lower(std::string_view text) {
@@ -139,10 +142,13 @@ bool LocalBackend::Open(std::string& error) {
     }
 
     // The library's default turns SO_REUSEPORT on, which lets a second server share the port
-    // instead of finding it in use; SO_REUSEADDR alone still allows a quick restart.
+    // instead of finding it in use; SO_REUSEADDR alone still allows a quick restart. Without
+    // TCP_NODELAY (which accepted connections inherit) a reply's body, written after its
+    // headers, waits for the client's delayed acknowledgement: about 40 ms a call.
     m_server->set_socket_options([](int socket) {
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
     const std::string& host = m_options.host;
     if (m_options.port == 0) {
@@ -238,6 +244,8 @@ void LocalBackend::Route() {
     httplib::Server& server = *m_server;
     server.set_payload_max_length(MAX_BODY_BYTES);
     server.set_keep_alive_timeout(KEEP_ALIVE_SECONDS);
+    // A client makes a handful of calls in a row at start-up; one connection serves them all.
+    server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     server.set_logger(
         [this](const auto& request, const auto& response) { Log(request, response); });
 
