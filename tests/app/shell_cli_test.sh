@@ -1,34 +1,170 @@
 #!/usr/bin/env bash
-# Runs the `shell` program as a user would and checks its exit codes and output.
+# Runs the `shell` program as a user would and checks its exit codes and output. Every run is on
+# the simulated clock with a data folder of its own, unless a case shares one on purpose.
 set -u
 shell="$1"
 failures=0
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
 
-# expect CODE PATTERN -- ARGS...: the run exits with CODE and its output matches PATTERN.
-expect() {
-    local code="$1" pattern="$2"
-    shift 3
-    local output status
-    output=$("$shell" "$@" 2>&1)
-    status=$?
-    if [ "$status" -ne "$code" ] || ! grep -qE -- "$pattern" <<<"$output"; then
-        echo "FAIL: shell $* exited $status (want $code); output:"
-        echo "$output" | sed 's/^/    /'
-        failures=$((failures + 1))
-    fi
+fresh() { mktemp -d "$root/data.XXXXXX"; }
+
+# A script file holding the given lines.
+script() {
+    local file
+    file=$(mktemp "$root/script.XXXXXX")
+    printf '%s\n' "$@" >"$file"
+    echo "$file"
 }
 
-expect 0 'intro finished' -- --clock simulated
-expect 0 'scene "Vinheta" unloaded' -- --clock simulated
-expect 0 'scene "Vinheta" loaded' -- --scene vinheta --clock simulated
-expect 4 'time limit reached' -- --clock simulated --max-seconds 1
-expect 2 'no scene "Nowhere"' -- --scene Nowhere
-expect 2 'not expected' -- --no-such-option
-expect 2 'clock' -- --clock sundial
-expect 0 'Exit codes' -- --help
+# fail REASON...: reports the last run as failed, with its output once.
+fail() {
+    echo "FAIL: shell ${args[*]}"
+    printf '  %s\n' "$@"
+    echo "$output" | sed 's/^/    | /'
+    failures=$((failures + 1))
+}
 
-# The finish line comes before the unload, and the intro lasts its clip plus the fade.
-order=$("$shell" --clock simulated | grep -oE 'intro finished|unloaded' | tr '\n' ' ')
-[ "$order" = "intro finished unloaded " ] || { echo "FAIL: order was '$order'"; failures=$((failures + 1)); }
+# run [-i INPUT] ARGS...: runs the shell, keeping its output (both streams) and exit status.
+run() {
+    local input=""
+    if [ "$1" = "-i" ]; then
+        input="$2"
+        shift 2
+    fi
+    args=("$@")
+    output=$(printf '%s' "$input" | "$shell" "$@" 2>&1)
+    status=$?
+}
+
+# expect CODE PATTERN... -- ARGS...: the run exits with CODE and its output matches each PATTERN;
+# a PATTERN starting with ! must not match.
+expect() {
+    local code="$1" patterns=()
+    shift
+    while [ "$1" != "--" ]; do
+        patterns+=("$1")
+        shift
+    done
+    shift
+    run "$@"
+    check "$code" "${patterns[@]}"
+}
+
+check() {
+    local code="$1" pattern reasons=()
+    shift
+    [ "$status" -eq "$code" ] || reasons+=("exited $status, want $code")
+    for pattern in "$@"; do
+        if [ "${pattern:0:1}" = "!" ]; then
+            ! grep -qE -- "${pattern:1}" <<<"$output" || reasons+=("output matches '${pattern:1}'")
+        else
+            grep -qE -- "$pattern" <<<"$output" || reasons+=("output lacks '$pattern'")
+        fi
+    done
+    [ ${#reasons[@]} -eq 0 ] || fail "${reasons[@]}"
+}
+
+# A limit well beyond every run's needs, so that a run that would wait for ever fails instead.
+sim=(--clock simulated --max-seconds 60)
+signed_in='shell: signed in as [0-9A-F]+'
+tapped_jogar='shell: tap "Jogar"'
+reached_game='scene "game" loaded'
+opens_ops='shell: dialog "OPS!": "Não foi possível estabelecer uma conexão com a internet\. .*" \[OK\]$'
+opens_erro='shell: dialog "Erro!": "Houve um erro ao realizar o login! .*" \[Entrar anonimamente\] \[Fechar\]$'
+
+# ---- From "Splash" to "game" ---------------------------------------------------------------
+
+# A fresh launch signs in with Google, taps "Jogar" on the menu and stops once "game" is loaded;
+# a second launch with the same data folder is the same player.
+data=$(fresh)
+expect 0 'shell: local backend at https://127\.0\.0\.1:' 'scene "Splash" loaded' \
+    'scene "Vinheta" loaded \(additive\)' "$signed_in" 'scene "main" loaded' "$tapped_jogar" \
+    "$reached_game" '!dialog' '!error:' -- "${sim[@]}" --data-dir "$data"
+first=$(grep -oE "$signed_in" <<<"$output")
+[ -s "$data/prefs.sqlite" ] && [ -s "$data/device-id" ] && [ -s "$data/backend/players.sqlite" ] &&
+    [ -s "$data/backend/cert.pem" ] || fail "the data folder lacks the store, id or backend files"
+run "${sim[@]}" --data-dir "$data"
+second=$(grep -oE "$signed_in" <<<"$output")
+[ -n "$first" ] && [ "$first" = "$second" ] || fail "signed in as '$second', first as '$first'"
+
+# Offline: the intro's probe fails before any sign-in, and the one-button dialog's tap quits.
+expect 3 "$opens_ops" 'shell: tap "OK"' '!signed in|sign-in failed' -- \
+    "${sim[@]}" --data-dir "$(fresh)" --offline --script "$(script 'tap OK')"
+
+# A cancelled sign-in offers the anonymous entry, which reaches "game"; the failure is reported
+# to the crash log.
+data=$(fresh)
+expect 0 'shell: sign-in failed: Sign-in cancelled by the player' "$opens_erro" \
+    'shell: tap "Entrar anonimamente"' 'scene "DoubleModal" unloaded' "$signed_in" \
+    "$tapped_jogar" "$reached_game" -- \
+    "${sim[@]}" --data-dir "$data" --sign-in cancel \
+    --script "$(script '# the anonymous way' '' 'tap Entrar anonimamente')"
+[ "$(grep -c '"message":"Sign-in cancelled by the player"' "$data/crash-reports.jsonl" 2>/dev/null)" = 1 ] ||
+    fail "no crash report line for the cancelled sign-in"
+
+# Offline comes first: the sign-in is never tried, so the script waits in vain for its button.
+expect 4 "$opens_ops" '!Erro!|sign-in' 'time limit reached' -- --clock simulated --max-seconds 8 \
+    --data-dir "$(fresh)" --sign-in cancel --offline --script "$(script 'tap Entrar anonimamente')"
+
+# A failing sign-in carries its message into the dialog; "Fechar" quits.
+expect 3 'shell: dialog "Erro!": "Houve um erro ao realizar o login! \\n\\n Conta indisponível"' \
+    'shell: tap "Fechar"' '!scene "main"' -- "${sim[@]}" --data-dir "$(fresh)" \
+    --sign-in 'error:Conta indisponível' --script "$(script 'tap Fechar')"
+
+# The script's actions come first; then the run goes on, without tapping "Jogar" twice.
+expect 0 'scene "main" loaded' "$tapped_jogar" "$reached_game" -- \
+    "${sim[@]}" --data-dir "$(fresh)" --script "$(script 'wait-scene main' 'wait 1' 'tap Jogar')"
+[ "$(grep -c "$tapped_jogar" <<<"$output")" = 1 ] || fail "\"Jogar\" was not tapped once"
+expect 3 'shell: the script quits' '!scene "main"' -- \
+    "${sim[@]}" --data-dir "$(fresh)" --script "$(script 'wait-scene Vinheta' 'quit')"
+
+# Interactive: the chosen button is tapped; the end of input quits.
+expect 0 'Tap which button \(1-2\)\?' '1\) Entrar anonimamente' "$reached_game" -- \
+    -i $'9\n1\n' "${sim[@]}" --data-dir "$(fresh)" --sign-in cancel --interactive
+expect 3 "$opens_ops" 'end of input' -- "${sim[@]}" --data-dir "$(fresh)" --offline --interactive
+
+expect 4 'time limit reached' -- --clock simulated --data-dir "$(fresh)" --max-seconds 1
+expect 3 'scene "Vinheta" loaded' 'no scene is left' -- \
+    "${sim[@]}" --data-dir "$(fresh)" --scene vinheta
+
+# ---- Usage and start-up failures -------------------------------------------------------------
+
+bad_script=$(script 'tap OK' 'jump')
+expect 2 'not expected' -- --no-such-option
+expect 2 'sign-in' -- --sign-in maybe
+expect 2 'clock' -- --clock sundial
+expect 2 "$bad_script:2: unknown action \"jump\"" -- "${sim[@]}" --script "$bad_script"
+expect 2 'no scene "Nowhere"' -- "${sim[@]}" --data-dir "$(fresh)" --scene Nowhere
+expect 2 ':1: there is no scene "Nowhere"' -- \
+    "${sim[@]}" --data-dir "$(fresh)" --script "$(script 'wait-scene Nowhere')"
+expect 1 'cannot read the settings: .*missing\.toml' -- \
+    "${sim[@]}" --data-dir "$(fresh)" --config "$root/missing.toml"
+data=$(fresh)
+touch "$data/backend"
+expect 1 'the local backend could not start' -- "${sim[@]}" --data-dir "$data"
+expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' -- --help
+
+# ---- The persistent store ----------------------------------------------------------------------
+
+data=$(fresh)
+expect 0 -- prefs set Gems 12 --type int --data-dir "$data"
+expect 0 -- --data-dir "$data" prefs set Ratio 0.25 --type float
+expect 0 -- prefs --data-dir "$data" set Name 'Jogador Local' --type string
+expect 2 'not a value of type int' -- prefs set Gems 1.5 --type int --data-dir "$data"
+expect 2 'type' -- prefs set Gems 1 --data-dir "$data"
+expect 0 '^12$' -- prefs get Gems --data-dir "$data"
+run prefs list --data-dir "$data"
+[ "$output" = $'Gems\tint\t12\nName\tstring\tJogador Local\nRatio\tfloat\t0.25' ] || fail "listing"
+expect 0 -- prefs delete Gems --data-dir "$data"
+expect 1 -- prefs get Gems --data-dir "$data"
+[ -z "$output" ] || fail "a missing key printed something"
+expect 1 -- prefs delete Gems --data-dir "$data"
+expect 0 '^Name' '!Gems' -- prefs list --data-dir "$data"
+
+# The game's own values are there to read after a run.
+data=$(fresh)
+run "${sim[@]}" --data-dir "$data"
+expect 0 $'^Lifes\tint\t5$' -- prefs list --data-dir "$data"
 
 exit $((failures > 0))

@@ -1,0 +1,27 @@
+// One run of the application shell: the settings, the data folder, the backend (a local one
+// started inside the process unless an address is given), the platform settings pointed at it,
+// then the scenes from "Splash" until the kit's "game" has loaded, the application quits or the
+// time runs out.
+#pragma once
+
+#include "app/ShellOptions.hpp"
+
+#include <filesystem>
+
+namespace app {
+
+class LocalRun {
+public:
+    LocalRun(RunOptions options, std::filesystem::path dataDir)
+        : m_options(std::move(options)), m_dataDir(std::move(dataDir)) {}
+
+    // Runs and returns the exit code (`ExitCode`). Problems before the first frame are one
+    // line on standard error.
+    int Execute();
+
+private:
+    RunOptions m_options;
+    std::filesystem::path m_dataDir;
+};
+
+} // namespace app

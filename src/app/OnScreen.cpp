@@ -1,0 +1,178 @@
+#include "app/OnScreen.hpp"
+
+#include "engine/Canvas.hpp"
+#include "engine/CanvasGroup.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Text.hpp"
+#include "ui/UIDoubleModal.hpp"
+#include "ui/UIGenericModal.hpp"
+
+#include <algorithm>
+#include <climits>
+
+namespace app {
+namespace {
+
+template <class T>
+T* FindInScene(const engine::Scene& scene) {
+    for (engine::GameObject* root : scene.GetRootGameObjects()) {
+        if (root->ActiveInHierarchy()) {
+            if (T* found = root->GetComponentInChildren<T>()) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string TextOf(const engine::Ref<engine::Text>& text) {
+    return text ? text->GetText() : std::string();
+}
+
+// The outermost canvas above (or on) this object: the one that decides where it is drawn.
+const engine::Canvas* RootCanvas(const engine::GameObject& object) {
+    const engine::Canvas* root = nullptr;
+    for (const engine::Transform* node = object.GetTransform(); node; node = node->GetParent()) {
+        if (const auto* canvas = node->GetGameObject()->GetComponent<engine::Canvas>()) {
+            root = canvas;
+        }
+    }
+    return root;
+}
+
+int SortingOrderOf(const engine::GameObject& object) {
+    const engine::Canvas* canvas = RootCanvas(object);
+    return canvas ? canvas->SortingOrder : 0;
+}
+
+// The highest sorting order of the root canvases that are drawn and stop taps on what lies
+// beneath them; INT_MIN when there is none.
+int BlockingOrder() {
+    int order = INT_MIN;
+    engine::FindFirstComponent([&order](engine::Component* component) {
+        const auto* canvas = dynamic_cast<engine::Canvas*>(component);
+        if (!canvas || !canvas->IsActiveAndEnabled() ||
+            RootCanvas(*canvas->GetGameObject()) != canvas) {
+            return false;
+        }
+        const auto* group = canvas->GetGameObject()->GetComponent<engine::CanvasGroup>();
+        if (group && group->IsActiveAndEnabled() && group->BlocksRaycasts && group->Alpha > 0) {
+            order = std::max(order, canvas->SortingOrder);
+        }
+        return false;
+    });
+    return order;
+}
+
+void AddShown(DialogOnScreen& dialog, const engine::Ref<engine::Button>& button) {
+    if (button && OnScreen::IsShown(*button)) {
+        dialog.buttons.push_back(button);
+        dialog.labels.push_back(OnScreen::LabelOf(*button));
+    }
+}
+
+std::optional<DialogOnScreen> DialogIn(const engine::Scene& scene) {
+    DialogOnScreen dialog;
+    dialog.scene = scene;
+    if (auto* view = FindInScene<UIGenericModal>(scene)) {
+        dialog.title = TextOf(view->textTitle);
+        dialog.text = TextOf(view->textDescription);
+        AddShown(dialog, view->buttonContinue);
+        dialog.sortingOrder = SortingOrderOf(*view->GetGameObject());
+        return dialog;
+    }
+    if (auto* view = FindInScene<UIDoubleModal>(scene)) {
+        dialog.title = TextOf(view->textTitle);
+        dialog.text = TextOf(view->textDescription);
+        AddShown(dialog, view->buttonContinue);
+        AddShown(dialog, view->buttonCancel);
+        dialog.sortingOrder = SortingOrderOf(*view->GetGameObject());
+        return dialog;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string DialogOnScreen::Describe() const {
+    std::string line = "\"" + title + "\": \"" + text + "\"";
+    for (const std::string& label : labels) {
+        line += " [" + label + "]";
+    }
+    return line;
+}
+
+std::vector<DialogOnScreen> OnScreen::Dialogs() {
+    std::vector<DialogOnScreen> dialogs;
+    for (const engine::Scene& scene : engine::SceneManager::GetScenes()) {
+        if (scene.IsLoaded()) {
+            if (auto dialog = DialogIn(scene)) {
+                dialogs.push_back(std::move(*dialog));
+            }
+        }
+    }
+    return dialogs;
+}
+
+std::optional<DialogOnScreen> OnScreen::TopDialog() {
+    std::optional<DialogOnScreen> top;
+    for (DialogOnScreen& dialog : Dialogs()) {
+        if (!top || dialog.sortingOrder >= top->sortingOrder) {
+            top = std::move(dialog);
+        }
+    }
+    return top;
+}
+
+std::string OnScreen::LabelOf(const engine::Button& button) {
+    const auto* text = button.GetGameObject()->GetComponentInChildren<engine::Text>();
+    return text ? text->GetText() : std::string();
+}
+
+bool OnScreen::IsShown(const engine::Button& button) {
+    if (!button.GetGameObject()->ActiveInHierarchy()) {
+        return false;
+    }
+    for (const engine::Transform* node = button.GetTransform(); node; node = node->GetParent()) {
+        if (const auto* group = node->GetGameObject()->GetComponent<engine::CanvasGroup>()) {
+            if (group->IsActiveAndEnabled()) {
+                if (group->Alpha <= 0) {
+                    return false;
+                }
+                if (group->IgnoreParentGroups) {
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool OnScreen::TakesTaps(const engine::Button& button) {
+    return TakesTaps(button, BlockingOrder());
+}
+
+bool OnScreen::TakesTaps(const engine::Button& button, int blockingOrder) {
+    return IsShown(button) && button.IsInteractable() &&
+           SortingOrderOf(*button.GetGameObject()) >= blockingOrder;
+}
+
+engine::Button* OnScreen::TappableButton(std::string_view label) {
+    const int blocking = BlockingOrder();
+    engine::Button* best = nullptr;
+    int bestOrder = INT_MIN;
+    engine::FindFirstComponent([&](engine::Component* component) {
+        auto* button = dynamic_cast<engine::Button*>(component);
+        if (button && LabelOf(*button) == label && TakesTaps(*button, blocking)) {
+            const int order = SortingOrderOf(*button->GetGameObject());
+            if (!best || order > bestOrder) {
+                best = button;
+                bestOrder = order;
+            }
+        }
+        return false;
+    });
+    return best;
+}
+
+} // namespace app

@@ -1,0 +1,50 @@
+// What a player would see and could tap: the open dialogs and the buttons that take taps.
+//
+// Main thread only, while a runtime exists. A button is shown when its object is active and no
+// enclosing canvas group is fully transparent; it takes taps when it is shown, interactable, and
+// no opaque canvas that blocks taps lies over its own canvas (a dialog over the menu, say).
+#pragma once
+
+#include "engine/Button.hpp"
+#include "engine/Object.hpp"
+#include "engine/Scene.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct DialogOnScreen {
+    engine::Scene scene;
+    std::string title;
+    std::string text;
+    // The shown buttons, continue before cancel, and their labels.
+    std::vector<engine::Ref<engine::Button>> buttons;
+    std::vector<std::string> labels;
+    int sortingOrder = 0;
+
+    // `"Title": "Text" [Label] [Label]`
+    std::string Describe() const;
+};
+
+class OnScreen {
+public:
+    // The one- and two-button dialogs of the loaded scenes, in the order of the scene list.
+    static std::vector<DialogOnScreen> Dialogs();
+    // The dialog drawn over the others: the highest sorting order, the last opened of equals.
+    static std::optional<DialogOnScreen> TopDialog();
+
+    // The label of a button: the first text among its object and children.
+    static std::string LabelOf(const engine::Button& button);
+    static bool IsShown(const engine::Button& button);
+    static bool TakesTaps(const engine::Button& button);
+    // A button with this label that takes taps, the one on the topmost canvas; null when none.
+    static engine::Button* TappableButton(std::string_view label);
+
+private:
+    static bool TakesTaps(const engine::Button& button, int blockingOrder);
+};
+
+} // namespace app

@@ -1,0 +1,143 @@
+#include "app/ScriptRunner.hpp"
+
+#include "engine/Application.hpp"
+#include "engine/Log.hpp"
+#include "engine/Scene.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <string_view>
+
+namespace app {
+namespace {
+
+constexpr std::string_view BLANKS = " \t\r";
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(BLANKS);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
+}
+
+std::optional<double> Seconds(std::string_view text) {
+    double value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+        value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The action on one line, or the problem with it.
+std::optional<ScriptAction> ParseLine(std::string_view line, std::string& problem) {
+    const auto blank = line.find_first_of(BLANKS);
+    const std::string_view verb = line.substr(0, blank);
+    const std::string_view rest =
+        blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank));
+    ScriptAction action;
+    if (verb == "tap" || verb == "wait-scene") {
+        if (rest.empty()) {
+            problem = std::string(verb) +
+                      (verb == "tap" ? " needs a button label" : " needs a scene name");
+            return std::nullopt;
+        }
+        action.kind = verb == "tap" ? ScriptAction::Kind::Tap : ScriptAction::Kind::WaitScene;
+        action.argument = rest;
+        return action;
+    }
+    if (verb == "wait") {
+        const auto seconds = Seconds(rest);
+        if (!seconds) {
+            problem = "wait needs a number of seconds, not \"" + std::string(rest) + "\"";
+            return std::nullopt;
+        }
+        action.kind = ScriptAction::Kind::Wait;
+        action.seconds = *seconds;
+        return action;
+    }
+    if (verb == "quit") {
+        if (!rest.empty()) {
+            problem = "quit takes nothing after it";
+            return std::nullopt;
+        }
+        action.kind = ScriptAction::Kind::Quit;
+        return action;
+    }
+    problem = "unknown action \"" + std::string(verb) + "\" (tap, wait-scene, wait, quit)";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ScriptRunner::Script> ScriptRunner::Parse(std::istream& in, const std::string& name,
+                                                        std::string& error) {
+    Script script;
+    int number = 0;
+    for (std::string text; std::getline(in, text);) {
+        ++number;
+        const std::string_view line = Trim(text);
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        std::string problem;
+        auto action = ParseLine(line, problem);
+        if (!action) {
+            error = name + ":" + std::to_string(number) + ": " + problem;
+            return std::nullopt;
+        }
+        action->line = number;
+        script.push_back(std::move(*action));
+    }
+    return script;
+}
+
+std::optional<ScriptRunner::Script> ScriptRunner::ParseFile(const std::filesystem::path& file,
+                                                            std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read the script " + file.string();
+        return std::nullopt;
+    }
+    return Parse(in, file.string(), error);
+}
+
+bool ScriptRunner::Step(double clockSeconds) {
+    while (!Done()) {
+        const ScriptAction& action = m_script[m_next];
+        switch (action.kind) {
+        case ScriptAction::Kind::Tap:
+            if (m_tapper.TapWhenReady(action.argument)) {
+                ++m_next;
+            }
+            // One tap a frame, as a finger would.
+            return Done();
+        case ScriptAction::Kind::WaitScene:
+            if (!engine::SceneManager::GetSceneByName(action.argument).IsLoaded()) {
+                return false;
+            }
+            break;
+        case ScriptAction::Kind::Wait:
+            if (!m_waitUntil) {
+                m_waitUntil = clockSeconds + action.seconds;
+            }
+            if (clockSeconds < *m_waitUntil) {
+                return false;
+            }
+            m_waitUntil.reset();
+            break;
+        case ScriptAction::Kind::Quit:
+            engine::Log::Info("shell: the script quits");
+            engine::Application::Quit();
+            ++m_next;
+            return Done();
+        }
+        ++m_next;
+    }
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,48 @@
+// A script of player actions, one a line: `tap LABEL` (waits until a button with that label is
+// shown and takes taps, then taps it), `wait-scene NAME` (until that scene is loaded),
+// `wait SECONDS` (clock seconds), `quit`. Blank lines and lines starting with `#` are skipped.
+#pragma once
+
+#include "app/ButtonTapper.hpp"
+
+#include <cstddef>
+#include <filesystem>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptAction {
+    enum class Kind { Tap, WaitScene, Wait, Quit };
+    Kind kind = Kind::Quit;
+    std::string argument; // the label or the scene name
+    double seconds = 0;
+    int line = 0;
+};
+
+class ScriptRunner {
+public:
+    using Script = std::vector<ScriptAction>;
+
+    // Empty, with `error` as "NAME:LINE: problem", at the first bad line.
+    static std::optional<Script> Parse(std::istream& in, const std::string& name,
+                                       std::string& error);
+    static std::optional<Script> ParseFile(const std::filesystem::path& file, std::string& error);
+
+    ScriptRunner(Script script, ButtonTapper& tapper)
+        : m_script(std::move(script)), m_tapper(tapper) {}
+
+    // Once a frame: carries on with the current action. True once every action is done.
+    bool Step(double clockSeconds);
+    bool Done() const { return m_next >= m_script.size(); }
+
+private:
+    Script m_script;
+    ButtonTapper& m_tapper;
+    std::size_t m_next = 0;
+    std::optional<double> m_waitUntil;
+};
+
+} // namespace app

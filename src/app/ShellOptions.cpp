@@ -1,0 +1,174 @@
+#include "app/ShellOptions.hpp"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+namespace {
+
+constexpr const char* DESCRIPTION =
+    "Runs the game's application shell headless, from its splash scene to the match-3 kit's\n"
+    "\"game\" scene, against a local backend started inside the process. It taps \"Jogar\" when\n"
+    "the menu shows and prints its log on standard output: scene loads and unloads, every\n"
+    "dialog as it opens, each login, each line with the clock's seconds since launch.";
+
+constexpr const char* FOOTER =
+    "Exit codes:\n"
+    "  0  the kit's \"game\" scene loaded\n"
+    "  1  the local backend could not start, or the settings file or the data folder is\n"
+    "     unusable\n"
+    "  2  bad usage (unknown option or value, bad script line, unknown scene)\n"
+    "  3  the application quit (a dialog's button, the script's quit, the end of input of\n"
+    "     --interactive) or no scene was left\n"
+    "  4  the time limit of --max-seconds was reached\n"
+    "\n"
+    "shell prefs has its own: see shell prefs --help.";
+
+constexpr const char* PREFS_FOOTER =
+    "The data folder is --data-dir DIR (given before or after the action), by default\n"
+    "$XDG_DATA_HOME/shell or ~/.local/share/shell.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  done\n"
+    "  1  no such key (get, delete), or the store cannot be used\n"
+    "  2  bad usage, or a value that does not parse as its type";
+
+CLI::Validator SignInValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return ShellOptions::ParseSignIn(text) ? "" : "must be ok, cancel or error:MESSAGE";
+        },
+        "ok|cancel|error:MESSAGE");
+}
+
+CLI::Validator UrlValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            // Plain HTTP would carry the login ticket in the clear.
+            return text.starts_with("https://") ? "" : "must start with https://";
+        },
+        "URL");
+}
+
+} // namespace
+
+std::optional<SignInChoice> ShellOptions::ParseSignIn(const std::string& text) {
+    constexpr std::string_view ERROR_PREFIX = "error:";
+    if (text == "ok") {
+        return SignInChoice{SignInChoice::Outcome::Succeed, {}};
+    }
+    if (text == "cancel") {
+        return SignInChoice{SignInChoice::Outcome::Cancel, {}};
+    }
+    if (text.starts_with(ERROR_PREFIX) && text.size() > ERROR_PREFIX.size()) {
+        return SignInChoice{SignInChoice::Outcome::Fail, text.substr(ERROR_PREFIX.size())};
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ShellOptions::Parse(int argc, char** argv) {
+    CLI::App cli{DESCRIPTION, "shell"};
+    cli.footer(FOOTER);
+
+    std::string dataDirText;
+    std::string configText;
+    std::string caFileText;
+    std::string scriptText;
+    std::string deviceId;
+    std::string signIn = "ok";
+    std::string clock = "real";
+    cli.add_option("--config", configText,
+                   "Settings file (TOML); default: the repository's config/shell.toml if it "
+                   "exists, else built-in settings")
+        ->option_text("FILE");
+    cli.add_option("--data-dir", dataDirText,
+                   "Keeps the persistent store, the device id, crash reports and the local "
+                   "backend's files; default $XDG_DATA_HOME/shell or ~/.local/share/shell")
+        ->option_text("DIR");
+    cli.add_option("--backend", run.backend,
+                   "A running shell-backend or PlayFab title at this address instead of a local "
+                   "backend")
+        ->check(UrlValidator())
+        ->option_text("URL");
+    cli.add_option("--ca-file", caFileText,
+                   "PEM certificates trusted besides the system's, for a backend at an address")
+        ->option_text("FILE");
+    cli.add_option("--device-id", deviceId, "This device identifier instead of the stored one")
+        ->check(CLI::Validator(
+            [](std::string& text) { return text.empty() ? std::string("is empty") : ""; }, ""))
+        ->option_text("ID");
+    cli.add_flag("--offline", run.offline, "The connectivity probe fails");
+    cli.add_option("--sign-in", signIn, "What the Google Play Games sign-in answers")
+        ->check(SignInValidator())
+        ->option_text("ok|cancel|error:MESSAGE (default ok)");
+    cli.add_option("--script", scriptText,
+                   "Actions, one a line: tap LABEL, wait-scene NAME, wait SECONDS, quit; then the "
+                   "run goes on as without a script")
+        ->check(CLI::ExistingFile)
+        ->option_text("FILE");
+    cli.add_flag("--interactive", run.interactive,
+                 "Ask on the terminal which button of a waiting dialog to tap");
+    cli.add_option("--scene", run.scene, "Open this registered scene instead of \"Splash\"")
+        ->option_text("NAME");
+    cli.add_option("--clock", clock,
+                   "real: 60 frames a second in real time; simulated: fixed steps, no sleeping")
+        ->check(CLI::IsMember({"real", "simulated"}))
+        ->option_text("real|simulated (default real)");
+    cli.add_option("--max-seconds", run.maxSeconds, "Stop after this many seconds of clock time")
+        ->check(CLI::PositiveNumber)
+        ->option_text("N");
+
+    CLI::App* prefsCommand =
+        cli.add_subcommand("prefs", "Shows and edits the persistent store of the data folder "
+                                    "(--data-dir): list, get KEY, set KEY VALUE --type "
+                                    "int|float|string, delete KEY");
+    prefsCommand->footer(PREFS_FOOTER);
+    prefsCommand->fallthrough();
+    prefsCommand->require_subcommand(1);
+    auto addAction = [&](const char* name, const char* description, PrefsOptions::Action action) {
+        CLI::App* command = prefsCommand->add_subcommand(name, description);
+        command->fallthrough();
+        command->callback([this, action] { prefs.action = action; });
+        return command;
+    };
+    addAction("list", "Prints key<TAB>type<TAB>value lines, sorted by key",
+              PrefsOptions::Action::List);
+    addAction("get", "Prints a key's bare value", PrefsOptions::Action::Get)
+        ->add_option("KEY", prefs.key, "The key")
+        ->required();
+    CLI::App* set = addAction("set", "Sets and saves a key's value", PrefsOptions::Action::Set);
+    set->add_option("KEY", prefs.key, "The key")->required();
+    set->add_option("VALUE", prefs.value, "The value")->required();
+    set->add_option("--type", prefs.type, "The value's type")
+        ->required()
+        ->check(CLI::IsMember({"int", "float", "string"}));
+    addAction("delete", "Removes a key and saves", PrefsOptions::Action::Delete)
+        ->add_option("KEY", prefs.key, "The key")
+        ->required();
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = cli.exit(error);
+        return code == 0 ? 0 : ExitCode::BAD_USAGE;
+    }
+
+    command = prefsCommand->parsed() ? Command::Prefs : Command::Run;
+    dataDir = dataDirText;
+    run.simulatedClock = clock == "simulated";
+    run.signIn = *ParseSignIn(signIn);
+    if (!configText.empty()) {
+        run.configFile = configText;
+    }
+    if (!caFileText.empty()) {
+        run.caFile = caFileText;
+    }
+    if (!scriptText.empty()) {
+        run.scriptFile = scriptText;
+    }
+    if (!deviceId.empty()) {
+        run.deviceId = deviceId;
+    }
+    return std::nullopt;
+}
+
+} // namespace app

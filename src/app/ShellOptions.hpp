@@ -1,0 +1,68 @@
+// The `shell` command line: the run's options, or the `prefs` sub-command and its action.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// What the Google Play Games sign-in answers.
+struct SignInChoice {
+    enum class Outcome { Succeed, Cancel, Fail };
+    Outcome outcome = Outcome::Succeed;
+    std::string failMessage; // for Fail
+};
+
+struct RunOptions {
+    std::string scene; // empty: "Splash"
+    bool simulatedClock = false;
+    std::optional<double> maxSeconds;
+    std::optional<std::filesystem::path> configFile;
+    std::string backend; // empty: the settings' address, else a local backend
+    std::optional<std::filesystem::path> caFile;
+    std::optional<std::string> deviceId;
+    bool offline = false;
+    SignInChoice signIn;
+    std::optional<std::filesystem::path> scriptFile;
+    bool interactive = false;
+};
+
+struct PrefsOptions {
+    enum class Action { List, Get, Set, Delete };
+    Action action = Action::List;
+    std::string key;
+    std::string value;
+    std::string type; // "int", "float" or "string", for Set
+};
+
+// The program's exit codes, as `--help` and the README give them.
+struct ExitCode {
+    static constexpr int REACHED_GAME = 0;
+    static constexpr int FAILED = 1; // the local backend, the settings or the data folder
+    static constexpr int BAD_USAGE = 2;
+    static constexpr int QUIT = 3;
+    static constexpr int TIMED_OUT = 4;
+    // The prefs sub-command: the key is missing, or the store cannot be used.
+    static constexpr int NO_SUCH_KEY = 1;
+};
+
+class ShellOptions {
+public:
+    enum class Command { Run, Prefs };
+
+    // Reads the command line. Empty when it was understood; otherwise the exit code to end with,
+    // after help or a usage error has been printed.
+    std::optional<int> Parse(int argc, char** argv);
+
+    // "--sign-in" values: ok, cancel, error:MESSAGE. Empty when `text` is none of them.
+    static std::optional<SignInChoice> ParseSignIn(const std::string& text);
+
+    Command command = Command::Run;
+    // As given; empty: the per-user folder.
+    std::filesystem::path dataDir;
+    RunOptions run;
+    PrefsOptions prefs;
+};
+
+} // namespace app

@@ -1,0 +1,288 @@
+// The shell program's pieces: the script and option readers, the store's value texts, the data
+// folder, and what counts as shown and tappable when dialogs open over a scene.
+#include "app/ButtonTapper.hpp"
+#include "app/DataFolder.hpp"
+#include "app/DialogPrinter.hpp"
+#include "app/OnScreen.hpp"
+#include "app/PrefsCommand.hpp"
+#include "app/ScriptRunner.hpp"
+#include "app/ShellOptions.hpp"
+#include "app/scenes/Scenes.hpp"
+#include "engine/Button.hpp"
+#include "engine/Canvas.hpp"
+#include "engine/CanvasGroup.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Text.hpp"
+#include "framework/core/BaseController.hpp"
+#include "framework/core/BaseDataController.hpp"
+#include "support/EngineTest.hpp"
+#include "ui/DoubleModalController.hpp"
+#include "ui/GenericModalController.hpp"
+#include "ui/ModalStruct.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+using Kind = app::ScriptAction::Kind;
+
+// ---- Scripts ------------------------------------------------------------------------------
+
+std::optional<app::ScriptRunner::Script> ParseScript(const std::string& text, std::string& error) {
+    std::istringstream in(text);
+    return app::ScriptRunner::Parse(in, "play.txt", error);
+}
+
+TEST(ScriptParse, ReadsEachActionWithItsLineSkippingBlanksAndComments) {
+    std::string error;
+    const auto script = ParseScript("# start\n"
+                                    "\n"
+                                    "  tap   Entrar anonimamente  \r\n"
+                                    "wait-scene main\n"
+                                    "\t# indented comment\n"
+                                    "wait 1.5\n"
+                                    "quit\n",
+                                    error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->size(), 4u);
+    EXPECT_EQ((*script)[0].kind, Kind::Tap);
+    EXPECT_EQ((*script)[0].argument, "Entrar anonimamente");
+    EXPECT_EQ((*script)[0].line, 3);
+    EXPECT_EQ((*script)[1].kind, Kind::WaitScene);
+    EXPECT_EQ((*script)[1].argument, "main");
+    EXPECT_EQ((*script)[2].kind, Kind::Wait);
+    EXPECT_DOUBLE_EQ((*script)[2].seconds, 1.5);
+    EXPECT_EQ((*script)[3].kind, Kind::Quit);
+    EXPECT_EQ((*script)[3].line, 7);
+}
+
+TEST(ScriptParse, NamesTheFirstBadLine) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"tap OK\njump\n", "play.txt:2: unknown action \"jump\""},
+        {"tap\n", "play.txt:1: tap needs a button label"},
+        {"wait-scene   \n", "play.txt:1: wait-scene needs a scene name"},
+        {"wait\n", "play.txt:1: wait needs a number of seconds"},
+        {"wait soon\n", "play.txt:1: wait needs a number of seconds, not \"soon\""},
+        {"wait -1\n", "play.txt:1: wait needs"},
+        {"wait 2s\n", "play.txt:1: wait needs"},
+        {"wait nan\n", "play.txt:1: wait needs"},
+        {"quit now\n", "play.txt:1: quit takes nothing"},
+        {"Tap OK\n", "play.txt:1: unknown action \"Tap\""},
+        {"\n\ntap OK\nwait 1\nwait-scene\n", "play.txt:5:"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseScript(c.text, error)) << c.text;
+        EXPECT_TRUE(error.starts_with(c.error)) << c.text << " gave: " << error;
+    }
+}
+
+// ---- Options and values -------------------------------------------------------------------
+
+TEST(SignInOption, AcceptsOkCancelAndAnErrorWithItsMessage) {
+    using Outcome = app::SignInChoice::Outcome;
+    const struct {
+        const char* text;
+        std::optional<Outcome> outcome;
+        const char* message;
+    } cases[] = {
+        {"ok", Outcome::Succeed, ""},
+        {"cancel", Outcome::Cancel, ""},
+        {"error:Conta indisponível", Outcome::Fail, "Conta indisponível"},
+        {"error:a:b", Outcome::Fail, "a:b"},
+        {"error:", std::nullopt, ""},
+        {"error", std::nullopt, ""},
+        {"OK", std::nullopt, ""},
+        {"", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const auto choice = app::ShellOptions::ParseSignIn(c.text);
+        ASSERT_EQ(choice.has_value(), c.outcome.has_value()) << c.text;
+        if (choice) {
+            EXPECT_EQ(choice->outcome, *c.outcome) << c.text;
+            EXPECT_EQ(choice->failMessage, c.message) << c.text;
+        }
+    }
+}
+
+TEST(PrefsValues, ParseWholeValuesOfTheirTypeAndPrintThemBack) {
+    const struct {
+        const char* text;
+        const char* type;
+        const char* printed; // null: refused
+        const char* typeName;
+    } cases[] = {
+        {"12", "int", "12", "int"},         {"-2147483648", "int", "-2147483648", "int"},
+        {"2147483648", "int", nullptr, ""}, {"1.5", "int", nullptr, ""},
+        {"", "int", nullptr, ""},           {" 3", "int", nullptr, ""},
+        {"0.1", "float", "0.1", "float"},   {"1e3", "float", "1000", "float"},
+        {"1e99", "float", nullptr, ""},     {"inf", "float", nullptr, ""},
+        {"x", "float", nullptr, ""},        {"a\tb", "string", "a\tb", "string"},
+        {"", "string", "", "string"},       {"1", "bool", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        const auto value = app::PrefsCommand::ParseValue(c.text, c.type);
+        ASSERT_EQ(value.has_value(), c.printed != nullptr) << c.text << " as " << c.type;
+        if (value) {
+            EXPECT_EQ(app::PrefsCommand::Text(*value), c.printed);
+            EXPECT_EQ(app::PrefsCommand::TypeName(*value), c.typeName);
+        }
+    }
+}
+
+// ---- Data folder ----------------------------------------------------------------------------
+
+class DataFolderTest : public testing_support::EngineTest {};
+
+TEST_F(DataFolderTest, MakesTheFolderAndKeepsOneDeviceId) {
+    std::string error;
+    const auto folder = app::DataFolder::Prepare(DataDir() / "a" / "b", error);
+    ASSERT_TRUE(folder) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(DataDir() / "a" / "b"));
+    const auto first = folder->DeviceId(error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(first->size(), 32u);
+    EXPECT_EQ(folder->DeviceId(error), first);
+
+    std::ofstream(DataDir() / "a" / "b" / app::DataFolder::DEVICE_ID_FILE) << "  phone-7 \n";
+    EXPECT_EQ(folder->DeviceId(error), "phone-7") << "an edited file is taken as it stands";
+}
+
+TEST_F(DataFolderTest, DefaultFollowsXdgDataHomeWhenAbsoluteElseHome) {
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string xdg = savedXdg ? savedXdg : "";
+    setenv("HOME", "/home/someone", 1);
+    setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(app::DataFolder::Default(), "/data/xdg/shell");
+    setenv("XDG_DATA_HOME", "relative/xdg", 1);
+    EXPECT_EQ(app::DataFolder::Default(), "/home/someone/.local/share/shell");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(app::DataFolder::Default(), "/home/someone/.local/share/shell");
+    if (savedXdg) {
+        setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    }
+    if (savedHome) {
+        setenv("HOME", home.c_str(), 1);
+    }
+}
+
+// ---- What is on screen ------------------------------------------------------------------------
+
+class OnScreenTest : public testing_support::EngineTest {
+protected:
+    OnScreenTest() {
+        engine::SceneManager::RegisterScene("GenericModal", app::BuildGenericModal);
+        engine::SceneManager::RegisterScene("DoubleModal", app::BuildDoubleModal);
+        engine::Scene menu = MakeScene("Menu");
+        m_canvas = menu.CreateUiObject("Canvas");
+        m_canvas->AddComponent<engine::Canvas>();
+        m_button = AddButton(menu, m_canvas, "Continuar");
+    }
+
+    static engine::Button* AddButton(engine::Scene& scene, engine::GameObject* parent,
+                                     const char* label) {
+        engine::GameObject* object = scene.CreateUiObject(label, parent->GetTransform());
+        scene.CreateUiObject("Label", object->GetTransform())
+            ->AddComponent<engine::Text>()
+            ->SetText(label);
+        return object->AddComponent<engine::Button>();
+    }
+
+    void Open(const char* scene, const char* title, const char* text) {
+        ModalStruct record;
+        record.Title = title;
+        record.Description = text;
+        BaseDataController<ModalStruct>::Show(record, scene, engine::LoadSceneMode::Additive,
+                                              false);
+        ASSERT_TRUE(RunUntil(
+            [scene] { return engine::SceneManager::GetSceneByName(scene).IsLoaded(); }, 10));
+    }
+
+    engine::GameObject* m_canvas = nullptr;
+    engine::Button* m_button = nullptr;
+};
+
+TEST_F(OnScreenTest, ADialogTakesTheTapsOfTheSceneBelowUntilItCloses) {
+    EXPECT_EQ(app::OnScreen::TappableButton("Continuar"), m_button);
+    Open("DoubleModal", "Erro!", "Houve um erro");
+    engine::Button* dialogButton = app::OnScreen::TappableButton("Continuar");
+    ASSERT_NE(dialogButton, nullptr);
+    EXPECT_NE(dialogButton, m_button) << "the dialog's own button of that label";
+    EXPECT_FALSE(app::OnScreen::TakesTaps(*m_button));
+    EXPECT_TRUE(app::OnScreen::IsShown(*m_button)) << "still drawn beneath the dialog";
+
+    BaseController::Hide("DoubleModal");
+    RunFrames(2);
+    EXPECT_EQ(app::OnScreen::TappableButton("Continuar"), m_button);
+}
+
+TEST_F(OnScreenTest, AButtonInATransparentOrShutGroupIsNotTappable) {
+    auto* group = m_canvas->AddComponent<engine::CanvasGroup>();
+    group->Alpha = 0;
+    EXPECT_FALSE(app::OnScreen::IsShown(*m_button));
+    EXPECT_EQ(app::OnScreen::TappableButton("Continuar"), nullptr);
+    group->Alpha = 1;
+    group->Interactable = false;
+    EXPECT_TRUE(app::OnScreen::IsShown(*m_button));
+    EXPECT_EQ(app::OnScreen::TappableButton("Continuar"), nullptr);
+    group->Interactable = true;
+    m_button->GetGameObject()->SetActive(false);
+    EXPECT_EQ(app::OnScreen::TappableButton("Continuar"), nullptr);
+}
+
+TEST_F(OnScreenTest, TheTopDialogIsTheOneDrawnOverTheOther) {
+    Open("GenericModal", "OPS!", "Sem conexão");
+    Open("DoubleModal", "Erro!", "Houve um erro");
+    ASSERT_EQ(app::OnScreen::Dialogs().size(), 2u);
+    const auto top = app::OnScreen::TopDialog();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->Describe(), "\"OPS!\": \"Sem conexão\" [OK]")
+        << "the one-button dialog sorts above the two-button one";
+    EXPECT_EQ(app::OnScreen::TappableButton("Cancelar"), nullptr);
+}
+
+TEST_F(OnScreenTest, EachDialogIsPrintedOnceAndAgainWhenItsContentChanges) {
+    app::DialogPrinter printer;
+    Open("DoubleModal", "Erro!", "Houve um erro");
+    printer.Poll();
+    printer.Poll();
+    EXPECT_EQ(CountLog("shell: dialog \"Erro!\": \"Houve um erro\" [Continuar] [Cancelar]"), 1);
+
+    Open("DoubleModal", "Aviso", "De novo");
+    printer.Poll();
+    EXPECT_EQ(CountLog("shell: dialog \"Aviso\": \"De novo\" [Continuar] [Cancelar]"), 1);
+
+    BaseController::Hide("DoubleModal");
+    RunFrames(2);
+    printer.Poll();
+    Open("DoubleModal", "Aviso", "De novo");
+    printer.Poll();
+    EXPECT_EQ(CountLog("shell: dialog \"Aviso\""), 2) << "a dialog opened again is printed again";
+}
+
+TEST_F(OnScreenTest, TapsOnlyAfterTheButtonHasWaitedAFrameAndOnceEachWhenAsked) {
+    int taps = 0;
+    m_button->OnClick.AddListener([&taps] { ++taps; });
+    app::ButtonTapper tapper;
+    EXPECT_FALSE(tapper.TapWhenReady("Continuar", true));
+    EXPECT_EQ(taps, 0);
+    EXPECT_TRUE(tapper.TapWhenReady("Continuar", true));
+    EXPECT_EQ(taps, 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(tapper.TapWhenReady("Continuar", true));
+    }
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(tapper.TapWhenReady("Continuar"));
+    EXPECT_TRUE(tapper.TapWhenReady("Continuar")) << "without onceEach it taps again";
+    EXPECT_EQ(taps, 2);
+}
+
+} // namespace
