@@ -270,6 +270,17 @@ int LocalRun::Execute() {
         }
     }
 
+    const auto& actions = script.value_or(ScriptRunner::Script{});
+    if (!address.empty()) {
+        for (const ScriptAction& action : actions) {
+            if (action.kind == ScriptAction::Kind::Fault) {
+                PrintError(m_options.scriptFile->string() + ":" + std::to_string(action.line) +
+                           ": fault needs the local backend, not one at an address");
+                return ExitCode::BAD_USAGE;
+            }
+        }
+    }
+
     std::filesystem::path caFile = m_options.caFile.value_or(settings.extraCaFile);
     if (address.empty()) {
         backend = StartLocalBackend(*folder, settings.titleId, error);
@@ -289,9 +300,8 @@ int LocalRun::Execute() {
     PlayFab::PlayFabSettings::TitleId = settings.titleId;
     PlayFab::PlayFabSettings::BaseAddress = address;
     GooglePlayGames::PlayGamesPlatform::Configure(SignIn(m_options.signIn, settings, address));
-    Utility::InternetConnection::ProbeAddress =
-        m_options.offline ? closedPort.Url()
-                          : ProbeAddress(settings, address, !m_options.backend.empty());
+    const std::string probeAddress = ProbeAddress(settings, address, !m_options.backend.empty());
+    Utility::InternetConnection::ProbeAddress = m_options.offline ? closedPort.Url() : probeAddress;
 
     LoginLog loginLog;
     engine::SceneManager::SceneLoaded().AddListener(
@@ -311,7 +321,19 @@ int LocalRun::Execute() {
     DialogPrinter dialogs;
     std::optional<ScriptRunner> scriptRunner;
     if (script) {
-        scriptRunner.emplace(std::move(*script), tapper);
+        ScriptRunner::Hooks hooks;
+        hooks.setOffline = [&closedPort, probeAddress](bool offline) {
+            Utility::InternetConnection::ProbeAddress = offline ? closedPort.Url() : probeAddress;
+            engine::Log::Info(offline ? "shell: offline from now on" : "shell: online again");
+        };
+        hooks.setFault = [&backend](const std::string& spec) {
+            std::string problem;
+            auto fault = local_backend::Faults::FromOption(spec, problem);
+            backend->SetFault(fault->first, fault->second);
+            engine::Log::Info("shell: the local backend's " + fault->first +
+                              " calls fail from now on");
+        };
+        scriptRunner.emplace(std::move(*script), tapper, std::move(hooks));
     }
     std::optional<InteractivePrompt> prompt;
     if (m_options.interactive) {

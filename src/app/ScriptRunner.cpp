@@ -3,6 +3,7 @@
 #include "engine/Application.hpp"
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "local-backend/Faults.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -59,15 +60,28 @@ std::optional<ScriptAction> ParseLine(std::string_view line, std::string& proble
         action.seconds = *seconds;
         return action;
     }
-    if (verb == "quit") {
+    if (verb == "quit" || verb == "offline" || verb == "online") {
         if (!rest.empty()) {
-            problem = "quit takes nothing after it";
+            problem = std::string(verb) + " takes nothing after it";
             return std::nullopt;
         }
-        action.kind = ScriptAction::Kind::Quit;
+        action.kind = verb == "quit"      ? ScriptAction::Kind::Quit
+                      : verb == "offline" ? ScriptAction::Kind::Offline
+                                          : ScriptAction::Kind::Online;
         return action;
     }
-    problem = "unknown action \"" + std::string(verb) + "\" (tap, wait-scene, wait, quit)";
+    if (verb == "fault") {
+        std::string error;
+        if (!local_backend::Faults::FromOption(rest, error)) {
+            problem = "fault: " + error;
+            return std::nullopt;
+        }
+        action.kind = ScriptAction::Kind::Fault;
+        action.argument = rest;
+        return action;
+    }
+    problem = "unknown action \"" + std::string(verb) +
+              "\" (tap, wait-scene, wait, quit, offline, online, fault)";
     return std::nullopt;
 }
 
@@ -128,6 +142,17 @@ bool ScriptRunner::Step(double clockSeconds) {
                 return false;
             }
             m_waitUntil.reset();
+            break;
+        case ScriptAction::Kind::Offline:
+        case ScriptAction::Kind::Online:
+            if (m_hooks.setOffline) {
+                m_hooks.setOffline(action.kind == ScriptAction::Kind::Offline);
+            }
+            break;
+        case ScriptAction::Kind::Fault:
+            if (m_hooks.setFault) {
+                m_hooks.setFault(action.argument);
+            }
             break;
         case ScriptAction::Kind::Quit:
             engine::Log::Info("shell: the script quits");

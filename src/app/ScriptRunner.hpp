@@ -1,12 +1,16 @@
 // A script of player actions, one a line: `tap LABEL` (waits until a button with that label is
 // shown and takes taps, then taps it), `wait-scene NAME` (until that scene is loaded),
-// `wait SECONDS` (clock seconds), `quit`. Blank lines and lines starting with `#` are skipped.
+// `wait SECONDS` (clock seconds), `quit`; and changes of the world around the player:
+// `offline` and `online` (the connectivity probe fails from then on, or passes again) and
+// `fault SPEC` (the local backend's next calls of an operation fail, as its --fault option
+// says). Blank lines and lines starting with `#` are skipped.
 #pragma once
 
 #include "app/ButtonTapper.hpp"
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -15,9 +19,9 @@
 namespace app {
 
 struct ScriptAction {
-    enum class Kind { Tap, WaitScene, Wait, Quit };
+    enum class Kind { Tap, WaitScene, Wait, Quit, Offline, Online, Fault };
     Kind kind = Kind::Quit;
-    std::string argument; // the label or the scene name
+    std::string argument; // the label, the scene name or the fault
     double seconds = 0;
     int line = 0;
 };
@@ -31,8 +35,14 @@ public:
                                        std::string& error);
     static std::optional<Script> ParseFile(const std::filesystem::path& file, std::string& error);
 
-    ScriptRunner(Script script, ButtonTapper& tapper)
-        : m_script(std::move(script)), m_tapper(tapper) {}
+    // What the world-changing actions act on.
+    struct Hooks {
+        std::function<void(bool offline)> setOffline;
+        std::function<void(const std::string& fault)> setFault;
+    };
+
+    ScriptRunner(Script script, ButtonTapper& tapper, Hooks hooks = {})
+        : m_script(std::move(script)), m_tapper(tapper), m_hooks(std::move(hooks)) {}
 
     // Once a frame: carries on with the current action. True once every action is done.
     bool Step(double clockSeconds);
@@ -41,6 +51,7 @@ public:
 private:
     Script m_script;
     ButtonTapper& m_tapper;
+    Hooks m_hooks;
     std::size_t m_next = 0;
     std::optional<double> m_waitUntil;
 };

@@ -112,6 +112,18 @@ expect 3 'shell: dialog "Erro!": "Houve um erro ao realizar o login! \\n\\n Cont
     'shell: tap "Fechar"' '!scene "main"' -- "${sim[@]}" --data-dir "$(fresh)" \
     --sign-in 'error:Conta indisponível' --script "$(script 'tap Fechar')"
 
+# Losing the connection before the anonymous entry: "Aviso", whose button quits.
+expect 3 "$opens_erro" 'shell: offline from now on' \
+    'shell: dialog "Aviso": "Não foi possível estabelecer uma conexão com a internet\. .*" \[OK\]$' \
+    '!scene "main"' -- "${sim[@]}" --data-dir "$(fresh)" --sign-in cancel \
+    --script "$(script 'wait-scene DoubleModal' 'offline' 'tap Entrar anonimamente' 'tap OK')"
+
+# A backend fault during the synchronisation: "Erro!" with the service's message; "main" never
+# loads and the button quits.
+expect 3 'shell: dialog "Erro!": "Serviço fora do ar" \[OK\]$' '!scene "main"' -- \
+    "${sim[@]}" --data-dir "$(fresh)" \
+    --script "$(script 'fault GetUserInventory:ServiceUnavailable,message=Serviço fora do ar' 'tap OK')"
+
 # The script's actions come first; then the run goes on, without tapping "Jogar" twice.
 expect 0 'scene "main" loaded' "$tapped_jogar" "$reached_game" -- \
     "${sim[@]}" --data-dir "$(fresh)" --script "$(script 'wait-scene main' 'wait 1' 'tap Jogar')"
