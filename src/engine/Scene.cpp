@@ -47,6 +47,26 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return roots;
 }
 
+GameObject* Scene::FindGameObject(std::string_view name) const {
+    std::vector<Transform*> pending;
+    const auto roots = GetRootGameObjects();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        pending.push_back((*it)->GetTransform());
+    }
+    while (!pending.empty()) {
+        Transform* node = pending.back();
+        pending.pop_back();
+        if (node->GetGameObject()->GetName() == name) {
+            return node->GetGameObject();
+        }
+        const auto& children = node->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            pending.push_back(*it);
+        }
+    }
+    return nullptr;
+}
+
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     return Create(std::move(name), parent, false);
 }

@@ -48,6 +48,9 @@ public:
     bool IsLoaded() const;
     std::string GetName() const;
     std::vector<GameObject*> GetRootGameObjects() const;
+    // The first object of that name, searching each root's tree depth-first, roots in order,
+    // active or not; null when there is none.
+    GameObject* FindGameObject(std::string_view name) const;
 
     // A new object in this scene (or under `parent`, which must be in this scene). User
     // interface objects take a `RectTransform` instead of a plain transform.

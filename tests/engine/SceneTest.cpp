@@ -147,3 +147,18 @@ TEST_F(SceneTest, CompletionRunsAfterTheSceneIsLoadedAndAwake) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneTest, FindGameObjectSearchesRootsInOrderThenDepthFirst) {
+    auto scene = MakeScene();
+    auto* first = scene.CreateGameObject("first");
+    auto* nested = scene.CreateGameObject(
+        "twin", scene.CreateGameObject("middle", first->GetTransform())->GetTransform());
+    scene.CreateGameObject("twin")->SetActive(false);
+    EXPECT_EQ(scene.FindGameObject("twin"), nested);
+    EXPECT_EQ(scene.FindGameObject("middle")->GetTransform()->GetParent(), first->GetTransform());
+    EXPECT_EQ(scene.FindGameObject("nobody"), nullptr);
+}
+
+} // namespace

@@ -20,21 +20,7 @@ namespace {
 constexpr double FRAME = 1.0 / 60;
 
 engine::GameObject* Find(const engine::Scene& scene, const std::string& name) {
-    std::vector<engine::Transform*> pending;
-    for (auto* root : scene.GetRootGameObjects()) {
-        pending.push_back(root->GetTransform());
-    }
-    while (!pending.empty()) {
-        engine::Transform* node = pending.back();
-        pending.pop_back();
-        if (node->GetGameObject()->GetName() == name) {
-            return node->GetGameObject();
-        }
-        for (auto* child : node->GetChildren()) {
-            pending.push_back(child);
-        }
-    }
-    return nullptr;
+    return scene.FindGameObject(name);
 }
 
 bool IsLoaded(const char* name) {

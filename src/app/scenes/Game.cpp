@@ -7,38 +7,11 @@
 #include "platform/kit/GameScene.hpp"
 #include "startup/MenuPlayController.hpp"
 
-#include <string_view>
-
 namespace app {
-namespace {
-
-engine::GameObject* FindIn(engine::Transform* node, std::string_view name) {
-    if (node->GetGameObject()->GetName() == name) {
-        return node->GetGameObject();
-    }
-    for (engine::Transform* child : node->GetChildren()) {
-        if (engine::GameObject* found = FindIn(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-engine::GameObject* Find(engine::Scene& scene, std::string_view name) {
-    for (engine::GameObject* root : scene.GetRootGameObjects()) {
-        if (engine::GameObject* found = FindIn(root->GetTransform(), name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 void BuildGame(engine::Scene& scene) {
     kit::BuildGameScene(scene);
-    engine::GameObject* menu = Find(scene, "MenuPlay");
-    engine::GameObject* label = Find(scene, "LevelText");
+    engine::GameObject* menu = scene.FindGameObject("MenuPlay");
+    engine::GameObject* label = scene.FindGameObject("LevelText");
     if (!menu || !label) {
         return;
     }
