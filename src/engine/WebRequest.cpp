@@ -33,6 +33,7 @@ std::string Lower(std::string text) {
 struct ExtraCa {
     std::filesystem::path file;     // as set
     std::filesystem::path combined; // what transfers use; empty when no extra file is set
+    bool holdsSystemBundle = false; // the system's certificates are in `combined` too
 
     ~ExtraCa() { Forget(); }
     void Forget() {
@@ -161,6 +162,11 @@ void WebTransport::Start(const std::shared_ptr<WebRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!TheExtraCa().combined.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, TheExtraCa().combined.c_str());
+        // libcurl keeps a parsed store only when no CA folder is set besides the file; the
+        // folder is not needed when the file holds the system's certificates already.
+        if (TheExtraCa().holdsSystemBundle) {
+            curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        }
     }
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(request->m_timeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
@@ -342,6 +348,7 @@ void WebRequest::SetExtraCaFile(std::filesystem::path file) {
     }
     const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);
     std::string bundle = curl->cainfo ? ReadFile(curl->cainfo) : std::string();
+    extra.holdsSystemBundle = CountCertificates(bundle) > 0;
     bundle += "\n" + text;
     std::string pattern = (std::filesystem::temp_directory_path() / "shell-ca-XXXXXX").string();
     const int descriptor = mkstemp(pattern.data()); // readable by this user only
