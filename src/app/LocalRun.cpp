@@ -326,9 +326,9 @@ int LocalRun::Execute() {
             Utility::InternetConnection::ProbeAddress = offline ? closedPort.Url() : probeAddress;
             engine::Log::Info(offline ? "shell: offline from now on" : "shell: online again");
         };
-        hooks.setFault = [&backend](const std::string& spec) {
+        hooks.setFault = [&backend](const std::string& option) {
             std::string problem;
-            auto fault = local_backend::Faults::FromOption(spec, problem);
+            auto fault = local_backend::Faults::FromOption(option, problem);
             backend->SetFault(fault->first, fault->second);
             engine::Log::Info("shell: the local backend's " + fault->first +
                               " calls fail from now on");

@@ -2,8 +2,8 @@
 // shown and takes taps, then taps it), `wait-scene NAME` (until that scene is loaded),
 // `wait SECONDS` (clock seconds), `quit`; and changes of the world around the player:
 // `offline` and `online` (the connectivity probe fails from then on, or passes again) and
-// `fault SPEC` (the local backend's next calls of an operation fail, as its --fault option
-// says). Blank lines and lines starting with `#` are skipped.
+// `fault OPERATION:ITEMS` (the local backend's next calls of an operation fail, as its --fault
+// option says). Blank lines and lines starting with `#` are skipped.
 #pragma once
 
 #include "app/ButtonTapper.hpp"
