@@ -1,5 +1,6 @@
 #include "engine/Log.hpp"
 #include "engine/PlayerPrefs.hpp"
+#include "support/EngineTest.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -80,33 +81,16 @@ Round RunChildAndKill(const fs::path& file, std::chrono::milliseconds delay) {
     return round;
 }
 
-class PlayerPrefsCrashTest : public ::testing::Test {
+class PlayerPrefsCrashTest : public testing_support::EngineTest {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                fmt::format("prefs-crash-{}-{:08x}", getpid(), std::random_device{}());
-        fs::create_directories(m_dir);
-        m_previousSink = Log::SetSink([this](LogLevel level, double, std::string_view line) {
-            if (level == LogLevel::Error) {
-                m_errors.emplace_back(line);
-            }
-        });
-    }
-
     void TearDown() override {
         PlayerPrefs::Close();
-        Log::SetSink(std::move(m_previousSink));
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        EngineTest::TearDown();
     }
-
-    fs::path m_dir;
-    std::vector<std::string> m_errors;
-    Log::Sink m_previousSink;
 };
 
 TEST_F(PlayerPrefsCrashTest, EverySaveThatReturnedSurvivesSigkill) {
-    const fs::path file = m_dir / "prefs.sqlite";
+    const fs::path file = DataDir() / "prefs.sqlite";
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(fmt::format("seed {}", seed));
     std::mt19937 random(seed);
@@ -120,7 +104,7 @@ TEST_F(PlayerPrefsCrashTest, EverySaveThatReturnedSurvivesSigkill) {
             << "the child stopped by itself with status " << round.status;
 
         ASSERT_TRUE(PlayerPrefs::Open(file));
-        ASSERT_TRUE(m_errors.empty()) << m_errors.front();
+        ASSERT_TRUE(ErrorLines().empty()) << ErrorLines().front();
         const int counter = PlayerPrefs::GetInt("counter");
         EXPECT_GE(counter, round.lastReported);
         EXPECT_GE(counter, saved);

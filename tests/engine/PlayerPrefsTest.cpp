@@ -1,6 +1,7 @@
 #include "engine/PlayerPrefs.hpp"
 
 #include "engine/Log.hpp"
+#include "support/EngineTest.hpp"
 
 #include <bit>
 #include <climits>
@@ -46,34 +47,19 @@ void RawSql(const fs::path& file, const std::string& sql) {
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
-class PlayerPrefsTest : public ::testing::Test {
+class PlayerPrefsTest : public testing_support::EngineTest {
 protected:
-    void SetUp() override {
-        PlayerPrefs::Close();
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                fmt::format("prefs-{}-{}-{:08x}", test->name(), getpid(), std::random_device{}());
-        fs::create_directories(m_dir);
-        m_previousSink = Log::SetSink([this](LogLevel level, double, std::string_view line) {
-            if (level == LogLevel::Error) {
-                m_errors.emplace_back(line);
-            }
-        });
-    }
-
     void TearDown() override {
         PlayerPrefs::Close();
-        Log::SetSink(std::move(m_previousSink));
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        EngineTest::TearDown();
     }
 
-    fs::path File() const { return m_dir / "prefs.sqlite"; }
+    fs::path File() const { return DataDir() / "prefs.sqlite"; }
 
     // Files in the folder whose names start with the store's name plus ".corrupt-".
     std::vector<fs::path> AsideFiles() const {
         std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(m_dir)) {
+        for (const auto& entry : fs::directory_iterator(DataDir())) {
             if (entry.path().filename().string().starts_with("prefs.sqlite.corrupt-")) {
                 found.push_back(entry.path());
             }
@@ -86,10 +72,6 @@ protected:
         PlayerPrefs::Close();
         ASSERT_TRUE(PlayerPrefs::Open(File()));
     }
-
-    fs::path m_dir;
-    std::vector<std::string> m_errors;
-    Log::Sink m_previousSink;
 };
 
 TEST_F(PlayerPrefsTest, MissingKeysAndOtherTypesGiveTheDefault) {
@@ -118,7 +100,7 @@ TEST_F(PlayerPrefsTest, MissingKeysAndOtherTypesGiveTheDefault) {
     EXPECT_EQ(PlayerPrefs::GetFloat("i"), 0.0f);
     EXPECT_EQ(PlayerPrefs::GetString("f"), "");
     EXPECT_FALSE(PlayerPrefs::GetValue("missing").has_value());
-    EXPECT_TRUE(m_errors.empty());
+    EXPECT_TRUE(ErrorLines().empty());
 }
 
 TEST_F(PlayerPrefsTest, SettingAnotherTypeReplacesValueAndTypeInMemoryAndOnDisk) {
@@ -138,7 +120,7 @@ TEST_F(PlayerPrefsTest, SettingAnotherTypeReplacesValueAndTypeInMemoryAndOnDisk)
     Reopen();
     EXPECT_EQ(PlayerPrefs::GetValue("k"), PlayerPrefs::Value(5.5f));
     EXPECT_EQ(PlayerPrefs::Keys(), std::vector<std::string>{"k"});
-    EXPECT_TRUE(m_errors.empty());
+    EXPECT_TRUE(ErrorLines().empty());
 }
 
 TEST_F(PlayerPrefsTest, HasKeyDeleteKeyDeleteAllAndSortedKeys) {
@@ -159,14 +141,14 @@ TEST_F(PlayerPrefsTest, HasKeyDeleteKeyDeleteAllAndSortedKeys) {
     PlayerPrefs::DeleteAll();
     EXPECT_TRUE(PlayerPrefs::Keys().empty());
     EXPECT_FALSE(PlayerPrefs::HasKey(""));
-    EXPECT_TRUE(m_errors.empty());
+    EXPECT_TRUE(ErrorLines().empty());
 }
 
 TEST_F(PlayerPrefsTest, InMemoryBeforeOpenSavesNothingAndOpenDropsIt) {
     PlayerPrefs::SetInt("early", 1);
     EXPECT_TRUE(PlayerPrefs::Save());
-    EXPECT_TRUE(fs::is_empty(m_dir));
-    EXPECT_TRUE(m_errors.empty());
+    EXPECT_TRUE(fs::is_empty(DataDir()));
+    EXPECT_TRUE(ErrorLines().empty());
 
     ASSERT_TRUE(PlayerPrefs::Open(File()));
     EXPECT_FALSE(PlayerPrefs::HasKey("early"));
@@ -229,7 +211,7 @@ TEST_F(PlayerPrefsTest, ValuesSurviveCloseAndReopenExactly) {
             EXPECT_EQ(*loaded, value);
         }
     }
-    EXPECT_TRUE(m_errors.empty());
+    EXPECT_TRUE(ErrorLines().empty());
 }
 
 TEST_F(PlayerPrefsTest, UnsavedWritesAreLostOnReopen) {
@@ -253,7 +235,7 @@ TEST_F(PlayerPrefsTest, OpeningAnotherFileDropsTheFirstWithoutSaving) {
     ASSERT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::SetInt("a", 2);
 
-    ASSERT_TRUE(PlayerPrefs::Open(m_dir / "other.sqlite"));
+    ASSERT_TRUE(PlayerPrefs::Open(DataDir() / "other.sqlite"));
     EXPECT_FALSE(PlayerPrefs::HasKey("a"));
 
     ASSERT_TRUE(PlayerPrefs::Open(File()));
@@ -281,7 +263,7 @@ TEST_F(PlayerPrefsTest, DeletionsArePersistedBySave) {
 
     Reopen();
     EXPECT_EQ(PlayerPrefs::Keys(), std::vector<std::string>{"after clear"});
-    EXPECT_TRUE(m_errors.empty());
+    EXPECT_TRUE(ErrorLines().empty());
 }
 
 TEST_F(PlayerPrefsTest, SaveWritesOnlyTheKeysChangedSinceTheLastSave) {
@@ -316,8 +298,8 @@ TEST_F(PlayerPrefsTest, FailedSaveKeepsTheChangesForTheNextSave) {
     ASSERT_EQ(sqlite3_open(File().c_str(), &blocker), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_FALSE(PlayerPrefs::Save());
-    ASSERT_EQ(m_errors.size(), 1u);
-    EXPECT_NE(m_errors[0].find(File().string()), std::string::npos) << m_errors[0];
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_NE(ErrorLines()[0].find(File().string()), std::string::npos) << ErrorLines()[0];
     sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(blocker);
 
@@ -326,7 +308,7 @@ TEST_F(PlayerPrefsTest, FailedSaveKeepsTheChangesForTheNextSave) {
     EXPECT_EQ(PlayerPrefs::GetInt("a"), 2);
     EXPECT_EQ(PlayerPrefs::GetString("b"), "new");
     EXPECT_FALSE(PlayerPrefs::HasKey("doomed"));
-    EXPECT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(ErrorLines().size(), 1u);
 }
 
 // Each case leaves something at the store's path that must not be taken for a store.
@@ -387,27 +369,27 @@ TEST_F(PlayerPrefsTest, UnusableFileIsKeptAsideAndReplacedByAnEmptyStore) {
     for (const BadFile& bad : BAD_FILES) {
         SCOPED_TRACE(bad.name);
         PlayerPrefs::Close();
-        for (const auto& entry : fs::directory_iterator(m_dir)) {
+        for (const auto& entry : fs::directory_iterator(DataDir())) {
             fs::remove(entry.path());
         }
-        m_errors.clear();
+        ClearLog();
         bad.make(File());
         const std::string original = ReadBytes(File());
 
         EXPECT_TRUE(PlayerPrefs::Open(File()));
-        ASSERT_EQ(m_errors.size(), 1u);
-        EXPECT_NE(m_errors[0].find(File().string()), std::string::npos) << m_errors[0];
+        ASSERT_EQ(ErrorLines().size(), 1u);
+        EXPECT_NE(ErrorLines()[0].find(File().string()), std::string::npos) << ErrorLines()[0];
         const auto aside = AsideFiles();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(ReadBytes(aside[0]) == original);
-        EXPECT_NE(m_errors[0].find(aside[0].string()), std::string::npos) << m_errors[0];
+        EXPECT_NE(ErrorLines()[0].find(aside[0].string()), std::string::npos) << ErrorLines()[0];
 
         EXPECT_TRUE(PlayerPrefs::Keys().empty());
         PlayerPrefs::SetInt("fresh", 1);
         EXPECT_TRUE(PlayerPrefs::Save());
         Reopen();
         EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 1);
-        EXPECT_EQ(m_errors.size(), 1u);
+        EXPECT_EQ(ErrorLines().size(), 1u);
     }
 }
 
@@ -422,7 +404,7 @@ TEST_F(PlayerPrefsTest, SideFilesMoveWithTheFileAndNoEarlierCopyIsOverwritten) {
     const std::string second(64, '\x03');
     WriteBytes(File(), second);
     EXPECT_TRUE(PlayerPrefs::Open(File()));
-    EXPECT_EQ(m_errors.size(), 2u);
+    EXPECT_EQ(ErrorLines().size(), 2u);
 
     const auto aside = AsideFiles();
     std::vector<std::string> contents;
@@ -440,25 +422,25 @@ TEST_F(PlayerPrefsTest, SideFilesMoveWithTheFileAndNoEarlierCopyIsOverwritten) {
 }
 
 TEST_F(PlayerPrefsTest, UnopenablePathRunsInMemoryAndEverySaveFails) {
-    WriteBytes(m_dir / "plain file", "not a folder");
-    fs::create_directory(m_dir / "a folder");
-    const fs::path paths[] = {m_dir / "plain file" / "prefs.sqlite", m_dir / "a folder"};
+    WriteBytes(DataDir() / "plain file", "not a folder");
+    fs::create_directory(DataDir() / "a folder");
+    const fs::path paths[] = {DataDir() / "plain file" / "prefs.sqlite", DataDir() / "a folder"};
     for (const fs::path& path : paths) {
         SCOPED_TRACE(path.string());
-        m_errors.clear();
+        ClearLog();
         EXPECT_FALSE(PlayerPrefs::Open(path));
-        ASSERT_EQ(m_errors.size(), 1u);
-        EXPECT_NE(m_errors[0].find(path.string()), std::string::npos) << m_errors[0];
+        ASSERT_EQ(ErrorLines().size(), 1u);
+        EXPECT_NE(ErrorLines()[0].find(path.string()), std::string::npos) << ErrorLines()[0];
 
         PlayerPrefs::SetInt("k", 4);
         EXPECT_EQ(PlayerPrefs::GetInt("k"), 4);
         EXPECT_FALSE(PlayerPrefs::Save());
         EXPECT_FALSE(PlayerPrefs::Save());
-        ASSERT_EQ(m_errors.size(), 3u);
-        EXPECT_NE(m_errors[2].find(path.string()), std::string::npos) << m_errors[2];
+        ASSERT_EQ(ErrorLines().size(), 3u);
+        EXPECT_NE(ErrorLines()[2].find(path.string()), std::string::npos) << ErrorLines()[2];
     }
-    EXPECT_EQ(ReadBytes(m_dir / "plain file"), "not a folder");
-    EXPECT_TRUE(fs::is_empty(m_dir / "a folder"));
+    EXPECT_EQ(ReadBytes(DataDir() / "plain file"), "not a folder");
+    EXPECT_TRUE(fs::is_empty(DataDir() / "a folder"));
     EXPECT_TRUE(AsideFiles().empty());
 }
 

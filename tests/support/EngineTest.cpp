@@ -73,6 +73,16 @@ int EngineTest::CountLog(const std::string& fragment) const {
     return count;
 }
 
+std::vector<std::string> EngineTest::ErrorLines() const {
+    std::vector<std::string> errors;
+    for (const auto& line : m_log) {
+        if (line.level == engine::LogLevel::Error) {
+            errors.push_back(line.text);
+        }
+    }
+    return errors;
+}
+
 int EngineTest::CountErrors() const {
     int count = 0;
     for (const auto& line : m_log) {

@@ -46,6 +46,9 @@ protected:
     const std::vector<LogLine>& LogLines() const { return m_log; }
     int CountLog(const std::string& fragment) const;
     int CountErrors() const;
+    std::vector<std::string> ErrorLines() const;
+    // Forgets the lines captured so far, so that a test can count those of its next step.
+    void ClearLog() { m_log.clear(); }
 
 private:
     std::filesystem::path m_dataDir;
