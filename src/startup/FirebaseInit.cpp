@@ -1,7 +1,6 @@
 #include "startup/FirebaseInit.hpp"
 
 #include "engine/Log.hpp"
-#include "engine/Object.hpp"
 #include "platform/firebase/Crashlytics.hpp"
 #include "platform/firebase/DependencyStatus.hpp"
 #include "platform/firebase/FirebaseAnalytics.hpp"
@@ -14,9 +13,8 @@ void FirebaseInit::Start() {
     using Firebase::DependencyStatus;
     using Firebase::Messaging::FirebaseMessaging;
 
-    const engine::Ref<FirebaseInit> self = this;
     Firebase::FirebaseApp::CheckAndFixDependenciesAsync().ContinueWithOnMainThread(
-        [self](const Firebase::Task<DependencyStatus>& task) {
+        [](const Firebase::Task<DependencyStatus>& task) {
             const DependencyStatus status = task.Result();
             if (status != DependencyStatus::Available) {
                 engine::Log::Error(fmt::format("Could not resolve all Firebase dependencies: {0}",
@@ -28,18 +26,8 @@ void FirebaseInit::Start() {
             Firebase::Crashlytics::Crashlytics::SetCrashlyticsCollectionEnabled(true);
             FirebaseMessaging::SetTokenRegistrationOnInitEnabled(true);
             FirebaseMessaging::RequestPermissionAsync();
-            FirebaseMessaging::TokenReceived.AddListener(
-                [self](const void* sender, const Firebase::Messaging::TokenReceivedEventArgs& e) {
-                    if (self) {
-                        self->OnTokenReceived(sender, e);
-                    }
-                });
-            FirebaseMessaging::MessageReceived.AddListener(
-                [self](const void* sender, const Firebase::Messaging::MessageReceivedEventArgs& e) {
-                    if (self) {
-                        self->OnMessageReceived(sender, e);
-                    }
-                });
+            FirebaseMessaging::TokenReceived.AddListener(&FirebaseInit::OnTokenReceived);
+            FirebaseMessaging::MessageReceived.AddListener(&FirebaseInit::OnMessageReceived);
             engine::Log::Info("Firebase initialized!");
         });
 }

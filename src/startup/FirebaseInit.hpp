@@ -4,8 +4,9 @@
 // logs push tokens and messages as they arrive. On a device without the services it logs the
 // status and turns nothing on.
 //
-// Main thread only. The push subscriptions are never removed; once the component is destroyed
-// they do nothing.
+// Main thread only. The push subscriptions are never removed and last for the whole run: the
+// handlers need no component, so tokens and messages are still logged once the scene that held
+// the component is gone (and the check's answer is acted on even if it comes after that).
 #pragma once
 
 #include "engine/Component.hpp"
@@ -13,10 +14,10 @@
 
 class FirebaseInit : public engine::Component {
 public:
-    void OnTokenReceived(const void* sender,
-                         const Firebase::Messaging::TokenReceivedEventArgs& token);
-    void OnMessageReceived(const void* sender,
-                           const Firebase::Messaging::MessageReceivedEventArgs& message);
+    static void OnTokenReceived(const void* sender,
+                                const Firebase::Messaging::TokenReceivedEventArgs& token);
+    static void OnMessageReceived(const void* sender,
+                                  const Firebase::Messaging::MessageReceivedEventArgs& message);
 
 protected:
     void Start() override;

@@ -1,7 +1,7 @@
 #include "startup/FirebaseInit.hpp"
 
 #include "engine/GameObject.hpp"
-#include "engine/Object.hpp"
+#include "engine/Scene.hpp"
 #include "platform/firebase/Crashlytics.hpp"
 #include "platform/firebase/FirebaseAnalytics.hpp"
 #include "platform/firebase/FirebaseMessaging.hpp"
@@ -125,18 +125,22 @@ TEST_F(FirebaseInitTest, CheckThatFailsOutrightSwitchesNothingOnAndCostsOneError
     EXPECT_EQ(CountErrors(), 1);
 }
 
-TEST_F(FirebaseInitTest, DestroyedComponentIgnoresTheTokenAndLaterMessages) {
-    engine::GameObject* object = AddFirebaseInit();
+TEST_F(FirebaseInitTest, TokensAndMessagesAreLoggedAfterItsSceneIsUnloaded) {
+    // The component lives on the first scene, which is gone long before the run ends.
+    MakeScene("Menu");
+    engine::Scene splash = MakeScene("Splash");
+    splash.CreateGameObject("FirebaseInit")->AddComponent<FirebaseInit>();
     RunFrames(1);
     // Runs right after the check's answer, in the same frame, before the token is due.
-    Runtime().PostToMainThread([object] { engine::Object::Destroy(object); });
-    RunFrames(1);
+    Runtime().PostToMainThread([] { engine::SceneManager::UnloadSceneAsync("Splash"); });
+    ASSERT_TRUE(
+        RunUntil([] { return !engine::SceneManager::GetSceneByName("Splash").IsLoaded(); }, 10));
     ASSERT_EQ(CountLog("Firebase initialized!"), 1);
 
     FirebaseMessaging::InjectMessage(MessageFrom("/topics/promo"));
     RunFrames(5);
-    EXPECT_EQ(CountLog("Token Received: "), 0);
-    EXPECT_EQ(CountLog("Notification Received: "), 0);
+    EXPECT_EQ(CountLog("Token Received: "), 1);
+    EXPECT_EQ(CountLog("Notification Received: /topics/promo"), 1);
     EXPECT_EQ(CountErrors(), 0);
 }
 
