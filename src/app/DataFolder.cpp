@@ -2,12 +2,22 @@
 
 #include "engine/SystemInfo.hpp"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace app {
 namespace {
+
+constexpr mode_t PRIVATE_FOLDER = 0700;
+constexpr mode_t PRIVATE_FILE = 0600;
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -21,6 +31,34 @@ std::string Trimmed(std::string text) {
     }
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
+}
+
+// Writes the whole text to a new file of the user's alone, replacing any file there.
+engine::Status WritePrivateFile(const std::filesystem::path& file, const std::string& text) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PRIVATE_FILE);
+    if (fd < 0) {
+        return engine::Failure{"cannot write " + file.string() + ": " + std::strerror(errno)};
+    }
+    // A file left from before keeps its mode through O_CREAT.
+    bool ok = ::fchmod(fd, PRIVATE_FILE) == 0;
+    std::size_t written = 0;
+    while (ok && written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        written += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    const int failure = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        return engine::Failure{"cannot write " + file.string() + ": " + std::strerror(errno)};
+    }
+    if (!ok) {
+        return engine::Failure{"cannot write " + file.string() + ": " +
+                               std::strerror(failure ? failure : EIO)};
+    }
+    return {};
 }
 
 } // namespace
@@ -38,24 +76,50 @@ std::filesystem::path DataFolder::Default() {
     return {};
 }
 
-std::optional<DataFolder> DataFolder::Prepare(const std::filesystem::path& given,
-                                              std::string& error) {
-    const std::filesystem::path path = given.empty() ? Default() : given;
-    if (path.empty()) {
-        error = "there is no data folder: set --data-dir, XDG_DATA_HOME or HOME";
-        return std::nullopt;
-    }
+engine::Status DataFolder::MakePrivateFolder(const std::filesystem::path& path) {
+    // The missing folders, innermost first; each is made with its mode, so none is ever open
+    // to others, whatever the umask.
+    std::vector<std::filesystem::path> missing;
     std::error_code failure;
-    std::filesystem::create_directories(path, failure);
-    if (failure || !std::filesystem::is_directory(path)) {
-        error = "cannot make the data folder " + path.string() + ": " +
-                (failure ? failure.message() : "it is not a folder");
-        return std::nullopt;
+    for (std::filesystem::path folder = path; !folder.empty(); folder = folder.parent_path()) {
+        if (std::filesystem::exists(folder, failure) || folder == folder.parent_path()) {
+            break;
+        }
+        missing.push_back(folder);
     }
-    return DataFolder(path);
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (::mkdir(folder->c_str(), PRIVATE_FOLDER) != 0 && errno != EEXIST) {
+            return engine::Failure{"cannot make " + folder->string() + ": " + std::strerror(errno)};
+        }
+    }
+    if (!std::filesystem::is_directory(path, failure)) {
+        return engine::Failure{path.string() + " is " +
+                               (failure ? "unusable: " + failure.message() : "not a folder")};
+    }
+    return {};
 }
 
-std::optional<std::string> DataFolder::DeviceId(std::string& error) const {
+engine::Result<DataFolder> DataFolder::Prepare(const std::filesystem::path& given) {
+    const std::filesystem::path path = given.empty() ? Default() : given;
+    if (path.empty()) {
+        return engine::Failure{"there is no data folder: set --data-dir, XDG_DATA_HOME or HOME"};
+    }
+    const bool existed = std::filesystem::exists(path);
+    if (auto made = MakePrivateFolder(path); !made) {
+        return engine::Failure{"the data folder is unusable: " + made.Error()};
+    }
+    DataFolder folder(path);
+    struct stat info {};
+    if (existed && ::stat(path.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
+        folder.m_warning = fmt::format(
+            "the data folder {0} is open to other users (mode {1:04o}) and holds the device id "
+            "that signs this player in; chmod 700 {0} keeps it private",
+            path.string(), info.st_mode & 07777);
+    }
+    return folder;
+}
+
+engine::Result<std::string> DataFolder::DeviceId() const {
     const std::filesystem::path file = m_path / DEVICE_ID_FILE;
     if (std::ifstream in(file); in) {
         std::string line;
@@ -67,19 +131,13 @@ std::optional<std::string> DataFolder::DeviceId(std::string& error) const {
     // Written aside and renamed, so that a reader never finds half an identifier.
     const std::string id = engine::SystemInfo::NewIdentifier();
     const std::filesystem::path partial = m_path / (std::string(DEVICE_ID_FILE) + ".new");
-    {
-        std::ofstream out(partial, std::ios::trunc);
-        out << id << '\n';
-        if (!out.flush()) {
-            error = "cannot write " + partial.string();
-            return std::nullopt;
-        }
+    if (auto written = WritePrivateFile(partial, id + '\n'); !written) {
+        return engine::Failure{written.Error()};
     }
     std::error_code failure;
     std::filesystem::rename(partial, file, failure);
     if (failure) {
-        error = "cannot write " + file.string() + ": " + failure.message();
-        return std::nullopt;
+        return engine::Failure{"cannot write " + file.string() + ": " + failure.message()};
     }
     return id;
 }

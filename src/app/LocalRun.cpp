@@ -27,12 +27,14 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <variant>
 
 namespace app {
 namespace {
@@ -43,6 +45,10 @@ constexpr const char* PLAY_LABEL = "Jogar";
 
 void PrintError(const std::string& line) {
     std::fprintf(stderr, "shell: %s\n", line.c_str());
+}
+
+void PrintWarning(const std::string& line) {
+    std::fprintf(stderr, "shell: warning: %s\n", line.c_str());
 }
 
 // The log on standard output with the clock's seconds since launch, so that a simulated run
@@ -170,19 +176,21 @@ GooglePlayGames::SignInSettings SignIn(const SignInChoice& choice, const Setting
     return signIn;
 }
 
-std::unique_ptr<local_backend::LocalBackend>
-StartLocalBackend(const DataFolder& folder, const std::string& titleId, std::string& error) {
-    std::error_code made;
-    std::filesystem::create_directories(folder.BackendFolder(), made);
-    if (made) {
-        error = folder.BackendFolder().string() + ": " + made.message();
-        return nullptr;
+engine::Result<std::unique_ptr<local_backend::LocalBackend>>
+StartLocalBackend(const DataFolder& folder, const std::string& titleId) {
+    if (auto made = DataFolder::MakePrivateFolder(folder.BackendFolder()); !made) {
+        return engine::Failure{made.Error()};
     }
     local_backend::Options options;
     options.dataFile = folder.BackendFolder() / DataFolder::PLAYERS_FILE;
     options.certDir = folder.BackendFolder();
     options.titleId = titleId;
-    return local_backend::LocalBackend::Start(options, error);
+    std::string error;
+    auto backend = local_backend::LocalBackend::Start(options, error);
+    if (!backend) {
+        return engine::Failure{error};
+    }
+    return backend;
 }
 
 // A backend named on the command line is probed itself, whatever the settings say.
@@ -201,108 +209,141 @@ std::unique_ptr<engine::Clock> MakeClock(bool simulated) {
     return std::make_unique<engine::RealClock>();
 }
 
-} // namespace
+// Why a run does not start: its exit code and the line that says so.
+struct Refusal {
+    int code;
+    std::string line;
+};
 
-int LocalRun::Execute() {
+// What the options, the settings and the data folder come to, checked before anything starts.
+struct Plan {
+    std::string firstScene;
     std::optional<ScriptRunner::Script> script;
-    if (m_options.scriptFile) {
-        std::string error;
-        script = ScriptRunner::ParseFile(*m_options.scriptFile, error);
+    Settings settings;
+    std::string address; // empty: a local backend
+    std::filesystem::path caFile;
+    std::optional<DataFolder> folder;
+    std::string deviceId;
+};
+
+// Reads the script, the settings and the data folder and checks them against each other; prints
+// a warning for what they hold that is ignored.
+std::variant<Plan, Refusal> ReadPlan(const RunOptions& options,
+                                     const std::filesystem::path& dataDir) {
+    const auto usage = [](std::string line) {
+        return Refusal{ExitCode::BAD_USAGE, std::move(line)};
+    };
+    const auto failed = [](std::string line) { return Refusal{ExitCode::FAILED, std::move(line)}; };
+    const auto at = [&options](const ScriptAction& action) {
+        return options.scriptFile->string() + ":" + std::to_string(action.line) + ": ";
+    };
+    Plan plan;
+    if (options.scriptFile) {
+        auto script = ScriptRunner::ParseFile(*options.scriptFile);
         if (!script) {
-            PrintError(error);
-            return ExitCode::BAD_USAGE;
+            return usage(script.Error());
         }
+        plan.script = std::move(*script);
     }
+    static const ScriptRunner::Script none;
+    const ScriptRunner::Script& actions = plan.script ? *plan.script : none;
 
-    // Declared first so that they outlive the runtime: its last transfers may still reach them.
-    std::unique_ptr<local_backend::LocalBackend> backend;
-    ClosedPort closedPort;
-    StdoutLog log;
-    bool reachedGame = false;
-    auto runtime = std::make_unique<engine::Runtime>(MakeClock(m_options.simulatedClock));
-    RegisterScenes();
-
-    const std::string firstScene =
-        m_options.scene.empty() ? std::string(SplashController::SCENE_NAME) : m_options.scene;
-    if (!engine::SceneManager::IsRegistered(firstScene)) {
-        PrintError("there is no scene \"" + firstScene + "\"");
-        return ExitCode::BAD_USAGE;
+    plan.firstScene =
+        options.scene.empty() ? std::string(SplashController::SCENE_NAME) : options.scene;
+    if (!engine::SceneManager::IsRegistered(plan.firstScene)) {
+        return usage("there is no scene \"" + plan.firstScene + "\"");
     }
-    for (const ScriptAction& action : script.value_or(ScriptRunner::Script{})) {
+    for (const ScriptAction& action : actions) {
         if (action.kind == ScriptAction::Kind::WaitScene &&
             !engine::SceneManager::IsRegistered(action.argument)) {
-            PrintError(m_options.scriptFile->string() + ":" + std::to_string(action.line) +
-                       ": there is no scene \"" + action.argument + "\"");
-            return ExitCode::BAD_USAGE;
+            return usage(at(action) + "there is no scene \"" + action.argument + "\"");
         }
     }
 
-    Settings settings;
-    if (const auto file = SettingsFile(m_options)) {
-        std::string error;
-        auto loaded = Settings::Load(*file, error);
-        if (!loaded) {
-            PrintError("cannot read the settings: " + error);
-            return ExitCode::FAILED;
+    if (const auto file = SettingsFile(options)) {
+        auto settings = Settings::Load(*file);
+        if (!settings) {
+            return failed("cannot read the settings: " + settings.Error());
         }
-        settings = std::move(*loaded);
-    }
-    std::string address =
-        WithoutTrailingSlash(m_options.backend.empty() ? settings.baseAddress : m_options.backend);
-    if (address.empty() && m_options.caFile) {
-        PrintError("--ca-file is for a backend at an address (--backend, or [playfab] "
-                   "base_address in the settings)");
-        return ExitCode::BAD_USAGE;
-    }
-
-    std::string error;
-    const auto folder = DataFolder::Prepare(m_dataDir, error);
-    if (!folder) {
-        PrintError(error);
-        return ExitCode::FAILED;
-    }
-    std::optional<std::string> deviceId = m_options.deviceId;
-    if (!deviceId) {
-        deviceId = folder->DeviceId(error);
-        if (!deviceId) {
-            PrintError(error);
-            return ExitCode::FAILED;
+        plan.settings = std::move(*settings);
+        for (const std::string& warning : plan.settings.warnings) {
+            PrintWarning(warning);
         }
     }
-
-    const auto& actions = script.value_or(ScriptRunner::Script{});
-    if (!address.empty()) {
+    plan.address =
+        WithoutTrailingSlash(options.backend.empty() ? plan.settings.baseAddress : options.backend);
+    if (plan.address.empty() && options.caFile) {
+        return usage("--ca-file is for a backend at an address (--backend, or [playfab] "
+                     "base_address in the settings)");
+    }
+    if (!plan.address.empty()) {
         for (const ScriptAction& action : actions) {
             if (action.kind == ScriptAction::Kind::Fault) {
-                PrintError(m_options.scriptFile->string() + ":" + std::to_string(action.line) +
-                           ": fault needs the local backend, not one at an address");
-                return ExitCode::BAD_USAGE;
+                return usage(at(action) + "fault needs the local backend, not one at an address");
             }
         }
-    }
-
-    std::filesystem::path caFile = m_options.caFile.value_or(settings.extraCaFile);
-    if (address.empty()) {
-        backend = StartLocalBackend(*folder, settings.titleId, error);
-        if (!backend) {
-            PrintError("the local backend could not start: " + error);
-            return ExitCode::FAILED;
+        plan.caFile = options.caFile.value_or(plan.settings.extraCaFile);
+        if (!options.caFile && !plan.caFile.empty() && !std::ifstream(plan.caFile)) {
+            return failed("cannot read the settings' [tls] extra_ca_file " + plan.caFile.string());
         }
-        address = backend->Address();
-        caFile = backend->CertificatePath();
-        engine::Log::Info("shell: local backend at " + address);
     }
 
-    engine::SystemInfo::SetDeviceUniqueIdentifier(*deviceId);
-    engine::PlayerPrefs::Open(folder->PrefsFile());
-    Firebase::FirebaseSettings::DataFolder = folder->Path();
-    engine::WebRequest::SetExtraCaFile(caFile);
-    PlayFab::PlayFabSettings::TitleId = settings.titleId;
-    PlayFab::PlayFabSettings::BaseAddress = address;
-    GooglePlayGames::PlayGamesPlatform::Configure(SignIn(m_options.signIn, settings, address));
-    const std::string probeAddress = ProbeAddress(settings, address, !m_options.backend.empty());
-    Utility::InternetConnection::ProbeAddress = m_options.offline ? closedPort.Url() : probeAddress;
+    auto folder = DataFolder::Prepare(dataDir);
+    if (!folder) {
+        return failed(folder.Error());
+    }
+    if (folder->Warning()) {
+        PrintWarning(*folder->Warning());
+    }
+    if (options.deviceId) {
+        plan.deviceId = *options.deviceId;
+    } else {
+        auto deviceId = folder->DeviceId();
+        if (!deviceId) {
+            return failed(deviceId.Error());
+        }
+        plan.deviceId = std::move(*deviceId);
+    }
+    plan.folder = std::move(*folder);
+    return plan;
+}
 
+// Points the store, the platform stand-ins and the probe at the data folder and the backend.
+void Configure(const Plan& plan, const RunOptions& options, const std::string& address,
+               const std::filesystem::path& caFile, const std::string& probeAddress) {
+    engine::SystemInfo::SetDeviceUniqueIdentifier(plan.deviceId);
+    engine::PlayerPrefs::Open(plan.folder->PrefsFile());
+    Firebase::FirebaseSettings::DataFolder = plan.folder->Path();
+    engine::WebRequest::SetExtraCaFile(caFile);
+    PlayFab::PlayFabSettings::TitleId = plan.settings.titleId;
+    PlayFab::PlayFabSettings::BaseAddress = address;
+    GooglePlayGames::PlayGamesPlatform::Configure(SignIn(options.signIn, plan.settings, address));
+    Utility::InternetConnection::ProbeAddress = probeAddress;
+}
+
+// What the script's `offline`, `online` and `fault` act on.
+ScriptRunner::Hooks WorldHooks(const ClosedPort& closedPort, std::string probeAddress,
+                               local_backend::LocalBackend* backend) {
+    ScriptRunner::Hooks hooks;
+    hooks.setOffline = [&closedPort, probeAddress](bool offline) {
+        Utility::InternetConnection::ProbeAddress = offline ? closedPort.Url() : probeAddress;
+        engine::Log::Info(offline ? "shell: offline from now on" : "shell: online again");
+    };
+    // Only a script without faults runs against a backend at an address.
+    hooks.setFault = [backend](const std::string& option) {
+        std::string problem;
+        auto fault = local_backend::Faults::FromOption(option, problem);
+        backend->SetFault(fault->first, fault->second);
+        engine::Log::Info("shell: the local backend's " + fault->first + " calls fail from now on");
+    };
+    return hooks;
+}
+
+// Opens the first scene and runs frames until "game" loads, the application quits or the time
+// runs out; logs scene changes, dialogs and logins on the way. Returns the exit code.
+int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
+              ScriptRunner::Hooks hooks) {
+    bool reachedGame = false;
     LoginLog loginLog;
     engine::SceneManager::SceneLoaded().AddListener(
         [&reachedGame](engine::Scene scene, engine::LoadSceneMode mode) {
@@ -320,26 +361,13 @@ int LocalRun::Execute() {
     ButtonTapper tapper;
     DialogPrinter dialogs;
     std::optional<ScriptRunner> scriptRunner;
-    if (script) {
-        ScriptRunner::Hooks hooks;
-        hooks.setOffline = [&closedPort, probeAddress](bool offline) {
-            Utility::InternetConnection::ProbeAddress = offline ? closedPort.Url() : probeAddress;
-            engine::Log::Info(offline ? "shell: offline from now on" : "shell: online again");
-        };
-        hooks.setFault = [&backend](const std::string& option) {
-            std::string problem;
-            auto fault = local_backend::Faults::FromOption(option, problem);
-            backend->SetFault(fault->first, fault->second);
-            engine::Log::Info("shell: the local backend's " + fault->first +
-                              " calls fail from now on");
-        };
-        scriptRunner.emplace(std::move(*script), tapper, std::move(hooks));
+    if (plan.script) {
+        scriptRunner.emplace(std::move(*plan.script), tapper, std::move(hooks));
     }
     std::optional<InteractivePrompt> prompt;
-    if (m_options.interactive) {
+    if (options.interactive) {
         prompt.emplace(std::cin, std::cerr, tapper, !::isatty(STDIN_FILENO));
     }
-    engine::Runtime& frames = *runtime;
     frames.AddFrameHook([&] {
         dialogs.Poll();
         if (scriptRunner && !scriptRunner->Step(frames.RealtimeSinceStartup())) {
@@ -351,19 +379,58 @@ int LocalRun::Execute() {
         tapper.TapWhenReady(PLAY_LABEL, true);
     });
 
-    engine::SceneManager::LoadSceneAsync(firstScene, engine::LoadSceneMode::Single);
-    const engine::Runtime::StopReason reason = frames.Run(m_options.maxSeconds);
-    int code = ExitCode::QUIT;
+    engine::SceneManager::LoadSceneAsync(plan.firstScene, engine::LoadSceneMode::Single);
+    const engine::Runtime::StopReason reason = frames.Run(options.maxSeconds);
     if (reachedGame) {
-        code = ExitCode::REACHED_GAME;
-    } else if (reason == engine::Runtime::StopReason::TimedOut) {
-        engine::Log::Info("shell: time limit reached");
-        code = ExitCode::TIMED_OUT;
-    } else if (reason == engine::Runtime::StopReason::NoScenes) {
-        engine::Log::Info("shell: no scene is left");
-    } else {
-        engine::Log::Info("shell: the application quit");
+        return ExitCode::REACHED_GAME;
     }
+    if (reason == engine::Runtime::StopReason::TimedOut) {
+        engine::Log::Info("shell: time limit reached");
+        return ExitCode::TIMED_OUT;
+    }
+    engine::Log::Info(reason == engine::Runtime::StopReason::NoScenes
+                          ? "shell: no scene is left"
+                          : "shell: the application quit");
+    return ExitCode::QUIT;
+}
+
+} // namespace
+
+int LocalRun::Execute() {
+    // Declared first so that they outlive the runtime: its last transfers may still reach them.
+    std::unique_ptr<local_backend::LocalBackend> backend;
+    ClosedPort closedPort;
+    StdoutLog log;
+    auto runtime = std::make_unique<engine::Runtime>(MakeClock(m_options.simulatedClock));
+    RegisterScenes();
+
+    auto read = ReadPlan(m_options, m_dataDir);
+    if (const Refusal* refusal = std::get_if<Refusal>(&read)) {
+        PrintError(refusal->line);
+        return refusal->code;
+    }
+    Plan& plan = std::get<Plan>(read);
+
+    std::string address = plan.address;
+    std::filesystem::path caFile = plan.caFile;
+    if (address.empty()) {
+        auto started = StartLocalBackend(*plan.folder, plan.settings.titleId);
+        if (!started) {
+            PrintError("the local backend could not start: " + started.Error());
+            return ExitCode::FAILED;
+        }
+        backend = std::move(*started);
+        address = backend->Address();
+        caFile = backend->CertificatePath();
+        engine::Log::Info("shell: local backend at " + address);
+    }
+    const std::string probeAddress =
+        ProbeAddress(plan.settings, address, !m_options.backend.empty());
+    Configure(plan, m_options, address, caFile,
+              m_options.offline ? closedPort.Url() : probeAddress);
+
+    const int code =
+        RunScenes(*runtime, plan, m_options, WorldHooks(closedPort, probeAddress, backend.get()));
     runtime.reset();
     engine::PlayerPrefs::Close();
     return code;

@@ -94,11 +94,13 @@ int PrefsCommand::Run(const PrefsOptions& options, const std::filesystem::path& 
                         options.action == PrefsOptions::Action::Delete;
     std::filesystem::path file;
     if (writes) {
-        std::string error;
-        const auto folder = DataFolder::Prepare(dataDir, error);
+        const auto folder = DataFolder::Prepare(dataDir);
         if (!folder) {
-            m_err << "shell: " << error << "\n";
+            m_err << "shell: " << folder.Error() << "\n";
             return ExitCode::FAILED;
+        }
+        if (folder->Warning()) {
+            m_err << "shell: warning: " << *folder->Warning() << "\n";
         }
         file = folder->PrefsFile();
     } else {

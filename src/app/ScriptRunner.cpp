@@ -34,7 +34,7 @@ std::optional<double> Seconds(std::string_view text) {
 }
 
 // The action on one line, or the problem with it.
-std::optional<ScriptAction> ParseLine(std::string_view line, std::string& problem) {
+engine::Result<ScriptAction> ParseLine(std::string_view line) {
     const auto blank = line.find_first_of(BLANKS);
     const std::string_view verb = line.substr(0, blank);
     const std::string_view rest =
@@ -42,9 +42,8 @@ std::optional<ScriptAction> ParseLine(std::string_view line, std::string& proble
     ScriptAction action;
     if (verb == "tap" || verb == "wait-scene") {
         if (rest.empty()) {
-            problem = std::string(verb) +
-                      (verb == "tap" ? " needs a button label" : " needs a scene name");
-            return std::nullopt;
+            return engine::Failure{std::string(verb) + (verb == "tap" ? " needs a button label"
+                                                                      : " needs a scene name")};
         }
         action.kind = verb == "tap" ? ScriptAction::Kind::Tap : ScriptAction::Kind::WaitScene;
         action.argument = rest;
@@ -53,8 +52,8 @@ std::optional<ScriptAction> ParseLine(std::string_view line, std::string& proble
     if (verb == "wait") {
         const auto seconds = Seconds(rest);
         if (!seconds) {
-            problem = "wait needs a number of seconds, not \"" + std::string(rest) + "\"";
-            return std::nullopt;
+            return engine::Failure{"wait needs a number of seconds, not \"" + std::string(rest) +
+                                   "\""};
         }
         action.kind = ScriptAction::Kind::Wait;
         action.seconds = *seconds;
@@ -62,8 +61,7 @@ std::optional<ScriptAction> ParseLine(std::string_view line, std::string& proble
     }
     if (verb == "quit" || verb == "offline" || verb == "online") {
         if (!rest.empty()) {
-            problem = std::string(verb) + " takes nothing after it";
-            return std::nullopt;
+            return engine::Failure{std::string(verb) + " takes nothing after it"};
         }
         action.kind = verb == "quit"      ? ScriptAction::Kind::Quit
                       : verb == "offline" ? ScriptAction::Kind::Offline
@@ -73,22 +71,20 @@ std::optional<ScriptAction> ParseLine(std::string_view line, std::string& proble
     if (verb == "fault") {
         std::string error;
         if (!local_backend::Faults::FromOption(rest, error)) {
-            problem = "fault: " + error;
-            return std::nullopt;
+            return engine::Failure{"fault: " + error};
         }
         action.kind = ScriptAction::Kind::Fault;
         action.argument = rest;
         return action;
     }
-    problem = "unknown action \"" + std::string(verb) +
-              "\" (tap, wait-scene, wait, quit, offline, online, fault)";
-    return std::nullopt;
+    return engine::Failure{"unknown action \"" + std::string(verb) +
+                           "\" (the actions: " + std::string(ScriptRunner::ACTIONS) + ")"};
 }
 
 } // namespace
 
-std::optional<ScriptRunner::Script> ScriptRunner::Parse(std::istream& in, const std::string& name,
-                                                        std::string& error) {
+engine::Result<ScriptRunner::Script> ScriptRunner::Parse(std::istream& in,
+                                                         const std::string& name) {
     Script script;
     int number = 0;
     for (std::string text; std::getline(in, text);) {
@@ -97,11 +93,9 @@ std::optional<ScriptRunner::Script> ScriptRunner::Parse(std::istream& in, const 
         if (line.empty() || line.front() == '#') {
             continue;
         }
-        std::string problem;
-        auto action = ParseLine(line, problem);
+        auto action = ParseLine(line);
         if (!action) {
-            error = name + ":" + std::to_string(number) + ": " + problem;
-            return std::nullopt;
+            return engine::Failure{name + ":" + std::to_string(number) + ": " + action.Error()};
         }
         action->line = number;
         script.push_back(std::move(*action));
@@ -109,14 +103,12 @@ std::optional<ScriptRunner::Script> ScriptRunner::Parse(std::istream& in, const 
     return script;
 }
 
-std::optional<ScriptRunner::Script> ScriptRunner::ParseFile(const std::filesystem::path& file,
-                                                            std::string& error) {
+engine::Result<ScriptRunner::Script> ScriptRunner::ParseFile(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) {
-        error = "cannot read the script " + file.string();
-        return std::nullopt;
+        return engine::Failure{"cannot read the script " + file.string()};
     }
-    return Parse(in, file.string(), error);
+    return Parse(in, file.string());
 }
 
 bool ScriptRunner::Step(double clockSeconds) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/ButtonTapper.hpp"
+#include "engine/Result.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -30,10 +32,13 @@ class ScriptRunner {
 public:
     using Script = std::vector<ScriptAction>;
 
-    // Empty, with `error` as "NAME:LINE: problem", at the first bad line.
-    static std::optional<Script> Parse(std::istream& in, const std::string& name,
-                                       std::string& error);
-    static std::optional<Script> ParseFile(const std::filesystem::path& file, std::string& error);
+    // Every action with its argument, as help texts and error lines list them.
+    static constexpr std::string_view ACTIONS =
+        "tap LABEL, wait-scene NAME, wait SECONDS, quit, offline, online, fault OPERATION:ITEMS";
+
+    // Fails as "NAME:LINE: problem" at the first bad line.
+    static engine::Result<Script> Parse(std::istream& in, const std::string& name);
+    static engine::Result<Script> ParseFile(const std::filesystem::path& file);
 
     // What the world-changing actions act on.
     struct Hooks {

@@ -5,8 +5,12 @@
 #include "app/ShellOptions.hpp"
 
 #include <iostream>
+#include <sys/stat.h>
 
 int main(int argc, char** argv) {
+    // What the program makes (the store, the device id, the backend's files) is the user's
+    // alone, even in a data folder that others may enter.
+    ::umask(077);
     app::ShellOptions options;
     if (const auto code = options.Parse(argc, argv)) {
         return *code;

@@ -21,9 +21,11 @@
 #include "ui/ModalStruct.hpp"
 
 #include <cstdlib>
+#include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,22 +33,20 @@ using Kind = app::ScriptAction::Kind;
 
 // ---- Scripts ------------------------------------------------------------------------------
 
-std::optional<app::ScriptRunner::Script> ParseScript(const std::string& text, std::string& error) {
+engine::Result<app::ScriptRunner::Script> ParseScript(const std::string& text) {
     std::istringstream in(text);
-    return app::ScriptRunner::Parse(in, "play.txt", error);
+    return app::ScriptRunner::Parse(in, "play.txt");
 }
 
 TEST(ScriptParse, ReadsEachActionWithItsLineSkippingBlanksAndComments) {
-    std::string error;
     const auto script = ParseScript("# start\n"
                                     "\n"
                                     "  tap   Entrar anonimamente  \r\n"
                                     "wait-scene main\n"
                                     "\t# indented comment\n"
                                     "wait 1.5\n"
-                                    "quit\n",
-                                    error);
-    ASSERT_TRUE(script) << error;
+                                    "quit\n");
+    ASSERT_TRUE(script) << script.Error();
     ASSERT_EQ(script->size(), 4u);
     EXPECT_EQ((*script)[0].kind, Kind::Tap);
     EXPECT_EQ((*script)[0].argument, "Entrar anonimamente");
@@ -77,9 +77,9 @@ TEST(ScriptParse, NamesTheFirstBadLine) {
         {"\n\ntap OK\nwait 1\nwait-scene\n", "play.txt:5:"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(ParseScript(c.text, error)) << c.text;
-        EXPECT_TRUE(error.starts_with(c.error)) << c.text << " gave: " << error;
+        const auto script = ParseScript(c.text);
+        ASSERT_FALSE(script) << c.text;
+        EXPECT_TRUE(script.Error().starts_with(c.error)) << c.text << " gave: " << script.Error();
     }
 }
 
@@ -138,20 +138,76 @@ TEST(PrefsValues, ParseWholeValuesOfTheirTypeAndPrintThemBack) {
 
 // ---- Data folder ----------------------------------------------------------------------------
 
-class DataFolderTest : public testing_support::EngineTest {};
+class DataFolderTest : public testing_support::EngineTest {
+protected:
+    // A umask that lets others read, as most users have, so that only the program's own modes
+    // keep its files private.
+    DataFolderTest() : m_umask(::umask(022)) {}
+    ~DataFolderTest() override { ::umask(m_umask); }
 
-TEST_F(DataFolderTest, MakesTheFolderAndKeepsOneDeviceId) {
-    std::string error;
-    const auto folder = app::DataFolder::Prepare(DataDir() / "a" / "b", error);
-    ASSERT_TRUE(folder) << error;
-    EXPECT_TRUE(std::filesystem::is_directory(DataDir() / "a" / "b"));
-    const auto first = folder->DeviceId(error);
-    ASSERT_TRUE(first) << error;
+    static unsigned Mode(const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    }
+
+private:
+    mode_t m_umask;
+};
+
+TEST_F(DataFolderTest, MakesAPrivateFolderAndKeepsOneDeviceIdInAPrivateFile) {
+    const auto folder = app::DataFolder::Prepare(DataDir() / "a" / "b");
+    ASSERT_TRUE(folder) << folder.Error();
+    EXPECT_FALSE(folder->Warning());
+    EXPECT_EQ(Mode(DataDir() / "a"), 0700u) << "a parent it makes too";
+    EXPECT_EQ(Mode(DataDir() / "a" / "b"), 0700u);
+    const auto first = folder->DeviceId();
+    ASSERT_TRUE(first) << first.Error();
     EXPECT_EQ(first->size(), 32u);
-    EXPECT_EQ(folder->DeviceId(error), first);
+    EXPECT_EQ(Mode(DataDir() / "a" / "b" / app::DataFolder::DEVICE_ID_FILE), 0600u);
+    EXPECT_EQ(*folder->DeviceId(), *first);
 
     std::ofstream(DataDir() / "a" / "b" / app::DataFolder::DEVICE_ID_FILE) << "  phone-7 \n";
-    EXPECT_EQ(folder->DeviceId(error), "phone-7") << "an edited file is taken as it stands";
+    EXPECT_EQ(*folder->DeviceId(), "phone-7") << "an edited file is taken as it stands";
+}
+
+TEST_F(DataFolderTest, AnIdWrittenOverAFileLeftFromBeforeIsPrivateToo) {
+    const auto folder = app::DataFolder::Prepare(DataDir() / "data");
+    ASSERT_TRUE(folder) << folder.Error();
+    const auto left = DataDir() / "data" / (std::string(app::DataFolder::DEVICE_ID_FILE) + ".new");
+    std::ofstream(left) << "half";
+    std::filesystem::permissions(left, std::filesystem::perms(0644));
+    ASSERT_TRUE(folder->DeviceId());
+    EXPECT_EQ(Mode(DataDir() / "data" / app::DataFolder::DEVICE_ID_FILE), 0600u);
+}
+
+TEST_F(DataFolderTest, AnExistingFolderOthersCanEnterIsKeptWithAWarning) {
+    for (const unsigned mode : {0755u, 0750u, 0701u, 0700u}) {
+        const auto path = DataDir() / ("mode-" + std::to_string(mode));
+        std::filesystem::create_directory(path);
+        std::filesystem::permissions(path, std::filesystem::perms(mode));
+        const auto folder = app::DataFolder::Prepare(path);
+        ASSERT_TRUE(folder) << folder.Error();
+        EXPECT_EQ(Mode(path), mode) << "the user's own choice is not changed";
+        if (mode == 0700u) {
+            EXPECT_FALSE(folder->Warning());
+            continue;
+        }
+        ASSERT_TRUE(folder->Warning()) << std::oct << mode;
+        EXPECT_NE(folder->Warning()->find(path.string()), std::string::npos) << *folder->Warning();
+        EXPECT_NE(folder->Warning()->find(fmt::format("{:04o}", mode)), std::string::npos)
+            << *folder->Warning();
+    }
+}
+
+TEST_F(DataFolderTest, AFolderThatCannotBeMadeIsAFailureNamingIt) {
+    std::ofstream(DataDir() / "file") << "not a folder";
+    for (const auto& path : {DataDir() / "file", DataDir() / "file" / "data"}) {
+        const auto folder = app::DataFolder::Prepare(path);
+        ASSERT_FALSE(folder) << path;
+        EXPECT_NE(folder.Error().find((DataDir() / "file").string()), std::string::npos)
+            << folder.Error();
+    }
 }
 
 TEST_F(DataFolderTest, DefaultFollowsXdgDataHomeWhenAbsoluteElseHome) {
