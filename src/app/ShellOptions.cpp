@@ -1,6 +1,11 @@
 #include "app/ShellOptions.hpp"
 
+#include "app/ScriptRunner.hpp"
+
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <fstream>
 
 namespace app {
 namespace {
@@ -14,9 +19,10 @@ constexpr const char* DESCRIPTION =
 constexpr const char* FOOTER =
     "Exit codes:\n"
     "  0  the kit's \"game\" scene loaded\n"
-    "  1  the local backend could not start, or the settings file or the data folder is\n"
-    "     unusable\n"
-    "  2  bad usage (unknown option or value, bad script line, unknown scene)\n"
+    "  1  the local backend could not start, or the settings file, its CA file or the data\n"
+    "     folder is unusable\n"
+    "  2  bad usage (unknown option or value, missing or unreadable --script or --ca-file,\n"
+    "     bad script line, unknown scene)\n"
     "  3  the application quit (a dialog's button, the script's quit, the end of input of\n"
     "     --interactive) or no scene was left\n"
     "  4  the time limit of --max-seconds was reached\n"
@@ -49,6 +55,41 @@ CLI::Validator UrlValidator() {
         "URL");
 }
 
+// A file that is there and can be read now, so that a run does not start to fail later.
+CLI::Validator ReadableFile() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            std::error_code error;
+            const auto status = std::filesystem::status(text, error);
+            if (!std::filesystem::exists(status)) {
+                return "no such file: " + text;
+            }
+            if (std::filesystem::is_directory(status)) {
+                return text + " is a folder, not a file";
+            }
+            if (!std::ifstream(text)) {
+                return "cannot read " + text;
+            }
+            return "";
+        },
+        "FILE");
+}
+
+CLI::Validator SecondsValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, failure] = std::from_chars(text.data(), end, value);
+            if (failure != std::errc() || stop != end || !std::isfinite(value) || value <= 0) {
+                return "must be a number of seconds above 0, such as 30 or 2.5, not \"" + text +
+                       "\"";
+            }
+            return "";
+        },
+        "N");
+}
+
 } // namespace
 
 std::optional<SignInChoice> ShellOptions::ParseSignIn(const std::string& text) {
@@ -68,6 +109,8 @@ std::optional<SignInChoice> ShellOptions::ParseSignIn(const std::string& text) {
 std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     CLI::App cli{DESCRIPTION, "shell"};
     cli.footer(FOOTER);
+    cli.set_version_flag("--version", std::string("shell ") + SHELL_VERSION,
+                         "Print the program's version and exit");
 
     std::string dataDirText;
     std::string configText;
@@ -91,6 +134,7 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->option_text("URL");
     cli.add_option("--ca-file", caFileText,
                    "PEM certificates trusted besides the system's, for a backend at an address")
+        ->check(ReadableFile())
         ->option_text("FILE");
     cli.add_option("--device-id", deviceId, "This device identifier instead of the stored one")
         ->check(CLI::Validator(
@@ -101,9 +145,9 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->check(SignInValidator())
         ->option_text("ok|cancel|error:MESSAGE (default ok)");
     cli.add_option("--script", scriptText,
-                   "Actions, one a line: tap LABEL, wait-scene NAME, wait SECONDS, quit; then the "
-                   "run goes on as without a script")
-        ->check(CLI::ExistingFile)
+                   "Actions, one a line: " + std::string(ScriptRunner::ACTIONS) +
+                       "; then the run goes on as without a script")
+        ->check(ReadableFile())
         ->option_text("FILE");
     cli.add_flag("--interactive", run.interactive,
                  "Ask on the terminal which button of a waiting dialog to tap");
@@ -114,7 +158,7 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->check(CLI::IsMember({"real", "simulated"}))
         ->option_text("real|simulated (default real)");
     cli.add_option("--max-seconds", run.maxSeconds, "Stop after this many seconds of clock time")
-        ->check(CLI::PositiveNumber)
+        ->check(SecondsValidator())
         ->option_text("N");
 
     CLI::App* prefsCommand =

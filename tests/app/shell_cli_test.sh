@@ -84,6 +84,10 @@ expect 0 'shell: local backend at https://127\.0\.0\.1:' 'scene "Splash" loaded'
 first=$(grep -oE "$signed_in" <<<"$output")
 [ -s "$data/prefs.sqlite" ] && [ -s "$data/device-id" ] && [ -s "$data/backend/players.sqlite" ] &&
     [ -s "$data/backend/cert.pem" ] || fail "the data folder lacks the store, id or backend files"
+# The device id signs the player in: what holds it is the user's alone.
+modes=$(cd "$data" && stat -c '%n %a' . device-id prefs.sqlite backend backend/players.sqlite | tr '\n' ' ')
+[ "$modes" = ". 700 device-id 600 prefs.sqlite 600 backend 700 backend/players.sqlite 600 " ] ||
+    fail "modes in the data folder: $modes"
 run "${sim[@]}" --data-dir "$data"
 second=$(grep -oE "$signed_in" <<<"$output")
 [ -n "$first" ] && [ "$first" = "$second" ] || fail "signed in as '$second', first as '$first'"
@@ -102,6 +106,7 @@ expect 0 'shell: sign-in failed: Sign-in cancelled by the player' "$opens_erro" 
     --script "$(script '# the anonymous way' '' 'tap Entrar anonimamente')"
 [ "$(grep -c '"message":"Sign-in cancelled by the player"' "$data/crash-reports.jsonl" 2>/dev/null)" = 1 ] ||
     fail "no crash report line for the cancelled sign-in"
+[ "$(stat -c %a "$data/crash-reports.jsonl")" = 600 ] || fail "crash reports readable by others"
 
 # Offline comes first: the sign-in is never tried, so the script waits in vain for its button.
 expect 4 "$opens_ops" '!Erro!|sign-in' 'time limit reached' -- --clock simulated --max-seconds 8 \
@@ -144,6 +149,11 @@ expect 3 'scene "Vinheta" loaded' 'no scene is left' -- \
 
 bad_script=$(script 'tap OK' 'jump')
 expect 2 'not expected' -- --no-such-option
+expect 2 '--max-seconds: must be a number of seconds above 0, such as 30 or 2\.5, not "abc"' -- \
+    --max-seconds abc
+expect 2 "--ca-file: no such file: $root/missing\.pem" -- --ca-file "$root/missing.pem"
+expect 2 "--script: no such file: $root/missing\.txt" -- --script "$root/missing.txt"
+expect 2 "--script: $root is a folder" -- --script "$root"
 expect 2 'sign-in' -- --sign-in maybe
 expect 2 'clock' -- --clock sundial
 expect 2 "$bad_script:2: unknown action \"jump\"" -- "${sim[@]}" --script "$bad_script"
@@ -155,7 +165,21 @@ expect 1 'cannot read the settings: .*missing\.toml' -- \
 data=$(fresh)
 touch "$data/backend"
 expect 1 'the local backend could not start' -- "${sim[@]}" --data-dir "$data"
-expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' -- --help
+expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' 'tap LABEL' \
+    'wait-scene NAME' 'wait SECONDS' 'quit' 'offline' 'online' 'fault OPERATION:ITEMS' -- --help
+expect 0 '^shell [0-9]+\.[0-9]+\.[0-9]+$' -- --version
+
+# Ignored settings are named; a folder others can enter is used, with a warning.
+settings="$root/typo.toml"
+printf '[playfab]\ntitel_id = "X"\n[conectivity]\n' >"$settings"
+expect 0 "warning: $settings: unknown key \"titel_id\" in \[playfab\], ignored" \
+    "warning: $settings: unknown section \[conectivity\], ignored" "$reached_game" -- \
+    "${sim[@]}" --data-dir "$(fresh)" --config "$settings"
+data=$(fresh)
+chmod 755 "$data"
+expect 0 "warning: the data folder $data is open to other users \(mode 0755\)" "$reached_game" -- \
+    "${sim[@]}" --data-dir "$data"
+[ "$(stat -c %a "$data/device-id")" = 600 ] || fail "device id readable in an open folder"
 
 # ---- The persistent store ----------------------------------------------------------------------
 
