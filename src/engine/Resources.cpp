@@ -95,6 +95,7 @@ std::string Resources::Demangle(const char* name) {
 }
 
 std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::string& wanted,
+                                            bool missingIsError,
                                             const std::function<bool(const Asset&)>& isWanted) {
     Registry& registry = TheRegistry();
     if (!IsResourcePath(path)) {
@@ -108,6 +109,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::
     } else {
         const std::filesystem::path base = registry.root / path;
         std::error_code error;
+        std::string extensions = "json";
         if (std::filesystem::is_regular_file(base.string() + ".json", error)) {
             file = base.string() + ".json";
             asset = LoadJson(file);
@@ -119,7 +121,13 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::
                     asset = loader(candidate);
                     break;
                 }
+                extensions += "," + extension;
             }
+        }
+        if (file.empty() && missingIsError) {
+            const bool one = extensions.find(',') == std::string::npos;
+            Log::Error("Resources: no asset \"" + path + "\": there is no " + base.string() + "." +
+                       (one ? extensions : "{" + extensions + "}"));
         }
         if (!asset) {
             return nullptr;

@@ -6,8 +6,9 @@
 // images) register a loader for their extension. Loaded assets are cached by path, so every
 // caller of the same path shares one object.
 //
-// Main thread only. A missing file reads as absent without a message; a file of another type,
-// malformed JSON, or a path that leaves the assets folder reads as absent with one error line.
+// Main thread only. A missing file reads as absent with one error line naming the path, except
+// through `LoadIfPresent`, for assets that may be left out; a file of another type, malformed
+// JSON, or a path that leaves the assets folder reads as absent with one error line.
 #pragma once
 
 #include "engine/Asset.hpp"
@@ -32,11 +33,13 @@ public:
 
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {
-        RegisterType<T>();
-        auto asset = LoadAsset(path, TypeName<T>(), [](const Asset& candidate) {
-            return dynamic_cast<const T*>(&candidate) != nullptr;
-        });
-        return std::static_pointer_cast<T>(asset);
+        return Load<T>(path, true);
+    }
+
+    // As `Load`, but no file at the path is no error.
+    template <class T>
+    static std::shared_ptr<T> LoadIfPresent(const std::string& path) {
+        return Load<T>(path, false);
     }
 
     // Makes the JSON type T loadable before its first `Load<T>` (for loads through a base).
@@ -58,6 +61,15 @@ public:
 
 private:
     template <class T>
+    static std::shared_ptr<T> Load(const std::string& path, bool missingIsError) {
+        RegisterType<T>();
+        auto asset = LoadAsset(path, TypeName<T>(), missingIsError, [](const Asset& candidate) {
+            return dynamic_cast<const T*>(&candidate) != nullptr;
+        });
+        return std::static_pointer_cast<T>(asset);
+    }
+
+    template <class T>
     static std::string TypeName() {
         if constexpr (requires { T::TYPE_NAME; }) {
             return std::string(T::TYPE_NAME);
@@ -68,6 +80,7 @@ private:
 
     static std::string Demangle(const char* name);
     static std::shared_ptr<Asset> LoadAsset(const std::string& path, const std::string& wanted,
+                                            bool missingIsError,
                                             const std::function<bool(const Asset&)>& isWanted);
 };
 

@@ -12,9 +12,12 @@
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Resources.hpp"
 #include "engine/Text.hpp"
 #include "framework/core/BaseController.hpp"
 #include "framework/core/BaseDataController.hpp"
+#include "startup/VinhetaController.hpp"
+#include "startup/VinhetaStruct.hpp"
 #include "support/EngineTest.hpp"
 #include "ui/DoubleModalController.hpp"
 #include "ui/GenericModalController.hpp"
@@ -228,6 +231,35 @@ TEST_F(DataFolderTest, DefaultFollowsXdgDataHomeWhenAbsoluteElseHome) {
     if (savedHome) {
         setenv("HOME", home.c_str(), 1);
     }
+}
+
+// ---- The intro ----------------------------------------------------------------------------
+
+class IntroTest : public testing_support::EngineTest {};
+
+TEST_F(IntroTest, AMissingClipIsNamedAndTheIntroEndsInsteadOfStallingTheStartUp) {
+    engine::Resources::SetRoot(DataDir() / "assets");
+    engine::SceneManager::RegisterScene(std::string(VinhetaController::SCENE_NAME),
+                                        app::BuildVinheta);
+    bool finished = false;
+    BaseDataController<VinhetaStruct>::Show(VinhetaStruct{[&finished] { finished = true; }},
+                                            VinhetaController::SCENE_NAME,
+                                            engine::LoadSceneMode::Additive, false);
+    ASSERT_TRUE(RunUntil([&] { return finished; }, 10));
+    const auto errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 2u) << "one line for each orientation's clip";
+    for (const char* clip : {"Video/VinhetaHorizontal", "Video/VinhetaVertical"}) {
+        EXPECT_EQ(CountLog(std::string("no asset \"") + clip + "\": there is no " +
+                           (DataDir() / "assets" / clip).string() + ".json"),
+                  1)
+            << clip;
+    }
+    EXPECT_EQ(CountLog("Vinheta: the intro is skipped"), 1);
+    EXPECT_TRUE(RunUntil(
+        [] {
+            return !engine::SceneManager::GetSceneByName(VinhetaController::SCENE_NAME).IsLoaded();
+        },
+        60));
 }
 
 // ---- What is on screen ------------------------------------------------------------------------

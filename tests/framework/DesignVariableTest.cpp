@@ -32,6 +32,13 @@ TEST_F(DesignVariableTest, MissingAssetIsNullWithoutALogLine) {
     EXPECT_EQ(BaseVariable::GetGameDesignStruct<Bool>("Missing"), nullptr);
     EXPECT_EQ(BaseVariable::GetGameDesignStruct<Bool>("Other/Missing"), nullptr);
     EXPECT_TRUE(LogLines().empty());
+
+    // Any other missing asset is an error that names its path.
+    EXPECT_EQ(engine::Resources::Load<Bool>("GameDesign/Missing"), nullptr);
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_EQ(CountLog("Resources: no asset \"GameDesign/Missing\": there is no " +
+                       (DataDir() / "Assets" / "GameDesign" / "Missing").string() + ".json"),
+              1);
 }
 
 TEST_F(DesignVariableTest, BoolLoadsItsValueFromItsFolderAndSubfolders) {

@@ -14,11 +14,12 @@ class BaseVariable : public engine::Asset {
 public:
     BaseVariable() = default;
 
-    // The asset of type T at "GameDesign/{name}", or null. A name with "/" reaches into
-    // subfolders. Nothing is cached here; the resource loader shares one object per path.
+    // The asset of type T at "GameDesign/{name}", or null; a variable left out is no error. A
+    // name with "/" reaches into subfolders. Nothing is cached here; the resource loader shares
+    // one object per path.
     template <class T>
     requires std::derived_from<T, BaseVariable>
     static std::shared_ptr<T> GetGameDesignStruct(std::string_view name) {
-        return engine::Resources::Load<T>(fmt::format("GameDesign/{0}", name));
+        return engine::Resources::LoadIfPresent<T>(fmt::format("GameDesign/{0}", name));
     }
 };
