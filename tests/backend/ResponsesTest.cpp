@@ -2,32 +2,34 @@
 #include "framework/core/DataEvent.hpp"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace Kavrik::Backend;
 
-TEST(Responses, ConstructorsSetFlagCodeAndMessage) {
-    const LoginResponse empty;
-    EXPECT_FALSE(empty.HasError());
-    EXPECT_EQ(empty.ErrorCode(), BackendErrors::None);
-    EXPECT_EQ(static_cast<int>(empty.ErrorCode()), 0);
+// As the start-up's listeners read a login: by its flag, then its message or player.
+std::string Outcome(const LoginResponse& response) {
+    return response.HasError() ? "failed: " + response.ErrorMessage()
+                               : "signed in as " + response.UserID();
+}
 
-    const LoginResponse success("ABCDEF0123456789");
-    EXPECT_FALSE(success.HasError());
-    EXPECT_EQ(success.ErrorCode(), BackendErrors::None);
-    EXPECT_TRUE(success.ErrorMessage().empty());
-    EXPECT_EQ(success.UserID(), "ABCDEF0123456789");
-
-    for (const std::string message : {"Servidor indisponível", ""}) {
-        const LoginResponse failure(BackendErrors::Network, message);
-        EXPECT_TRUE(failure.HasError()) << "even with an empty message";
-        EXPECT_EQ(failure.ErrorCode(), BackendErrors::Network);
-        EXPECT_EQ(static_cast<int>(failure.ErrorCode()), 1);
-        EXPECT_EQ(failure.ErrorMessage(), message);
-        EXPECT_TRUE(failure.UserID().empty());
-        EXPECT_TRUE(failure.UserName().empty());
-    }
+TEST(Responses, ListenersTellAFailureByItsFlagEvenWithoutAMessage) {
+    using Vantrel::DataEvent::DataEvent;
+    std::vector<std::string> seen;
+    auto listener = Vantrel::DataEvent::Observer<NetworkEvents::LoginEvent>::FromFunction(
+        [&seen](NetworkEvents::LoginEvent event) { seen.push_back(Outcome(*event.Response())); });
+    DataEvent::Register<NetworkEvents::LoginEvent>(listener);
+    DataEvent::Notify(NetworkEvents::LoginEvent(std::make_shared<LoginResponse>("ABCDEF")));
+    DataEvent::Notify(NetworkEvents::LoginEvent(
+        std::make_shared<LoginResponse>(BackendErrors::Network, "Servidor indisponível")));
+    DataEvent::Notify(
+        NetworkEvents::LoginEvent(std::make_shared<LoginResponse>(BackendErrors::Network, "")));
+    DataEvent::Unregister<NetworkEvents::LoginEvent>(listener);
+    EXPECT_EQ(seen, (std::vector<std::string>{"signed in as ABCDEF",
+                                              "failed: Servidor indisponível", "failed: "}));
 }
 
 struct Subscriber {

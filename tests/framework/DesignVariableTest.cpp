@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 namespace {
 
@@ -124,15 +126,30 @@ TEST_F(DesignVariableTest, UsersOfOneNameShareOneObject) {
         << "a later load must not re-read the file over a changed value";
 }
 
-TEST(TypeConstraintAttribute, KeepsTheTypeItWasGiven) {
-    const ThirdParty::Vantrel::Editor::TypeConstraintAttribute boolOnly(typeid(Bool));
-    const ThirdParty::Vantrel::Editor::TypeConstraintAttribute clipOnly(typeid(engine::VideoClip));
-    EXPECT_EQ(boolOnly.Type(), std::type_index(typeid(Bool)));
-    EXPECT_EQ(clipOnly.Type(), std::type_index(typeid(engine::VideoClip)));
-    EXPECT_NE(boolOnly.Type(), clipOnly.Type());
-    const engine::PropertyAttribute& base = boolOnly;
-    EXPECT_NE(dynamic_cast<const ThirdParty::Vantrel::Editor::TypeConstraintAttribute*>(&base),
-              nullptr);
+TEST_F(DesignVariableTest, ATypeConstraintTellsAnEditorWhichAssetsFitItsField) {
+    Write("GameDesign/ShowBanner.json", R"({"type": "Bool", "Value": true})");
+    Write("Video/Intro.json", R"({"type": "VideoClip", "Length": 2})");
+    // A field's annotations, as an editor holds them: through their base.
+    std::vector<std::unique_ptr<engine::PropertyAttribute>> annotations;
+    annotations.push_back(
+        std::make_unique<ThirdParty::Vantrel::Editor::TypeConstraintAttribute>(typeid(Bool)));
+    const auto fits = [&annotations](const engine::Asset& asset) {
+        for (const auto& annotation : annotations) {
+            if (const auto* constraint =
+                    dynamic_cast<const ThirdParty::Vantrel::Editor::TypeConstraintAttribute*>(
+                        annotation.get())) {
+                return constraint->Type() == std::type_index(typeid(asset));
+            }
+        }
+        return true;
+    };
+    const std::shared_ptr<engine::Asset> banner =
+        BaseVariable::GetGameDesignStruct<Bool>("ShowBanner");
+    const std::shared_ptr<engine::Asset> clip =
+        engine::Resources::Load<engine::VideoClip>("Video/Intro");
+    ASSERT_TRUE(banner && clip);
+    EXPECT_TRUE(fits(*banner));
+    EXPECT_FALSE(fits(*clip));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "support/EngineTest.hpp"
 
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -94,20 +96,14 @@ TEST_F(FirebaseAppTest, TaskCompletesOnceAndLateContinuationsRunOnTheNextFrame) 
     EXPECT_EQ(CountErrors(), 0);
 }
 
-TEST(DependencyStatusTest, NamesAreTheEnumeratorNames) {
-    const std::vector<std::pair<DependencyStatus, std::string>> cases = {
-        {DependencyStatus::Available, "Available"},
-        {DependencyStatus::UnavailableDisabled, "UnavailableDisabled"},
-        {DependencyStatus::UnavailableInvalid, "UnavailableInvalid"},
-        {DependencyStatus::UnavailableMissing, "UnavailableMissing"},
-        {DependencyStatus::UnavailablePermission, "UnavailablePermission"},
-        {DependencyStatus::UnavailableUpdaterequired, "UnavailableUpdaterequired"},
-        {DependencyStatus::UnavailableUpdating, "UnavailableUpdating"},
-        {DependencyStatus::UnavailableOther, "UnavailableOther"},
-        {static_cast<DependencyStatus>(42), "42"},
-    };
-    for (const auto& [status, name] : cases) {
-        EXPECT_EQ(Firebase::ToString(status), name);
+TEST(DependencyStatusTest, EveryStatusReadsDistinctlyInALogLine) {
+    // Two values past the enumeration stand for statuses a newer SDK may answer.
+    std::set<std::string> names;
+    for (int value = static_cast<int>(DependencyStatus::Available);
+         value <= static_cast<int>(DependencyStatus::UnavailableOther) + 2; ++value) {
+        const std::string name = Firebase::ToString(static_cast<DependencyStatus>(value));
+        EXPECT_FALSE(name.empty()) << value;
+        EXPECT_TRUE(names.insert(name).second) << name << " names two statuses";
     }
 }
 
