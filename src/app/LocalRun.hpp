@@ -16,7 +16,8 @@ public:
         : m_options(std::move(options)), m_dataDir(std::move(dataDir)) {}
 
     // Runs and returns the exit code (`ExitCode`). Problems before the first frame are one
-    // line on standard error.
+    // line on standard error, as are warnings (ignored settings, a data folder others may
+    // enter), which do not stop the run.
     int Execute();
 
 private:

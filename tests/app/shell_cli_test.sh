@@ -162,6 +162,10 @@ expect 2 ':1: there is no scene "Nowhere"' -- \
     "${sim[@]}" --data-dir "$(fresh)" --script "$(script 'wait-scene Nowhere')"
 expect 1 'cannot read the settings: .*missing\.toml' -- \
     "${sim[@]}" --data-dir "$(fresh)" --config "$root/missing.toml"
+settings="$root/no-ca.toml"
+printf '[tls]\nextra_ca_file = "missing.pem"\n' >"$settings"
+expect 1 "cannot read the settings' \[tls\] extra_ca_file $root/missing\.pem" -- \
+    "${sim[@]}" --data-dir "$(fresh)" --config "$settings" --backend https://127.0.0.1:1
 data=$(fresh)
 touch "$data/backend"
 expect 1 'the local backend could not start' -- "${sim[@]}" --data-dir "$data"
