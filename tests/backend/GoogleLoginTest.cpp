@@ -1,7 +1,6 @@
 #include "backend/GoogleLogin.hpp"
 
 #include "app/scenes/Scenes.hpp"
-#include "backend/ShellBackendTest.hpp"
 #include "backend/UserData.hpp"
 #include "engine/Button.hpp"
 #include "engine/GameObject.hpp"
@@ -13,6 +12,7 @@
 #include "platform/gpgs/PlayGamesPlatform.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
 #include "support/Dialogs.hpp"
+#include "support/ShellBackendTest.hpp"
 #include "support/TestHttpServer.hpp"
 
 #include <gmock/gmock.h>

@@ -1,10 +1,10 @@
 #include "backend/NetworkManager.hpp"
 
 #include "backend/NetworkEvents.hpp"
-#include "backend/ShellBackendTest.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Social.hpp"
 #include "framework/core/DataEvent.hpp"
+#include "support/ShellBackendTest.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "backend/PlayfabController.hpp"
 
-#include "backend/ShellBackendTest.hpp"
+#include "support/ShellBackendTest.hpp"
 
 namespace {
 

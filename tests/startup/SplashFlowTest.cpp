@@ -3,7 +3,6 @@
 #include "app/scenes/Scenes.hpp"
 #include "backend/InternetConnection.hpp"
 #include "backend/NetworkManager.hpp"
-#include "backend/ShellBackendTest.hpp"
 #include "backend/UserData.hpp"
 #include "engine/Application.hpp"
 #include "engine/Button.hpp"
@@ -13,6 +12,7 @@
 #include "engine/Text.hpp"
 #include "platform/firebase/FirebaseSettings.hpp"
 #include "support/Dialogs.hpp"
+#include "support/ShellBackendTest.hpp"
 #include "support/TestHttpServer.hpp"
 
 #include <fmt/format.h>

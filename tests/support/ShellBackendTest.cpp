@@ -1,4 +1,4 @@
-#include "backend/ShellBackendTest.hpp"
+#include "support/ShellBackendTest.hpp"
 
 #include "backend/InternetConnection.hpp"
 #include "engine/SystemInfo.hpp"
