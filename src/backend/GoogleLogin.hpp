@@ -7,10 +7,10 @@
 // Main thread only.
 #pragma once
 
+#include "backend/PlayerProgressSync.hpp"
 #include "backend/UserStruct.hpp"
 #include "engine/Component.hpp"
 #include "platform/playfab/PlayFabError.hpp"
-#include "startup/PlayerProgressSync.hpp"
 
 class GoogleLogin : public engine::Component {
 public:

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "backend/NetworkEvents.hpp"
+#include "backend/PlayerProgressSync.hpp"
 #include "backend/UserStruct.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/Object.hpp"
 #include "framework/core/BaseController.hpp"
 #include "platform/playfab/PlayFabError.hpp"
-#include "startup/PlayerProgressSync.hpp"
 
 #include <functional>
 #include <string_view>

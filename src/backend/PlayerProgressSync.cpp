@@ -1,4 +1,4 @@
-#include "startup/PlayerProgressSync.hpp"
+#include "backend/PlayerProgressSync.hpp"
 
 #include "backend/UserData.hpp"
 #include "engine/Log.hpp"
