@@ -4,7 +4,10 @@
 #include "engine/PlayerPrefs.hpp"
 #include "framework/core/DataController.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace Project::Shared::Scripts {
 namespace {
@@ -23,17 +26,42 @@ void ReadOptional(const nlohmann::json& json, const char* member, std::optional<
     }
 }
 
-// Keeps an unreadable record under the side key; an identical copy already kept is enough.
-void KeepUnreadable(const std::string& text) {
+// A JSON integer of 32 bits, or nothing: a plain conversion would truncate a float, wrap a larger
+// number and read true as 1.
+std::optional<std::int32_t> Int32(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number <= std::uint64_t{std::numeric_limits<std::int32_t>::max()}) {
+            return static_cast<std::int32_t>(number);
+        }
+    } else if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number >= std::numeric_limits<std::int32_t>::min() &&
+            number <= std::numeric_limits<std::int32_t>::max()) {
+            return static_cast<std::int32_t>(number);
+        }
+    }
+    return std::nullopt;
+}
+
+// A missing balance is 0, as in records written before it existed.
+std::optional<std::int32_t> Balance(const nlohmann::json& json, const char* member) {
+    return json.contains(member) ? Int32(json[member]) : 0;
+}
+
+// Keeps an unreadable record under the first free side key and names it; nothing when an
+// identical copy is kept already, so that one damaged record makes one error line.
+std::optional<std::string> KeepUnreadable(const std::string& text) {
     std::string key = UserData::UNREADABLE_PLAYER_DATA;
     for (int n = 2; engine::PlayerPrefs::HasKey(key); ++n) {
         if (engine::PlayerPrefs::GetString(key) == text) {
-            return;
+            return std::nullopt;
         }
         key = std::string(UserData::UNREADABLE_PLAYER_DATA) + "." + std::to_string(n);
     }
     engine::PlayerPrefs::SetString(key, text);
     engine::PlayerPrefs::Save();
+    return key;
 }
 
 } // namespace
@@ -48,22 +76,26 @@ std::string UserData::ToJson(const UserStruct& userStruct) {
     return json.dump();
 }
 
-bool UserData::FromJson(const std::string& text, UserStruct& userStruct) {
+std::optional<UserStruct> UserData::FromJson(const std::string& text) {
     const auto json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) {
-        return false;
+        return std::nullopt;
+    }
+    const auto coins = Balance(json, "CoinToSendBalance");
+    const auto lives = Balance(json, "LifeToSendBalance");
+    if (!coins || !lives) {
+        return std::nullopt;
     }
     try {
         UserStruct parsed;
         ReadOptional(json, "AccountInfo", parsed.AccountInfo);
         ReadOptional(json, "UserInventory", parsed.UserInventory);
         ReadOptional(json, "UserStatistics", parsed.UserStatistics);
-        parsed.CoinToSendBalance = json.value("CoinToSendBalance", std::int32_t{0});
-        parsed.LifeToSendBalance = json.value("LifeToSendBalance", std::int32_t{0});
-        userStruct = std::move(parsed);
-        return true;
+        parsed.CoinToSendBalance = *coins;
+        parsed.LifeToSendBalance = *lives;
+        return parsed;
     } catch (const nlohmann::json::exception&) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -74,19 +106,20 @@ void UserData::SaveData(const UserStruct& userStruct) {
 }
 
 UserStruct UserData::GetData() {
-    UserStruct userStruct;
     if (!PlayerHasData()) {
-        return userStruct;
-    }
-    const std::string text = engine::PlayerPrefs::GetString(PLAYER_DATA);
-    if (!FromJson(text, userStruct)) {
-        engine::Log::Error(std::string("UserData: the stored player record \"") + PLAYER_DATA +
-                           "\" cannot be read; it is kept under \"" + UNREADABLE_PLAYER_DATA +
-                           "\" and an empty record is used");
-        KeepUnreadable(text);
         return UserStruct{};
     }
-    return userStruct;
+    const std::string text = engine::PlayerPrefs::GetString(PLAYER_DATA);
+    auto userStruct = FromJson(text);
+    if (!userStruct) {
+        if (const auto kept = KeepUnreadable(text)) {
+            engine::Log::Error(std::string("UserData: the stored player record \"") + PLAYER_DATA +
+                               "\" cannot be read; it is kept under \"" + *kept +
+                               "\" and an empty record is used");
+        }
+        return UserStruct{};
+    }
+    return *userStruct;
 }
 
 bool UserData::PlayerHasData() {

@@ -6,6 +6,7 @@
 
 #include "backend/UserStruct.hpp"
 
+#include <optional>
 #include <string>
 
 namespace Project::Shared::Scripts {
@@ -28,8 +29,8 @@ public:
     static void ClearData();
 
     static std::string ToJson(const Structs::UserStruct& userStruct);
-    // False when the text is not a record.
-    static bool FromJson(const std::string& text, Structs::UserStruct& userStruct);
+    // Nothing when the text is not a record, or a balance is not a JSON integer of 32 bits.
+    static std::optional<Structs::UserStruct> FromJson(const std::string& text);
 };
 
 } // namespace Project::Shared::Scripts

@@ -90,11 +90,58 @@ TEST_F(UserDataTest, UnreadableRecordIsKeptAsideAndTheEmptyRecordUsed) {
         EXPECT_EQ(engine::PlayerPrefs::GetString("PD.unreadable"), text);
         UserData::GetData();
         EXPECT_FALSE(engine::PlayerPrefs::HasKey("PD.unreadable.2")) << "the same text once";
+        EXPECT_EQ(CountErrors(), errorsBefore + 1) << "and one error line for it";
     }
     engine::PlayerPrefs::SetString("PD", "{other garbage");
     UserData::GetData();
     EXPECT_EQ(engine::PlayerPrefs::GetString("PD.unreadable.2"), "{other garbage")
         << "an earlier copy is not overwritten";
+    EXPECT_EQ(CountLog("kept under \"PD.unreadable.2\""), 1);
+}
+
+// A balance is read only as a JSON integer of 32 bits: anything else would be sent as some other
+// amount (3000000000 took 100 backend gems to -1294967196), so the record is unreadable as a whole.
+TEST_F(UserDataTest, BalanceThatIsNotA32BitIntegerMakesTheRecordUnreadable) {
+    struct Case {
+        const char* member;
+        const char* value;
+        bool readable;
+    };
+    const std::vector<Case> cases = {
+        {"CoinToSendBalance", "2147483647", true},
+        {"CoinToSendBalance", "-2147483648", true},
+        {"CoinToSendBalance", "3000000000", false},
+        {"CoinToSendBalance", "-2147483649", false},
+        {"CoinToSendBalance", "1e10", false},
+        {"CoinToSendBalance", "true", false},
+        {"CoinToSendBalance", "-7.9", false},
+        {"CoinToSendBalance", "10.0", false},
+        {"CoinToSendBalance", "18446744073709551615", false},
+        {"LifeToSendBalance", "3000000000", false},
+        {"LifeToSendBalance", "-7.9", false},
+        {"LifeToSendBalance", "null", false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"AccountInfo":{"PlayFabId":"P1"},")") + c.member +
+                                 "\":" + c.value + "}";
+        SCOPED_TRACE(text);
+        engine::PlayerPrefs::DeleteAll();
+        engine::PlayerPrefs::SetString("PD", text);
+        ClearLog();
+        const UserStruct record = UserData::GetData();
+        EXPECT_EQ(CountErrors(), c.readable ? 0 : 1);
+        EXPECT_EQ(engine::PlayerPrefs::HasKey("PD.unreadable"), !c.readable);
+        EXPECT_EQ(record.AccountInfo.has_value(), c.readable);
+        if (c.readable) {
+            const auto value = nlohmann::json::parse(c.value).get<std::int64_t>();
+            EXPECT_EQ(std::string(c.member) == "CoinToSendBalance" ? record.CoinToSendBalance
+                                                                   : record.LifeToSendBalance,
+                      value);
+        } else {
+            EXPECT_EQ(record.CoinToSendBalance, 0) << "nothing is sent from it";
+            EXPECT_EQ(record.LifeToSendBalance, 0);
+        }
+    }
 }
 
 } // namespace
