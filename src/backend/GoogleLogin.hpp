@@ -7,6 +7,7 @@
 // Main thread only.
 #pragma once
 
+#include "backend/LoginResponse.hpp"
 #include "backend/PlayerProgressSync.hpp"
 #include "backend/UserStruct.hpp"
 #include "engine/Component.hpp"
@@ -28,7 +29,7 @@ protected:
 private:
     void GoogleAwake();
     void TestLogin();
-    void OnLogin();
+    void OnLogin(const Kavrik::Backend::LoginResponse& login);
     // Needs nothing of the component, which may be gone by then.
     static void OnError(const PlayFab::PlayFabError& error);
 

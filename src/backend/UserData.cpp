@@ -49,6 +49,40 @@ std::optional<std::int32_t> Balance(const nlohmann::json& json, const char* memb
     return json.contains(member) ? Int32(json[member]) : 0;
 }
 
+nlohmann::ordered_json SentChangeJson(const std::optional<UserStruct::SentChange>& change) {
+    if (!change) {
+        return nullptr;
+    }
+    return {{"PlayFabId", change->PlayFabId},
+            {"Amount", change->Amount},
+            {"BalanceBefore", change->BalanceBefore},
+            {"BalanceAfter", change->BalanceAfter}};
+}
+
+using MaybeSentChange = std::optional<UserStruct::SentChange>;
+
+// Missing or null is none; anything else must be complete, or nothing is returned and the record
+// is unreadable.
+std::optional<MaybeSentChange> ReadSentChange(const nlohmann::json& json, const char* member) {
+    if (!json.contains(member) || json[member].is_null()) {
+        return MaybeSentChange{};
+    }
+    const auto& change = json[member];
+    if (!change.is_object() || !change.contains("PlayFabId") || !change["PlayFabId"].is_string()) {
+        return std::nullopt;
+    }
+    const auto number = [&](const char* name) {
+        return change.contains(name) ? Int32(change[name]) : std::nullopt;
+    };
+    const auto amount = number("Amount");
+    const auto before = number("BalanceBefore");
+    const auto after = number("BalanceAfter");
+    if (!amount || !before || !after) {
+        return std::nullopt;
+    }
+    return UserStruct::SentChange{change["PlayFabId"].get<std::string>(), *amount, *before, *after};
+}
+
 // Keeps an unreadable record under the first free side key and names it; nothing when an
 // identical copy is kept already, so that one damaged record makes one error line.
 std::optional<std::string> KeepUnreadable(const std::string& text) {
@@ -73,6 +107,8 @@ std::string UserData::ToJson(const UserStruct& userStruct) {
     json["UserStatistics"] = OrNull(userStruct.UserStatistics);
     json["CoinToSendBalance"] = userStruct.CoinToSendBalance;
     json["LifeToSendBalance"] = userStruct.LifeToSendBalance;
+    json["CoinSentChange"] = SentChangeJson(userStruct.CoinSentChange);
+    json["LifeSentChange"] = SentChangeJson(userStruct.LifeSentChange);
     return json.dump();
 }
 
@@ -83,7 +119,9 @@ std::optional<UserStruct> UserData::FromJson(const std::string& text) {
     }
     const auto coins = Balance(json, "CoinToSendBalance");
     const auto lives = Balance(json, "LifeToSendBalance");
-    if (!coins || !lives) {
+    const auto coinsSent = ReadSentChange(json, "CoinSentChange");
+    const auto livesSent = ReadSentChange(json, "LifeSentChange");
+    if (!coins || !lives || !coinsSent || !livesSent) {
         return std::nullopt;
     }
     try {
@@ -93,6 +131,8 @@ std::optional<UserStruct> UserData::FromJson(const std::string& text) {
         ReadOptional(json, "UserStatistics", parsed.UserStatistics);
         parsed.CoinToSendBalance = *coins;
         parsed.LifeToSendBalance = *lives;
+        parsed.CoinSentChange = *coinsSent;
+        parsed.LifeSentChange = *livesSent;
         return parsed;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
