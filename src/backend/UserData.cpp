@@ -49,7 +49,9 @@ std::optional<std::int32_t> Balance(const nlohmann::json& json, const char* memb
     return json.contains(member) ? Int32(json[member]) : 0;
 }
 
-nlohmann::ordered_json SentChangeJson(const std::optional<UserStruct::SentChange>& change) {
+using MaybeSentChange = std::optional<UserStruct::SentChange>;
+
+nlohmann::ordered_json SentChangeJson(const MaybeSentChange& change) {
     if (!change) {
         return nullptr;
     }
@@ -58,8 +60,6 @@ nlohmann::ordered_json SentChangeJson(const std::optional<UserStruct::SentChange
             {"BalanceBefore", change->BalanceBefore},
             {"BalanceAfter", change->BalanceAfter}};
 }
-
-using MaybeSentChange = std::optional<UserStruct::SentChange>;
 
 // Missing or null is none; anything else must be complete, or nothing is returned and the record
 // is unreadable.

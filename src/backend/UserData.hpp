@@ -21,8 +21,9 @@ public:
 
     // Writes the record under "PD", places it in the data store, and flushes the store.
     static void SaveData(const Structs::UserStruct& userStruct);
-    // The stored record, or the empty one when there is none or it cannot be read (then with
-    // one error line, its text kept under UNREADABLE_PLAYER_DATA).
+    // The stored record, or the empty one when there is none or it cannot be read (its text is
+    // then kept under UNREADABLE_PLAYER_DATA, or that key numbered from .2 when taken, with one
+    // error line when it is first kept).
     static Structs::UserStruct GetData();
     static bool PlayerHasData();
     // Deletes "PD" without flushing; the data store keeps its copy.
