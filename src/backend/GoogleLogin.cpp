@@ -17,6 +17,18 @@ using GooglePlayGames::PlayGamesPlatform;
 using PlayFab::PlayFabClientAPI;
 using PlayFab::ClientModels::LoginResult;
 
+namespace {
+
+Kavrik::Backend::LoginResponse Response(const LoginResult& result) {
+    Kavrik::Backend::LoginResponse response(result.PlayFabId.value_or(""));
+    if (result.InfoResultPayload) {
+        response.SetVirtualCurrency(result.InfoResultPayload->UserVirtualCurrency);
+    }
+    return response;
+}
+
+} // namespace
+
 void GoogleLogin::Awake() {
     GoogleAwake();
 }
@@ -42,12 +54,13 @@ void GoogleLogin::TestLogin() {
     PlayFab::ClientModels::LoginWithCustomIDRequest request;
     request.CustomId = engine::SystemInfo::DeviceUniqueIdentifier();
     request.CreateAccount = true;
+    request.InfoRequestParameters = PlayerProgressSync::LoginInfoRequest();
     engine::Ref<GoogleLogin> self = this;
     PlayFabClientAPI::LoginWithCustomID(
         request,
-        [self](const LoginResult&) {
+        [self](const LoginResult& result) {
             if (self) {
-                self->OnLogin();
+                self->OnLogin(Response(result));
             }
         },
         &GoogleLogin::OnError);
@@ -63,20 +76,21 @@ void GoogleLogin::GoogleAuthLogin() {
         request.TitleId = PlayFab::PlayFabSettings::TitleId;
         request.ServerAuthCode = PlayGamesPlatform::Instance().GetServerAuthCode();
         request.CreateAccount = true;
+        request.InfoRequestParameters = PlayerProgressSync::LoginInfoRequest();
         PlayFabClientAPI::LoginWithGoogleAccount(
             request,
-            [self](const LoginResult&) {
+            [self](const LoginResult& result) {
                 if (self) {
-                    self->OnLogin();
+                    self->OnLogin(Response(result));
                 }
             },
             &GoogleLogin::OnError);
     });
 }
 
-void GoogleLogin::OnLogin() {
+void GoogleLogin::OnLogin(const Kavrik::Backend::LoginResponse& login) {
     engine::Ref<GoogleLogin> self = this;
-    m_sync.SetUserUpdate([self] {
+    m_sync.SetUserUpdate(login, [self] {
         self->m_sync.GetInfo([self] {
             self->m_sync.GetUserInventory([self] { self->m_sync.UpdatingUserStats(); });
         });

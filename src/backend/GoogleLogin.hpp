@@ -7,10 +7,11 @@
 // Main thread only.
 #pragma once
 
+#include "backend/LoginResponse.hpp"
+#include "backend/PlayerProgressSync.hpp"
 #include "backend/UserStruct.hpp"
 #include "engine/Component.hpp"
 #include "platform/playfab/PlayFabError.hpp"
-#include "startup/PlayerProgressSync.hpp"
 
 class GoogleLogin : public engine::Component {
 public:
@@ -28,7 +29,7 @@ protected:
 private:
     void GoogleAwake();
     void TestLogin();
-    void OnLogin();
+    void OnLogin(const Kavrik::Backend::LoginResponse& login);
     // Needs nothing of the component, which may be gone by then.
     static void OnError(const PlayFab::PlayFabError& error);
 

@@ -1,8 +1,11 @@
-// The outcome of a login: the backend player identifier on success, the failure otherwise.
+// The outcome of a login: the backend player identifier and the player's currency balances at
+// the login on success, the failure otherwise.
 #pragma once
 
 #include "backend/BaseResponse.hpp"
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 namespace Kavrik::Backend {
@@ -19,10 +22,16 @@ public:
     void SetUserName(std::string name) { m_userName = std::move(name); }
     const std::string& UserID() const { return m_userID; }
     void SetUserID(std::string id) { m_userID = std::move(id); }
+    // Currency code to balance, as the login answered; empty when it carried none.
+    const std::map<std::string, std::int32_t>& VirtualCurrency() const { return m_virtualCurrency; }
+    void SetVirtualCurrency(std::map<std::string, std::int32_t> balances) {
+        m_virtualCurrency = std::move(balances);
+    }
 
 private:
     std::string m_userName;
     std::string m_userID;
+    std::map<std::string, std::int32_t> m_virtualCurrency;
 };
 
 } // namespace Kavrik::Backend

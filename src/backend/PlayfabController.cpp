@@ -1,5 +1,6 @@
 #include "backend/PlayfabController.hpp"
 
+#include "backend/PlayerProgressSync.hpp"
 #include "engine/SystemInfo.hpp"
 #include "platform/playfab/PlayFabClientAPI.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
@@ -17,7 +18,11 @@ std::function<void(const LoginResult&)> OnSuccess(std::weak_ptr<bool> isLoggedIn
             *flag = true;
         }
         if (callback) {
-            callback(std::make_shared<LoginResponse>(result.PlayFabId.value_or("")));
+            auto response = std::make_shared<LoginResponse>(result.PlayFabId.value_or(""));
+            if (result.InfoResultPayload) {
+                response->SetVirtualCurrency(result.InfoResultPayload->UserVirtualCurrency);
+            }
+            callback(std::move(response));
         }
     };
 }
@@ -36,6 +41,7 @@ void PlayfabController::LoginWithCustomID(LoginCallback callback) {
     PlayFab::ClientModels::LoginWithCustomIDRequest request;
     request.CustomId = engine::SystemInfo::DeviceUniqueIdentifier();
     request.CreateAccount = true;
+    request.InfoRequestParameters = PlayerProgressSync::LoginInfoRequest();
     PlayFab::PlayFabClientAPI::LoginWithCustomID(request, OnSuccess(m_isLoggedIn, callback),
                                                  OnError(callback));
 }
@@ -45,6 +51,7 @@ void PlayfabController::LinkGooglePlayAccount(std::string serverAuth, LoginCallb
     request.TitleId = PlayFab::PlayFabSettings::TitleId;
     request.ServerAuthCode = std::move(serverAuth);
     request.CreateAccount = true;
+    request.InfoRequestParameters = PlayerProgressSync::LoginInfoRequest();
     PlayFab::PlayFabClientAPI::LoginWithGoogleAccount(request, OnSuccess(m_isLoggedIn, callback),
                                                       OnError(callback));
 }

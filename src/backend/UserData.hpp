@@ -6,6 +6,7 @@
 
 #include "backend/UserStruct.hpp"
 
+#include <optional>
 #include <string>
 
 namespace Project::Shared::Scripts {
@@ -20,16 +21,17 @@ public:
 
     // Writes the record under "PD", places it in the data store, and flushes the store.
     static void SaveData(const Structs::UserStruct& userStruct);
-    // The stored record, or the empty one when there is none or it cannot be read (then with
-    // one error line, its text kept under UNREADABLE_PLAYER_DATA).
+    // The stored record, or the empty one when there is none or it cannot be read (its text is
+    // then kept under UNREADABLE_PLAYER_DATA, or that key numbered from .2 when taken, with one
+    // error line when it is first kept).
     static Structs::UserStruct GetData();
     static bool PlayerHasData();
     // Deletes "PD" without flushing; the data store keeps its copy.
     static void ClearData();
 
     static std::string ToJson(const Structs::UserStruct& userStruct);
-    // False when the text is not a record.
-    static bool FromJson(const std::string& text, Structs::UserStruct& userStruct);
+    // Nothing when the text is not a record, or a balance is not a JSON integer of 32 bits.
+    static std::optional<Structs::UserStruct> FromJson(const std::string& text);
 };
 
 } // namespace Project::Shared::Scripts

@@ -7,10 +7,24 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace Project::Shared::Scripts::Structs {
 
 struct UserStruct {
+    // A change that is being sent: saved before the call leaves, cleared once the backend's
+    // answer is in, so that a change whose answer was lost is recognised by the balance it had
+    // to lead to instead of being sent twice.
+    struct SentChange {
+        // The player it was sent for.
+        std::string PlayFabId;
+        // Signed, as the pending balance: positive was added, negative subtracted.
+        std::int32_t Amount = 0;
+        // The backend's balance when it was sent, and the balance it leads to.
+        std::int32_t BalanceBefore = 0;
+        std::int32_t BalanceAfter = 0;
+    };
+
     // Stored and persisted only; never read back.
     std::optional<PlayFab::ClientModels::UserAccountInfo> AccountInfo;
     // Only its `VirtualCurrency` map is read.
@@ -21,6 +35,9 @@ struct UserStruct {
     std::int32_t CoinToSendBalance = 0;
     // Pending lives change ("LF"), same convention.
     std::int32_t LifeToSendBalance = 0;
+    // The part of each pending balance sent and not yet answered; none most of the time.
+    std::optional<SentChange> CoinSentChange;
+    std::optional<SentChange> LifeSentChange;
 };
 
 } // namespace Project::Shared::Scripts::Structs

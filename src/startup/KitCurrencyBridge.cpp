@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -31,8 +32,12 @@ void KitCurrencyBridge::OnCreated() {
     m_record = UserData::GetData();
 }
 
+// Without a save in this process the data store holds no record; its empty default would make the
+// next gain overwrite the stored balances and account, so the record read at creation stands.
 void KitCurrencyBridge::OnFirstFrame() {
-    m_record = Vantrel::DataController::Get<UserStruct>();
+    if (Vantrel::DataController::GetAll().contains(typeid(UserStruct))) {
+        m_record = Vantrel::DataController::Get<UserStruct>();
+    }
 }
 
 void KitCurrencyBridge::OnGemsChanged(int appliedDelta) {

@@ -15,7 +15,8 @@ public:
 
     // Takes the stored record ("PD"); saves nothing.
     void OnCreated() override;
-    // Takes the data store's record, which a login in between may have replaced; saves nothing.
+    // Takes the data store's record, which a login in between may have replaced, when it holds
+    // one; saves nothing.
     void OnFirstFrame() override;
     void OnGemsChanged(int appliedDelta) override;
     void OnLivesChanged(int appliedDelta) override;

@@ -96,7 +96,7 @@ void SplashController::OnLoginEvent(NetworkEvents::LoginEvent eventData) {
         return;
     }
     if (!response->HasError()) {
-        OnLogin();
+        OnLogin(*response);
         return;
     }
     Firebase::Crashlytics::Crashlytics::LogException(std::runtime_error(response->ErrorMessage()));
@@ -135,10 +135,11 @@ void SplashController::EnterAnonymously() {
     BaseController::Hide(DoubleModalController::SCENE_NAME);
 }
 
-void SplashController::OnLogin() {
+void SplashController::OnLogin(const Kavrik::Backend::LoginResponse& login) {
     engine::Ref<SplashController> self = this;
-    SetUserUpdate(
-        [self] { self->GetInfo([self] { self->GetUserInventory([self] { self->Finish(); }); }); });
+    SetUserUpdate(login, [self] {
+        self->GetInfo([self] { self->GetUserInventory([self] { self->Finish(); }); });
+    });
 }
 
 void SplashController::Finish() {

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "backend/NetworkEvents.hpp"
+#include "backend/PlayerProgressSync.hpp"
 #include "backend/UserStruct.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/Object.hpp"
 #include "framework/core/BaseController.hpp"
 #include "platform/playfab/PlayFabError.hpp"
-#include "startup/PlayerProgressSync.hpp"
 
 #include <functional>
 #include <string_view>
@@ -34,12 +34,13 @@ protected:
 private:
     void OnVinhetaFinished();
     void OnLoginEvent(Kavrik::Backend::NetworkEvents::LoginEvent eventData);
-    void OnLogin();
+    void OnLogin(const Kavrik::Backend::LoginResponse& login);
     void EnterAnonymously();
     void Finish();
 
-    void SetUserUpdate(std::function<void()> callback) {
-        m_sync.SetUserUpdate(std::move(callback));
+    void SetUserUpdate(const Kavrik::Backend::LoginResponse& login,
+                       std::function<void()> callback) {
+        m_sync.SetUserUpdate(login, std::move(callback));
     }
     void GetInfo(std::function<void()> callback) { m_sync.GetInfo(std::move(callback)); }
     void GetUserInventory(std::function<void()> callback) {

@@ -157,7 +157,9 @@ TEST_F(KitCurrencyBridgeTest, CreationTakesTheStoredRecordWithoutSaving) {
     EXPECT_EQ(saved.AccountInfo->PlayFabId, "stored");
 }
 
-TEST_F(KitCurrencyBridgeTest, FirstFrameTakesTheDataStoresRecordWithoutSaving) {
+// With nothing saved in this process the data store has no record, and the one read at creation
+// stands: an empty one would make the next gain overwrite the stored balances and account.
+TEST_F(KitCurrencyBridgeTest, FirstFrameTakesTheDataStoresRecordWhenItHasOneWithoutSaving) {
     struct Case {
         const char* name;
         bool inStore;
@@ -165,7 +167,7 @@ TEST_F(KitCurrencyBridgeTest, FirstFrameTakesTheDataStoresRecordWithoutSaving) {
         const char* playFabIdAfter;
     };
     for (const Case& c : std::vector<Case>{{"a record in the data store", true, 102, "logged in"},
-                                           {"none in the data store", false, 2, ""}}) {
+                                           {"none in the data store", false, 7, "stored"}}) {
         SCOPED_TRACE(c.name);
         Reopen(std::string(c.name) + ".sqlite");
         UserData::SaveData(Record("stored", 5, 0));

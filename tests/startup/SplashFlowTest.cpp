@@ -183,6 +183,29 @@ TEST_F(SplashFlowTest, EveryPendingChangeIsSentBeforeTheInventoryIsRead) {
     EXPECT_EQ(stored.LifeToSendBalance, 0);
 }
 
+// The previous start saved the change as sent and never saw the answer; the login's balances
+// show that it arrived.
+TEST_F(SplashFlowTest, AChangeSentBeforeThatArrivedIsNotSentAgain) {
+    SetBalances(DEVICE_ID, {{"GC", 60}, {"LF", 2}});
+    UserStruct record;
+    record.CoinToSendBalance = 10;
+    record.CoinSentChange = UserStruct::SentChange{Players()[0]["PlayFabId"], 10, 50, 60};
+    record.LifeToSendBalance = 1;
+    UserData::SaveData(record);
+    SignInWith(Outcome::Cancel);
+    Launch();
+    ASSERT_TRUE(WaitForDialog("Erro!"));
+    ASSERT_TRUE(TapDialogButton("Entrar anonimamente"));
+    ASSERT_TRUE(RunUntil([] { return Loaded("main"); }, START_UP_FRAMES));
+    EXPECT_EQ(Backend("GC"), 60);
+    EXPECT_EQ(Backend("LF"), 3) << "the lives change was still pending";
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Gems"), 60);
+    const UserStruct stored = UserData::GetData();
+    EXPECT_EQ(stored.CoinToSendBalance, 0);
+    EXPECT_EQ(stored.LifeToSendBalance, 0);
+    EXPECT_FALSE(stored.CoinSentChange || stored.LifeSentChange);
+}
+
 TEST_F(SplashFlowTest, LevelsComeBackFromTheBackendWithThreeStars) {
     SetBalances(DEVICE_ID, {{"LV", 12}});
     SignInWith(Outcome::Cancel);

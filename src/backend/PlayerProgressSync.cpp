@@ -1,13 +1,15 @@
-#include "startup/PlayerProgressSync.hpp"
+#include "backend/PlayerProgressSync.hpp"
 
 #include "backend/UserData.hpp"
 #include "engine/Log.hpp"
 #include "engine/PlayerPrefs.hpp"
 #include "platform/playfab/PlayFabClientAPI.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <limits>
 
 namespace {
 
@@ -24,22 +26,72 @@ constexpr const char* REACHED_LEVEL_KEY = "ReachedLevel";
 constexpr const char* OPEN_LEVEL_KEY = "OpenLevel";
 constexpr int RESTORED_STARS = 3;
 
+// Balances and changes stay within 32 bits, as the backend's do.
+std::int32_t Clamped(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
 } // namespace
 
 PlayerProgressSync::PlayerProgressSync(engine::Component& owner, UserStruct& dataUser,
                                        ErrorHandler onError)
     : m_owner(&owner), m_dataUser(dataUser), m_onError(std::move(onError)) {}
 
-void PlayerProgressSync::SetUserUpdate(std::function<void()> callback) {
+PlayFab::ClientModels::GetPlayerCombinedInfoRequestParams PlayerProgressSync::LoginInfoRequest() {
+    PlayFab::ClientModels::GetPlayerCombinedInfoRequestParams parameters;
+    parameters.GetUserVirtualCurrency = true;
+    return parameters;
+}
+
+void PlayerProgressSync::SetUserUpdate(const Kavrik::Backend::LoginResponse& login,
+                                       std::function<void()> callback) {
     m_dataUser = UserData::GetData();
+    m_playFabId = login.UserID();
+    m_loginBalances = login.VirtualCurrency();
     SendPending(true, std::move(callback));
+}
+
+std::optional<std::int32_t> PlayerProgressSync::LoginBalance(const std::string& code) const {
+    const auto found = m_loginBalances.find(code);
+    if (found == m_loginBalances.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void PlayerProgressSync::Settle(const std::string& code, std::int32_t& pending,
+                                std::optional<UserStruct::SentChange>& sent) {
+    const auto balance = LoginBalance(code);
+    const bool comparable = balance && sent->PlayFabId == m_playFabId;
+    const std::string change =
+        fmt::format("the \"{}\" change of {} sent before", code, sent->Amount);
+    if (comparable && *balance == sent->BalanceAfter) {
+        engine::Log::Info("Synchronisation: " + change + " reached the backend; not sent again");
+        pending = Clamped(std::int64_t{pending} - sent->Amount);
+    } else if (comparable && *balance == sent->BalanceBefore) {
+        engine::Log::Info("Synchronisation: " + change + " did not reach the backend; sent again");
+    } else {
+        engine::Log::Error(fmt::format(
+            "Synchronisation: cannot tell whether {} reached the backend (player {}, balance {} "
+            "before it and {} after it; now player {}, balance {}); sent again",
+            change, sent->PlayFabId, sent->BalanceBefore, sent->BalanceAfter, m_playFabId,
+            balance ? std::to_string(*balance) : "unknown"));
+    }
+    sent.reset();
 }
 
 // Sends the gem change, then the lives change: both must reach the backend before the
 // inventory is fetched, or the reconciliation would overwrite the local counts with backend
 // values that lack them.
 void PlayerProgressSync::SendPending(bool gems, std::function<void()> callback) {
+    const std::string code = gems ? GEMS_CODE : LIVES_CODE;
     std::int32_t& pending = gems ? m_dataUser.CoinToSendBalance : m_dataUser.LifeToSendBalance;
+    auto& sent = gems ? m_dataUser.CoinSentChange : m_dataUser.LifeSentChange;
+    if (sent) {
+        Settle(code, pending, sent);
+        UserData::SaveData(m_dataUser);
+    }
     if (pending == 0) {
         if (gems) {
             SendPending(false, std::move(callback));
@@ -48,15 +100,22 @@ void PlayerProgressSync::SendPending(bool gems, std::function<void()> callback) 
         }
         return;
     }
-    const std::string code = gems ? GEMS_CODE : LIVES_CODE;
     // The backend takes amounts as positive numbers; the lowest int32 has no positive twin.
     const std::int32_t amount = pending == INT32_MIN ? INT32_MAX : std::abs(pending);
-    auto onSuccess = [this, owner = m_owner, gems,
+    const std::int32_t change = pending > 0 ? amount : -amount;
+    if (const auto balance = LoginBalance(code)) {
+        sent = UserStruct::SentChange{m_playFabId, change, *balance,
+                                      Clamped(std::int64_t{*balance} + change)};
+        UserData::SaveData(m_dataUser);
+    }
+    auto onSuccess = [this, owner = m_owner, gems, change,
                       callback](const ModifyUserVirtualCurrencyResult&) {
         if (!owner) {
             return;
         }
-        (gems ? m_dataUser.CoinToSendBalance : m_dataUser.LifeToSendBalance) = 0;
+        std::int32_t& answered = gems ? m_dataUser.CoinToSendBalance : m_dataUser.LifeToSendBalance;
+        answered = Clamped(std::int64_t{answered} - change);
+        (gems ? m_dataUser.CoinSentChange : m_dataUser.LifeSentChange).reset();
         UserData::SaveData(m_dataUser);
         if (gems) {
             SendPending(false, callback);
