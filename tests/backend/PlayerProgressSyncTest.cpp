@@ -4,13 +4,13 @@
 #include "backend/PlayerProgressSync.hpp"
 
 #include "app/scenes/Scenes.hpp"
-#include "backend/ShellBackendTest.hpp"
 #include "backend/UserData.hpp"
 #include "engine/PlayerPrefs.hpp"
 #include "engine/Scene.hpp"
 #include "framework/core/DataController.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
 #include "support/Dialogs.hpp"
+#include "support/ShellBackendTest.hpp"
 
 #include <chrono>
 #include <string>
