@@ -259,13 +259,13 @@ void WebTransport::Complete(Transfer& transfer, CURLcode code) {
     WebRequest& request = *transfer.request;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.m_responseCode);
     if (code == CURLE_OK) {
-        std::string error;
         if (request.m_responseCode >= 400) {
             request.m_result = WebRequest::Result::ProtocolError;
             request.m_error = "HTTP " + std::to_string(request.m_responseCode);
-        } else if (request.m_handler && !request.m_handler->Finish(error)) {
+        } else if (Status finished = request.m_handler ? request.m_handler->Finish() : Status();
+                   !finished) {
             request.m_result = WebRequest::Result::DataProcessingError;
-            request.m_error = error;
+            request.m_error = finished.Error();
         } else {
             request.m_result = WebRequest::Result::Success;
         }
