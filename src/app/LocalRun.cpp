@@ -297,6 +297,8 @@ int LocalRun::Execute() {
     engine::PlayerPrefs::Open(folder->PrefsFile());
     Firebase::FirebaseSettings::DataFolder = folder->Path();
     engine::WebRequest::SetExtraCaFile(caFile);
+    engine::WebRequest::SetCertificateAdvice(
+        "--ca-file FILE trusts a server whose certificate, or its CA's, is in FILE");
     PlayFab::PlayFabSettings::TitleId = settings.titleId;
     PlayFab::PlayFabSettings::BaseAddress = address;
     GooglePlayGames::PlayGamesPlatform::Configure(SignIn(m_options.signIn, settings, address));
