@@ -43,9 +43,9 @@ public:
     // Whole seconds of the engine's clock from `Send` to the end, redirects included; 0, the
     // default, means none. Ends the request with "Request timeout".
     void SetTimeout(int seconds) { m_timeoutSeconds = seconds > 0 ? seconds : 0; }
-    // The most redirects followed (301, 302, 303, 307, 308), each to an https address, or an
-    // http one as well when this request's own address is http; 0 follows none. A redirect
-    // not followed ends the request with a connection error.
+    // The most redirects followed, each to an https address, or an http one as well when this
+    // request's own address is http; 0 follows none. A redirect not followed ends the request
+    // with a connection error.
     void SetRedirectLimit(int redirects) { m_redirectLimit = redirects > 0 ? redirects : 0; }
     // The default keeps the body as text; null discards it.
     void SetDownloadHandler(std::unique_ptr<DownloadHandler> handler) {
