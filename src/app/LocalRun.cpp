@@ -315,6 +315,8 @@ void Configure(const Plan& plan, const RunOptions& options, const std::string& a
     engine::PlayerPrefs::Open(plan.folder->PrefsFile());
     Firebase::FirebaseSettings::DataFolder = plan.folder->Path();
     engine::WebRequest::SetExtraCaFile(caFile);
+    engine::WebRequest::SetCertificateAdvice(
+        "--ca-file FILE trusts a server whose certificate, or its CA's, is in FILE");
     PlayFab::PlayFabSettings::TitleId = plan.settings.titleId;
     PlayFab::PlayFabSettings::BaseAddress = address;
     GooglePlayGames::PlayGamesPlatform::Configure(SignIn(options.signIn, plan.settings, address));

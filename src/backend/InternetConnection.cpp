@@ -6,6 +6,11 @@
 #include <exception>
 
 namespace Utility {
+namespace {
+
+constexpr const char* TIMEOUT_MESSAGE = "Request timeout"; // the web layer's
+
+} // namespace
 
 void InternetConnection::CheckConnection(std::function<void(bool)> isConnected) {
     auto request = engine::WebRequest::Get(ProbeAddress);
@@ -14,11 +19,18 @@ void InternetConnection::CheckConnection(std::function<void(bool)> isConnected) 
     request->Completed.AddListener([isConnected =
                                         std::move(isConnected)](engine::AsyncOperation& done) {
         const auto& probe = static_cast<engine::WebRequest&>(done);
+        const bool connected = probe.GetResult() == engine::WebRequest::Result::Success;
+        if (!connected) {
+            engine::Log::Error("InternetConnection: no connection to " + probe.GetUrl() + ": " +
+                               (probe.GetError() == TIMEOUT_MESSAGE
+                                    ? "no answer within " + std::to_string(TIMEOUT_SECONDS) + " s"
+                                    : probe.GetErrorForLog()));
+        }
         if (!isConnected) {
             return;
         }
         try {
-            isConnected(probe.GetResult() == engine::WebRequest::Result::Success);
+            isConnected(connected);
         } catch (const std::exception& error) {
             engine::Log::Error(std::string("InternetConnection: the probe ended by a failure: ") +
                                error.what());

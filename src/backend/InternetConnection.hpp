@@ -1,5 +1,7 @@
 // Tells whether the internet is reachable: one GET of a well-known page, a yes or no within
-// seven seconds. Each call is its own probe; nothing survives it.
+// seven seconds of the engine's clock. Each call is its own probe; nothing survives it. A "no"
+// is also one error line in the log saying why (refused, certificate not trusted, time-out,
+// HTTP status), never a header or the page.
 #pragma once
 
 #include <functional>

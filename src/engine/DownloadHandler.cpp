@@ -13,20 +13,23 @@ bool DownloadHandler::Append(const char* data, std::size_t size) {
     return true;
 }
 
-bool DownloadHandler::Finish(std::string&) {
-    return true;
+Status DownloadHandler::Finish() {
+    return {};
 }
 
-bool DownloadHandlerTexture::Finish(std::string& error) {
-    m_texture = Decode(m_data, MaxPixels, error);
-    return m_texture != nullptr;
+Status DownloadHandlerTexture::Finish() {
+    auto texture = Decode(m_data, MaxPixels);
+    if (!texture) {
+        return Failure{texture.Error()};
+    }
+    m_texture = std::move(*texture);
+    return {};
 }
 
-std::shared_ptr<Texture> DownloadHandlerTexture::Decode(const std::string& bytes,
-                                                        std::size_t maxPixels, std::string& error) {
+Result<std::shared_ptr<Texture>> DownloadHandlerTexture::Decode(const std::string& bytes,
+                                                                std::size_t maxPixels) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        error = "image too large";
-        return nullptr;
+        return Failure{"image too large"};
     }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
@@ -35,20 +38,17 @@ std::shared_ptr<Texture> DownloadHandlerTexture::Decode(const std::string& bytes
     int channels = 0;
     // Check the size from the header first, so that a hostile image cannot make us allocate.
     if (!stbi_info_from_memory(data, size, &width, &height, &channels)) {
-        error = std::string("not a decodable image: ") + stbi_failure_reason();
-        return nullptr;
+        return Failure{std::string("not a decodable image: ") + stbi_failure_reason()};
     }
     if (width <= 0 || height <= 0 ||
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > maxPixels) {
-        error = "image of " + std::to_string(width) + "x" + std::to_string(height) +
-                " pixels is larger than allowed";
-        return nullptr;
+        return Failure{"image of " + std::to_string(width) + "x" + std::to_string(height) +
+                       " pixels is larger than allowed"};
     }
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load_from_memory(data, size, &width, &height, &channels, 4), stbi_image_free);
     if (!pixels) {
-        error = std::string("image does not decode: ") + stbi_failure_reason();
-        return nullptr;
+        return Failure{std::string("image does not decode: ") + stbi_failure_reason()};
     }
     auto texture = std::make_shared<Texture>();
     texture->Width = width;

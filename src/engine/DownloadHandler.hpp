@@ -4,6 +4,7 @@
 // data-processing error; an image that does not decode, or that is larger than `MaxPixels`, too.
 #pragma once
 
+#include "engine/Result.hpp"
 #include "engine/Texture.hpp"
 
 #include <cstddef>
@@ -22,10 +23,10 @@ public:
 
     const std::string& GetText() const { return m_data; }
 
-    // For the web layer: the body arrives in pieces, then is finished once. `Finish` returns
-    // false, with `error` set, when the body cannot be used.
+    // For the web layer: the body arrives in pieces, then is finished once. `Finish` fails,
+    // saying why, when the body cannot be used.
     bool Append(const char* data, std::size_t size);
-    virtual bool Finish(std::string& error);
+    virtual Status Finish();
 
 protected:
     std::string m_data;
@@ -42,11 +43,10 @@ public:
     // The decoded image, or null when the request failed or has not finished.
     std::shared_ptr<Texture> GetTexture() const { return m_texture; }
 
-    bool Finish(std::string& error) override;
+    Status Finish() override;
 
-    // Decodes PNG or JPEG bytes within the limits; null with `error` set otherwise.
-    static std::shared_ptr<Texture> Decode(const std::string& bytes, std::size_t maxPixels,
-                                           std::string& error);
+    // Decodes PNG or JPEG bytes within the limits.
+    static Result<std::shared_ptr<Texture>> Decode(const std::string& bytes, std::size_t maxPixels);
 
 private:
     std::shared_ptr<Texture> m_texture;

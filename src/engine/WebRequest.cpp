@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <curl/curl.h>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <openssl/bio.h>
 #include <openssl/pem.h>
@@ -17,14 +19,29 @@
 namespace engine {
 namespace {
 
-// On the simulated clock, the longest a frame waits for transfers in flight.
-constexpr auto SIMULATED_FRAME_WAIT = std::chrono::milliseconds(100);
-constexpr long MAX_REDIRECTS = 8;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr long HTTP_REDIRECTION_FIRST = 300;
+constexpr long HTTP_REDIRECTION_LAST = 399;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+// Refuses, with a line in the log, what would end the header line early or start another.
+bool IsHeaderSafe(const std::string& name, const std::string& value) {
+    if (name.find_first_of(":\r\n") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos) {
+        Log::Error("WebRequest: a header name or value with line breaks or a colon was refused");
+        return false;
+    }
+    return true;
+}
+
+bool IsPlainHttp(const std::string& url) {
+    return Lower(url.substr(0, 7)) == "http://";
 }
 
 // The certificates to trust when an extra CA file is set: the system's bundle followed by the
@@ -34,6 +51,7 @@ struct ExtraCa {
     std::filesystem::path file;     // as set
     std::filesystem::path combined; // what transfers use; empty when no extra file is set
     bool holdsSystemBundle = false; // the system's certificates are in `combined` too
+    std::string advice;             // how to trust a server's certificate, for the log
 
     ~ExtraCa() { Forget(); }
     void Forget() {
@@ -98,15 +116,21 @@ private:
         std::shared_ptr<WebRequest> request;
         CURL* easy = nullptr;
         curl_slist* headers = nullptr;
+        long redirectLimit = 0;
+        // On the engine's clock (RealtimeSinceStartup); infinite without a time-out.
+        double deadline = std::numeric_limits<double>::infinity();
         char error[CURL_ERROR_SIZE] = {};
     };
+    using Finished = std::vector<std::pair<std::unique_ptr<Transfer>, CURLcode>>;
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user);
 
     void Poll();
-    bool Collect(); // finishes completed transfers; true if any finished
-    void Complete(Transfer& transfer, CURLcode code);
+    bool Advance(); // lets libcurl work, then finishes transfers done or due; true if any
+    void Finish(Finished done);
+    static void Complete(Transfer& transfer, CURLcode code);
+    static std::string TransportError(const Transfer& transfer, CURLcode code);
     static void Release(Transfer& transfer) {
         curl_easy_cleanup(transfer.easy);
         curl_slist_free_all(transfer.headers);
@@ -116,6 +140,9 @@ private:
     CURLM* m_multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> m_transfers;
     std::vector<std::shared_ptr<WebRequest>> m_aborted;
+    // Where the previous frame's poll ended on the wall clock: a simulated frame waits for the
+    // network until a clock step after it.
+    SteadyClock::time_point m_lastPoll = SteadyClock::now();
 };
 
 std::size_t WebTransport::OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -154,9 +181,14 @@ void WebTransport::Start(const std::shared_ptr<WebRequest>& request) {
     transfer->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, request->m_url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // libcurl sends every custom header to each address it is redirected to (only
+    // Authorization and Cookie stay with the first host), so a request with headers of its
+    // own is not redirected at all.
+    transfer->redirectLimit = request->m_headers.empty() ? request->m_redirectLimit : 0;
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, transfer->redirectLimit);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                     IsPlainHttp(request->m_url) ? "http,https" : "https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -168,7 +200,14 @@ void WebTransport::Start(const std::shared_ptr<WebRequest>& request) {
             curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
         }
     }
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(request->m_timeoutSeconds));
+    if (request->m_timeoutSeconds > 0) {
+        transfer->deadline = m_runtime.RealtimeSinceStartup() + request->m_timeoutSeconds;
+        // On the real clock the engine's time is the wall clock's, and libcurl keeps the same
+        // limit between frames; on the simulated clock only the engine's time counts.
+        if (!m_runtime.GetClock().IsSimulated()) {
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(request->m_timeoutSeconds));
+        }
+    }
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
@@ -181,6 +220,10 @@ void WebTransport::Start(const std::shared_ptr<WebRequest>& request) {
                          static_cast<curl_off_t>(request->m_body.size()));
         // No "Expect: 100-continue" round trip for larger bodies.
         transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+        if (!request->m_contentType.empty()) {
+            transfer->headers = curl_slist_append(
+                transfer->headers, ("Content-Type: " + request->m_contentType).c_str());
+        }
     }
     for (const auto& [name, value] : request->m_headers) {
         transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
@@ -208,30 +251,30 @@ void WebTransport::Poll() {
     for (auto& request : std::exchange(m_aborted, {})) {
         request->Finish();
     }
-    if (m_transfers.empty()) {
-        return;
-    }
-    int running = 0;
-    curl_multi_perform(m_multi, &running);
-    bool finished = Collect();
-    if (!m_runtime.GetClock().IsSimulated()) {
-        return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + SIMULATED_FRAME_WAIT;
-    while (!finished && !m_transfers.empty()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            break;
+    if (!m_transfers.empty()) {
+        bool finished = Advance();
+        if (m_runtime.GetClock().IsSimulated()) {
+            const auto due =
+                m_lastPoll + std::chrono::duration_cast<SteadyClock::duration>(
+                                 std::chrono::duration<double>(m_runtime.UnscaledDeltaTime()));
+            while (!finished && !m_transfers.empty()) {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(due - SteadyClock::now());
+                if (left.count() <= 0) {
+                    break;
+                }
+                curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
+                finished = Advance();
+            }
         }
-        curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
-        curl_multi_perform(m_multi, &running);
-        finished = Collect();
     }
+    m_lastPoll = SteadyClock::now();
 }
 
-bool WebTransport::Collect() {
-    std::vector<std::pair<std::unique_ptr<Transfer>, CURLcode>> done;
+bool WebTransport::Advance() {
+    int running = 0;
+    curl_multi_perform(m_multi, &running);
+    Finished done;
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
         if (message->msg != CURLMSG_DONE) {
@@ -245,40 +288,80 @@ bool WebTransport::Collect() {
             m_transfers.erase(it);
         }
     }
-    // Completions run after the bookkeeping, since a completion may start new requests.
+    const double now = m_runtime.RealtimeSinceStartup();
+    for (auto it = m_transfers.begin(); it != m_transfers.end();) {
+        if ((*it)->deadline <= now) {
+            done.emplace_back(std::move(*it), CURLE_OPERATION_TIMEDOUT);
+            it = m_transfers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const bool any = !done.empty();
+    Finish(std::move(done));
+    return any;
+}
+
+// Completions run after the bookkeeping, since a completion may start new requests.
+void WebTransport::Finish(Finished done) {
     for (auto& [transfer, code] : done) {
         curl_multi_remove_handle(m_multi, transfer->easy);
         Complete(*transfer, code);
         Release(*transfer);
         transfer->request->Finish();
     }
-    return !done.empty();
 }
 
 void WebTransport::Complete(Transfer& transfer, CURLcode code) {
     WebRequest& request = *transfer.request;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &request.m_responseCode);
-    if (code == CURLE_OK) {
-        std::string error;
-        if (request.m_responseCode >= 400) {
-            request.m_result = WebRequest::Result::ProtocolError;
-            request.m_error = "HTTP " + std::to_string(request.m_responseCode);
-        } else if (request.m_handler && !request.m_handler->Finish(error)) {
-            request.m_result = WebRequest::Result::DataProcessingError;
-            request.m_error = error;
-        } else {
-            request.m_result = WebRequest::Result::Success;
-        }
-    } else if (request.m_overflow) {
+    if (code != CURLE_OK) {
+        request.m_result = request.m_overflow ? WebRequest::Result::DataProcessingError
+                                              : WebRequest::Result::ConnectionError;
+        request.m_error = TransportError(transfer, code);
+        request.m_untrustedCertificate = code == CURLE_PEER_FAILED_VERIFICATION;
+    } else if (request.m_responseCode >= 400) {
+        request.m_result = WebRequest::Result::ProtocolError;
+        request.m_error = "HTTP " + std::to_string(request.m_responseCode);
+    } else if (Status finished = request.m_handler ? request.m_handler->Finish() : Status();
+               !finished) {
         request.m_result = WebRequest::Result::DataProcessingError;
-        request.m_error =
-            "response larger than " + std::to_string(request.m_handler->MaxBytes) + " bytes";
-    } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        request.m_result = WebRequest::Result::ConnectionError;
-        request.m_error = "Request timeout";
+        request.m_error = finished.Error();
     } else {
-        request.m_result = WebRequest::Result::ConnectionError;
-        request.m_error = transfer.error[0] ? transfer.error : curl_easy_strerror(code);
+        request.m_result = WebRequest::Result::Success;
+    }
+}
+
+std::string WebTransport::TransportError(const Transfer& transfer, CURLcode code) {
+    const WebRequest& request = *transfer.request;
+    const long status = request.m_responseCode;
+    const bool redirected = status >= HTTP_REDIRECTION_FIRST && status <= HTTP_REDIRECTION_LAST;
+    const std::string detail = transfer.error[0] ? transfer.error : curl_easy_strerror(code);
+    if (request.m_overflow) {
+        return "response larger than " + std::to_string(request.m_handler->MaxBytes) + " bytes";
+    }
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return "Request timeout";
+    case CURLE_TOO_MANY_REDIRECTS:
+        return transfer.redirectLimit == 0
+                   ? "redirect not followed (HTTP " + std::to_string(status) + ")"
+                   : "more than " + std::to_string(transfer.redirectLimit) + " redirects";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        if (redirected) {
+            return IsPlainHttp(request.m_url)
+                       ? "redirect refused: only http and https addresses are followed"
+                       : "redirect refused: only https addresses are followed";
+        }
+        return detail;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return "certificate not trusted: " + detail;
+    default: {
+        long osError = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osError);
+        return osError != 0 ? detail + " (" + std::strerror(static_cast<int>(osError)) + ")"
+                            : detail;
+    }
     }
 }
 
@@ -295,17 +378,16 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body,
     auto request = Get(std::move(url));
     request->m_method = "POST";
     request->m_body = std::move(body);
-    request->SetRequestHeader("Content-Type", std::move(contentType));
+    if (IsHeaderSafe("Content-Type", contentType)) {
+        request->m_contentType = std::move(contentType);
+    }
     return request;
 }
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
-    if (name.find_first_of(":\r\n") != std::string::npos ||
-        value.find_first_of("\r\n") != std::string::npos) {
-        Log::Error("WebRequest: a header name or value with line breaks or a colon was refused");
-        return;
+    if (IsHeaderSafe(name, value)) {
+        m_headers.emplace_back(std::move(name), std::move(value));
     }
-    m_headers.emplace_back(std::move(name), std::move(value));
 }
 
 std::shared_ptr<WebRequest> WebRequest::Send() {
@@ -326,6 +408,11 @@ void WebRequest::Abort() {
 std::string WebRequest::GetResponseHeader(const std::string& name) const {
     auto found = m_responseHeaders.find(Lower(name));
     return found == m_responseHeaders.end() ? std::string() : found->second;
+}
+
+std::string WebRequest::GetErrorForLog() const {
+    const std::string& advice = TheExtraCa().advice;
+    return m_untrustedCertificate && !advice.empty() ? m_error + "; " + advice : m_error;
 }
 
 const std::string& WebRequest::GetText() const {
@@ -368,6 +455,10 @@ void WebRequest::SetExtraCaFile(std::filesystem::path file) {
 
 const std::filesystem::path& WebRequest::ExtraCaFile() {
     return TheExtraCa().file;
+}
+
+void WebRequest::SetCertificateAdvice(std::string advice) {
+    TheExtraCa().advice = std::move(advice);
 }
 
 } // namespace engine

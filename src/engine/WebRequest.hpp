@@ -1,12 +1,16 @@
-// Web requests: GET and POST with headers, a time-out in whole seconds, and a download handler
-// for the body. Transfers run inside libcurl; the frame loop polls them, so completion (the done
-// flag, `Completed`, a waiting routine) always comes on the main thread in step 3 of a frame,
-// never inside `Send`.
+// Web requests: GET and POST with headers, a time-out in whole seconds, redirects within limits,
+// and a download handler for the body. Transfers run inside libcurl; the frame loop polls them,
+// so completion (the done flag, `Completed`, a waiting routine) always comes on the main thread
+// in step 3 of a frame, never inside `Send`.
 //
 // Main thread only. TLS peer and host verification are always on; `SetExtraCaFile` adds one
 // PEM file of certificates to trust besides the system's. No header or body ever reaches the
-// log. On the simulated clock a frame waits (up to a tenth of a second) for transfers in flight
-// to make progress, so that simulated time does not run ahead of the network.
+// log or an error text. Time-outs are kept on the engine's clock (real time, unscaled), so
+// they mean the same on the simulated clock as on the real one: on the simulated clock a frame
+// with transfers in flight lasts, unless one of them finishes sooner, its clock step on the wall
+// clock, so that the engine's time keeps pace with the network instead of running ahead of it
+// or lagging behind. Not supported: methods other than GET and POST, uploads from a handler,
+// cookies.
 #pragma once
 
 #include "engine/AsyncOperation.hpp"
@@ -27,13 +31,22 @@ class WebRequest final : public AsyncOperation, public std::enable_shared_from_t
 public:
     enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
 
+    static constexpr int DEFAULT_REDIRECT_LIMIT = 3;
+
     static std::shared_ptr<WebRequest> Get(std::string url);
     static std::shared_ptr<WebRequest> Post(std::string url, std::string body,
                                             std::string contentType = "application/json");
 
+    // A header of this request's own. It goes to the request's address only: a request that
+    // has one follows no redirect, since libcurl would pass it on to the new address.
     void SetRequestHeader(std::string name, std::string value);
-    // Whole seconds for the whole transfer; 0, the default, means none.
+    // Whole seconds of the engine's clock from `Send` to the end, redirects included; 0, the
+    // default, means none. Ends the request with "Request timeout".
     void SetTimeout(int seconds) { m_timeoutSeconds = seconds > 0 ? seconds : 0; }
+    // The most redirects followed, each to an https address, or an http one as well when this
+    // request's own address is http; 0 follows none. A redirect not followed ends the request
+    // with a connection error.
+    void SetRedirectLimit(int redirects) { m_redirectLimit = redirects > 0 ? redirects : 0; }
     // The default keeps the body as text; null discards it.
     void SetDownloadHandler(std::unique_ptr<DownloadHandler> handler) {
         m_handler = std::move(handler);
@@ -47,8 +60,14 @@ public:
     const std::string& GetUrl() const { return m_url; }
     Result GetResult() const { return m_result; }
     long GetResponseCode() const { return m_responseCode; }
-    // Empty on success; "Request timeout", the transport's message, or "HTTP 404" otherwise.
+    // Empty on success; otherwise one line saying why: "Request timeout", "Request aborted",
+    // "HTTP 404", "certificate not trusted: ...", the transport's message (with the system's
+    // reason, such as "Connection refused", where there is one), a refused redirect, or why the
+    // body could not be used.
     const std::string& GetError() const { return m_error; }
+    // GetError and, when the server's certificate is not trusted, the advice given to
+    // SetCertificateAdvice: for a line in the log rather than for the player.
+    std::string GetErrorForLog() const;
     // Header names match case-insensitively; empty when absent.
     std::string GetResponseHeader(const std::string& name) const;
     DownloadHandler* GetDownloadHandler() const { return m_handler.get(); }
@@ -58,6 +77,9 @@ public:
     // Certificates in this PEM file are trusted in addition to the system's; empty clears it.
     static void SetExtraCaFile(std::filesystem::path file);
     static const std::filesystem::path& ExtraCaFile();
+    // How the program is told to trust a server's certificate (its option for an extra CA file,
+    // say), for GetErrorForLog. Empty by default.
+    static void SetCertificateAdvice(std::string advice);
 
 private:
     friend class WebTransport;
@@ -66,8 +88,10 @@ private:
     std::string m_url;
     std::string m_method = "GET";
     std::string m_body;
+    std::string m_contentType; // POST only
     std::vector<std::pair<std::string, std::string>> m_headers;
     int m_timeoutSeconds = 0;
+    int m_redirectLimit = DEFAULT_REDIRECT_LIMIT;
     std::unique_ptr<DownloadHandler> m_handler = std::make_unique<DownloadHandlerBuffer>();
     bool m_sent = false;
     Result m_result = Result::InProgress;
@@ -75,6 +99,7 @@ private:
     std::string m_error;
     std::map<std::string, std::string> m_responseHeaders; // lower-case names
     bool m_overflow = false;
+    bool m_untrustedCertificate = false;
 };
 
 } // namespace engine

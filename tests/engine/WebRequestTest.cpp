@@ -2,12 +2,12 @@
 
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
+#include "local-backend/Certificate.hpp"
 #include "support/EngineTest.hpp"
 #include "support/TestHttpServer.hpp"
 
-#include <chrono>
+#include <mutex>
 #include <stb_image_write.h>
-#include <thread>
 
 namespace {
 
@@ -41,8 +41,8 @@ protected:
             response.status = 404;
             response.set_content(R"({"error":"NotFound"})", "application/json");
         });
-        routes.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+        routes.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            server.AwaitRelease();
             response.set_content("late", "text/plain");
         });
         routes.Get("/big", [](const httplib::Request&, httplib::Response& response) {
@@ -55,7 +55,30 @@ protected:
         routes.Get("/garbage", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("not an image at all", "image/png");
         });
+        // /hop/N redirects (307) to /hop/N-1 and /hop/0 says what reached it; a redirect with
+        // ?to=ADDRESS goes there instead.
+        const auto hop = [this](const httplib::Request& request, httplib::Response& response) {
+            const int left = std::stoi(request.matches[1]);
+            if (left > 0 || request.has_param("to")) {
+                response.status = 307;
+                response.set_header("Location", request.has_param("to")
+                                                    ? request.get_param_value("to")
+                                                    : "/hop/" + std::to_string(left - 1));
+                return;
+            }
+            std::lock_guard lock(m_mutex);
+            m_arrivals.push_back(request.method + " " + request.body + " " +
+                                 request.get_header_value("X-Authorization"));
+            response.set_content("arrived", "text/plain");
+        };
+        routes.Get(R"(/hop/(\d+))", hop);
+        routes.Post(R"(/hop/(\d+))", hop);
         server.Start();
+    }
+
+    std::vector<std::string> Arrivals() {
+        std::lock_guard lock(m_mutex);
+        return m_arrivals;
     }
 
     std::shared_ptr<engine::WebRequest> Finish(std::shared_ptr<engine::WebRequest> request) {
@@ -64,7 +87,29 @@ protected:
         return request;
     }
 
+    // A TLS server with the local backend's kind of self-signed certificate, made in the data
+    // folder; null (with a test failure) when it cannot be made. The fixture keeps it until the
+    // runtime has closed its connections, so that stopping it does not wait for them.
+    testing_support::TestHttpServer* SecureServer() {
+        std::string error;
+        const auto files = local_backend::Certificate::EnsureSelfSigned(DataDir() / "tls", error);
+        EXPECT_TRUE(files) << error;
+        if (!files) {
+            return nullptr;
+        }
+        m_certificate = files->cert;
+        m_secure = std::make_unique<testing_support::TestHttpServer>(files->cert, files->key);
+        return m_secure.get();
+    }
+    const std::filesystem::path& Certificate() const { return m_certificate; }
+
     testing_support::TestHttpServer server;
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_arrivals;
+    std::filesystem::path m_certificate;
+    std::unique_ptr<testing_support::TestHttpServer> m_secure;
 };
 
 TEST_F(WebRequestTest, GetCompletesOnALaterFrameWithBodyAndHeaders) {
@@ -122,7 +167,8 @@ TEST_F(WebRequestTest, FailuresAreSortedIntoResultKinds) {
     closed.Stop();
     auto refused = Finish(engine::WebRequest::Get(nobody));
     EXPECT_EQ(refused->GetResult(), Result::ConnectionError);
-    EXPECT_FALSE(refused->GetError().empty());
+    EXPECT_NE(refused->GetError().find("(Connection refused)"), std::string::npos)
+        << refused->GetError();
 
     auto big = engine::WebRequest::Get(server.Url("/big"));
     auto handler = std::make_unique<engine::DownloadHandlerBuffer>();
@@ -132,16 +178,123 @@ TEST_F(WebRequestTest, FailuresAreSortedIntoResultKinds) {
     EXPECT_EQ(big->GetResult(), Result::DataProcessingError);
 }
 
-TEST_F(WebRequestTest, TimeOutEndsAsAConnectionError) {
+// Time-outs are counted on the engine's clock, here the simulated one: the server never
+// answers while the request waits.
+TEST_F(WebRequestTest, TimeOutEndsAsAConnectionErrorAfterItsSecondsOfTheEngineClock) {
     auto request = engine::WebRequest::Get(server.Url("/slow"));
     request->SetTimeout(1);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = Runtime().RealtimeSinceStartup();
     Finish(request);
-    const double waited =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double waited = Runtime().RealtimeSinceStartup() - start;
     EXPECT_EQ(request->GetResult(), Result::ConnectionError);
     EXPECT_EQ(request->GetError(), "Request timeout");
-    EXPECT_LT(waited, 2.5);
+    EXPECT_GE(waited, 1.0);
+    EXPECT_LE(waited, 1.0 + 2.0 / 60) << "within a frame of its time";
+}
+
+TEST_F(WebRequestTest, RedirectsAreFollowedWithinTheLimitAndNeverWithOwnHeaders) {
+    struct Case {
+        std::string name;
+        std::string path;
+        std::function<void(engine::WebRequest&)> prepare;
+        Result result;
+        std::string error;
+        std::vector<std::string> arrivals;
+    };
+    const std::vector<Case> cases = {
+        {"one", "/hop/1", {}, Result::Success, "", {"GET  "}},
+        {"as many as the default limit", "/hop/3", {}, Result::Success, "", {"GET  "}},
+        {"one more than the limit",
+         "/hop/4",
+         {},
+         Result::ConnectionError,
+         "more than 3 redirects",
+         {}},
+        {"limit raised",
+         "/hop/4",
+         [](auto& request) { request.SetRedirectLimit(4); },
+         Result::Success,
+         "",
+         {"GET  "}},
+        {"none allowed",
+         "/hop/1",
+         [](auto& request) { request.SetRedirectLimit(0); },
+         Result::ConnectionError,
+         "redirect not followed (HTTP 307)",
+         {}},
+        {"a header of its own",
+         "/hop/1",
+         [](auto& request) { request.SetRequestHeader("X-Authorization", "ticket-1"); },
+         Result::ConnectionError,
+         "redirect not followed (HTTP 307)",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = Arrivals().size();
+        auto request = engine::WebRequest::Get(server.Url(c.path));
+        if (c.prepare) {
+            c.prepare(*request);
+        }
+        Finish(request);
+        EXPECT_EQ(request->GetResult(), c.result);
+        EXPECT_EQ(request->GetError(), c.error);
+        const auto arrivals = Arrivals();
+        EXPECT_EQ(std::vector<std::string>(arrivals.begin() + before, arrivals.end()), c.arrivals);
+    }
+
+    // The content type a POST names is not a header of its own: a 307 takes the body along.
+    auto post = engine::WebRequest::Post(server.Url("/hop/1"), "body-1", "text/plain");
+    Finish(post);
+    EXPECT_EQ(post->GetResult(), Result::Success);
+    EXPECT_EQ(Arrivals().back(), "POST body-1 ");
+}
+
+TEST_F(WebRequestTest, FromAnHttpsAddressOnlyHttpsRedirectsAreFollowed) {
+    auto secure = SecureServer();
+    ASSERT_TRUE(secure);
+    secure->Routes().Get("/hello", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("secure hello", "text/plain");
+    });
+    auto* to = secure;
+    secure->Routes().Get("/to-plain", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(server.Url("/hop/0"), 307);
+    });
+    secure->Routes().Get("/to-secure", [to](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(to->Url("/hello"), 307);
+    });
+    secure->Start();
+    engine::WebRequest::SetExtraCaFile(Certificate());
+
+    auto plain = Finish(engine::WebRequest::Get(secure->Url("/to-plain")));
+    EXPECT_EQ(plain->GetResult(), Result::ConnectionError);
+    EXPECT_EQ(plain->GetError(), "redirect refused: only https addresses are followed");
+    EXPECT_TRUE(Arrivals().empty()) << "the plain address was never asked";
+
+    auto tls = Finish(engine::WebRequest::Get(secure->Url("/to-secure")));
+    EXPECT_EQ(tls->GetResult(), Result::Success);
+    EXPECT_EQ(tls->GetText(), "secure hello");
+    engine::WebRequest::SetExtraCaFile({});
+}
+
+TEST_F(WebRequestTest, AnUntrustedCertificateSaysSoAndTheAdviceIsForTheLogOnly) {
+    auto secure = SecureServer();
+    ASSERT_TRUE(secure);
+    secure->Routes().Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("hello", "text/plain");
+    });
+    secure->Start();
+    engine::WebRequest::SetCertificateAdvice("trust it with --extra-ca");
+    auto request = Finish(engine::WebRequest::Get(secure->Url("/")));
+    EXPECT_EQ(request->GetResult(), Result::ConnectionError);
+    EXPECT_EQ(request->GetError().rfind("certificate not trusted: ", 0), 0u) << request->GetError();
+    EXPECT_EQ(request->GetError().find("--extra-ca"), std::string::npos);
+    EXPECT_EQ(request->GetErrorForLog(), request->GetError() + "; trust it with --extra-ca");
+
+    // Other failures carry no advice.
+    auto missing = Finish(engine::WebRequest::Get(server.Url("/missing")));
+    EXPECT_EQ(missing->GetErrorForLog(), "HTTP 404");
+    engine::WebRequest::SetCertificateAdvice({});
 }
 
 TEST_F(WebRequestTest, TextureHandlerDecodesWithinItsLimits) {

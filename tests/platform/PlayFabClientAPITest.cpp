@@ -1,7 +1,6 @@
 #include "PlayFabBackendTest.hpp"
 
-#include <chrono>
-#include <thread>
+#include <atomic>
 
 namespace {
 
@@ -287,6 +286,7 @@ TEST_F(PlayFabClientAPITest, SignedInCallsWithoutALoginFailLocallyOnALaterFrame)
     };
     auto expectRefused = [&](const std::string& name, const std::function<void(OnError)>& call) {
         SCOPED_TRACE(name);
+        ClearLog();
         std::vector<PlayFabError> errors;
         call([&](const PlayFabError& error) { errors.push_back(error); });
         EXPECT_TRUE(errors.empty()) << "never delivered inside the call";
@@ -297,6 +297,9 @@ TEST_F(PlayFabClientAPITest, SignedInCallsWithoutALoginFailLocallyOnALaterFrame)
         EXPECT_EQ(errors[0].ErrorCode, ErrorCode::NotAuthenticated);
         EXPECT_EQ(errors[0].ErrorName, "NotAuthenticated");
         EXPECT_EQ(errors[0].ErrorMessage, "Must be logged in to call this method");
+        EXPECT_EQ(ErrorLines(), std::vector<std::string>{"PlayFab: " + name +
+                                                         " failed: Must be logged in to call "
+                                                         "this method"});
     };
     for (const auto& [name, call] : calls) {
         expectRefused(name, call);
@@ -309,7 +312,8 @@ TEST_F(PlayFabClientAPITest, SignedInCallsWithoutALoginFailLocallyOnALaterFrame)
     expectRefused(calls[0].first, calls[0].second);
     EXPECT_EQ(ReceivedRequests().size(), 1u) << "only the login was sent";
 
-    // With no error callback the failure is logged instead of lost.
+    // With no error callback the failure is logged whole instead of lost.
+    ClearLog();
     PlayFabClientAPI::GetTitleData({}, {}, {});
     RunFrames(2);
     EXPECT_EQ(CountErrors(), 1);
@@ -375,11 +379,12 @@ TEST_F(PlayFabClientAPITest, TransportFailuresAreErrorsWithAClearMessageNeverASu
         {"time-out",
          [&] {
              PlayFab::PlayFabSettings::RequestTimeoutSeconds = 1;
-             Answer("LoginWithCustomID", [](const httplib::Request&, httplib::Response& response) {
-                 std::this_thread::sleep_for(std::chrono::seconds(3));
-                 response.set_content(R"({"code":200,"status":"OK","data":{}})",
-                                      "application/json");
-             });
+             Answer("LoginWithCustomID",
+                    [this](const httplib::Request&, httplib::Response& response) {
+                        server.AwaitRelease(); // after the last case
+                        response.set_content(R"({"code":200,"status":"OK","data":{}})",
+                                             "application/json");
+                    });
          },
          "RequestTimeout", 408, "Could not reach the backend: no answer within 1 s"},
         {"body not JSON", answer(200, "<html>busy</html>"), "InvalidResponse", 200,
@@ -410,10 +415,15 @@ TEST_F(PlayFabClientAPITest, TransportFailuresAreErrorsWithAClearMessageNeverASu
         PlayFab::PlayFabSettings::RequestTimeoutSeconds = 10;
         c.prepare();
         Outcome<LoginResult> login;
+        ClearLog();
         PlayFabClientAPI::LoginWithCustomID({}, login.OnSuccess(), login.OnError());
         ASSERT_NO_FATAL_FAILURE(Await(login));
         ASSERT_EQ(login.errors.size(), 1u);
         const PlayFabError& error = login.errors[0];
+        const auto lines = ErrorLines();
+        ASSERT_EQ(lines.size(), 1u) << "one line says why";
+        EXPECT_EQ(lines[0].rfind("PlayFab: LoginWithCustomID failed: " + c.message, 0), 0u)
+            << lines[0];
         EXPECT_EQ(error.ErrorName, c.errorName);
         EXPECT_LT(error.ErrorCode, 0) << "a local code, never one of the backend's";
         EXPECT_EQ(error.HttpCode, c.httpCode);
@@ -421,6 +431,35 @@ TEST_F(PlayFabClientAPITest, TransportFailuresAreErrorsWithAClearMessageNeverASu
         EXPECT_EQ(error.GenerateErrorReport().find(TICKET), std::string::npos);
         EXPECT_FALSE(PlayFabClientAPI::IsClientLoggedIn());
     }
+    server.Release();
+}
+
+// A backend (or anyone on the way) that redirects a call elsewhere gets neither the ticket nor
+// the body sent there: the call fails instead.
+TEST_F(PlayFabClientAPITest, CallsFollowNoRedirect) {
+    std::atomic<int> stolen{0};
+    testing_support::TestHttpServer elsewhere;
+    elsewhere.Routes().Post(R"(/.*)", [&](const httplib::Request&, httplib::Response& response) {
+        ++stolen;
+        response.set_content(R"({"code":200,"status":"OK","data":{}})", "application/json");
+    });
+    elsewhere.Start();
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    Answer("GetUserInventory", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(elsewhere.Url("/Client/GetUserInventory"), 307);
+    });
+    ClearLog();
+    Outcome<GetUserInventoryResult> inventory;
+    PlayFabClientAPI::GetUserInventory({}, inventory.OnSuccess(), inventory.OnError());
+    ASSERT_NO_FATAL_FAILURE(Await(inventory));
+    ASSERT_EQ(inventory.errors.size(), 1u);
+    EXPECT_EQ(inventory.errors[0].ErrorName, "ConnectionError");
+    EXPECT_EQ(inventory.errors[0].ErrorMessage,
+              "Could not reach the backend: redirect not followed (HTTP 307)");
+    EXPECT_EQ(ErrorLines(),
+              std::vector<std::string>{"PlayFab: GetUserInventory failed: Could not reach the "
+                                       "backend: redirect not followed (HTTP 307)"});
+    EXPECT_EQ(stolen, 0);
 }
 
 TEST_F(PlayFabClientAPITest, CredentialsNeverReachTheLogOrAnErrorReport) {
@@ -449,11 +488,16 @@ TEST_F(PlayFabClientAPITest, CredentialsNeverReachTheLogOrAnErrorReport) {
     google.ServerAuthCode = authCode;
     Outcome<LoginResult> login;
     PlayFabClientAPI::LoginWithGoogleAccount(google, login.OnSuccess(), login.OnError());
-    ASSERT_TRUE(RunUntil([&] { return titleData.Count() > 0 && login.Count() > 0; }, 1000));
+    const std::string swallowed = "InvalidSessionTicket (1100): Refused [redacted]";
+    ASSERT_TRUE(RunUntil(
+        [&] { return titleData.Count() > 0 && login.Count() > 0 && CountLog(swallowed) > 0; },
+        1000));
     RunFrames(2);
     ASSERT_EQ(titleData.errors.size(), 1u);
     ASSERT_EQ(login.errors.size(), 1u);
-    ASSERT_EQ(CountErrors(), 1);
+    // Each failed call says why in numbers; the one without an error callback adds its report.
+    EXPECT_EQ(CountLog("failed: the backend answered 401 Unauthorized, PlayFab error 1100"), 3);
+    ASSERT_EQ(CountErrors(), 4);
 
     std::vector<std::string> texts = {titleData.errors[0].GenerateErrorReport(),
                                       login.errors[0].GenerateErrorReport()};
@@ -468,7 +512,7 @@ TEST_F(PlayFabClientAPITest, CredentialsNeverReachTheLogOrAnErrorReport) {
         }
     }
     EXPECT_EQ(titleData.errors[0].ErrorMessage, "Refused [redacted] {} [redacted]");
-    EXPECT_EQ(CountLog("InvalidSessionTicket (1100): Refused [redacted]"), 1);
+    EXPECT_EQ(CountLog(swallowed), 1);
 }
 
 } // namespace

@@ -85,13 +85,19 @@ void Call(const char* operation, const Request& request, Access access,
         ticket = TheCredentials().SessionTicket;
         secrets.push_back(ticket);
     }
+    // `sayWhy`: a failure found here rather than by the transport, which logs its own; without
+    // an error callback the whole report is logged instead.
     auto fail = [operation, secrets = std::move(secrets),
-                 onError = std::move(onError)](const PlayFabError& failure) {
+                 onError = std::move(onError)](const PlayFabError& failure, bool sayWhy = false) {
         PlayFabError error = failure;
         const Credentials& credentials = TheCredentials();
         Redact(error, secrets);
         Redact(error, {credentials.SessionTicket, credentials.EntityToken});
         if (onError) {
+            if (sayWhy) {
+                engine::Log::Error(std::string("PlayFab: ") + operation +
+                                   " failed: " + error.ErrorMessage);
+            }
             onError(error);
         } else {
             engine::Log::Error(std::string("PlayFab ") + operation +
@@ -100,7 +106,7 @@ void Call(const char* operation, const Request& request, Access access,
     };
     auto failLater = [&fail](PlayFabError error) {
         engine::Runtime::Current().PostToMainThread(
-            [fail, error = std::move(error)] { fail(error); });
+            [fail, error = std::move(error)] { fail(error, true); });
     };
 
     if (access == Access::SignedIn && ticket.empty()) {
@@ -128,9 +134,10 @@ void Call(const char* operation, const Request& request, Access access,
             } catch (const nlohmann::json::exception& error) {
                 const auto* unreadable = dynamic_cast<const ModelReadError*>(&error);
                 fail(PlayFabHttp::LocalError(
-                    200, PlayFabErrorCode::InvalidResponse, "InvalidResponse",
-                    std::string("The backend's ") + operation + " result could not be read" +
-                        (unreadable ? ": " + std::string(unreadable->what()) : std::string())));
+                         200, PlayFabErrorCode::InvalidResponse, "InvalidResponse",
+                         std::string("The backend's ") + operation + " result could not be read" +
+                             (unreadable ? ": " + std::string(unreadable->what()) : std::string())),
+                     true);
                 return;
             }
             if (onSuccess) {

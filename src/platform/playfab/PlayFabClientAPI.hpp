@@ -3,9 +3,11 @@
 // those before a login fails with NotAuthenticated without sending anything.
 //
 // Main thread only. Both callbacks run on the main thread on a later frame, never inside the
-// call, and exactly one of them per call; an empty one is skipped, but an error without an
-// error callback is logged. One signed-in player at a time. Not supported: entity APIs, the
-// install attribution call after a login, CustomTags, retries and throttling hints.
+// call, and exactly one of them per call; an empty one is skipped. Each failure is one error
+// line in the log saying why, without the backend's words; an error without an error callback
+// is logged whole (credentials removed) as well. One signed-in player at a time. Not supported:
+// entity APIs, the install attribution call after a login, CustomTags, retries and throttling
+// hints.
 #pragma once
 
 #include "platform/playfab/AccountModels.hpp"

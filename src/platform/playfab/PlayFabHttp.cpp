@@ -1,5 +1,6 @@
 #include "platform/playfab/PlayFabHttp.hpp"
 
+#include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/WebRequest.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
@@ -24,20 +25,35 @@ PlayFabError NotAnEnvelope(long httpCode) {
                                        " with a body that is not a PlayFab response");
 }
 
+// One line: the operation and why it failed, in words that hold nothing the backend sent.
+void Fail(const std::string& operation, const std::string& why, const PlayFabError& error,
+          const PlayFabHttp::ErrorHandler& onError) {
+    engine::Log::Error("PlayFab: " + operation + " failed: " + why);
+    onError(error);
+}
+
+void Fail(const std::string& operation, const PlayFabError& error,
+          const PlayFabHttp::ErrorHandler& onError) {
+    Fail(operation, error.ErrorMessage, error, onError);
+}
+
 } // namespace
 
 void PlayFabHttp::Post(const std::string& operation, std::string body, const std::string& ticket,
                        DataHandler onData, ErrorHandler onError) {
     const std::string url = PlayFabSettings::OperationUrl(operation);
     if (url.empty()) {
-        engine::Runtime::Current().PostToMainThread([onError = std::move(onError)] {
-            onError(LocalError(400, PlayFabErrorCode::InvalidTitleId, "InvalidTitleId",
-                               "PlayFabSettings has neither a TitleId nor a BaseAddress"));
+        engine::Runtime::Current().PostToMainThread([operation, onError = std::move(onError)] {
+            Fail(operation,
+                 LocalError(400, PlayFabErrorCode::InvalidTitleId, "InvalidTitleId",
+                            "PlayFabSettings has neither a TitleId nor a BaseAddress"),
+                 onError);
         });
         return;
     }
     auto request =
         engine::WebRequest::Post(url, std::move(body), "application/json; charset=utf-8");
+    request->SetRedirectLimit(0);
     request->SetRequestHeader("Accept", "application/json");
     request->SetRequestHeader("X-PlayFabSDK", SDK_NAME);
     request->SetRequestHeader("X-ReportErrorAsSuccess", "true");
@@ -47,37 +63,43 @@ void PlayFabHttp::Post(const std::string& operation, std::string body, const std
     const int timeoutSeconds = PlayFabSettings::RequestTimeoutSeconds;
     request->SetTimeout(timeoutSeconds);
     // The transport keeps the request alive until it completes; holding it here would be a cycle.
-    request->Completed.AddListener(
-        [timeoutSeconds, onData = std::move(onData),
-         onError = std::move(onError)](engine::AsyncOperation& operation) {
-            Complete(static_cast<const engine::WebRequest&>(operation), timeoutSeconds, onData,
-                     onError);
-        });
+    request->Completed.AddListener([operation, timeoutSeconds, onData = std::move(onData),
+                                    onError = std::move(onError)](engine::AsyncOperation& done) {
+        Complete(static_cast<const engine::WebRequest&>(done), operation, timeoutSeconds, onData,
+                 onError);
+    });
     request->Send();
 }
 
-void PlayFabHttp::Complete(const engine::WebRequest& request, int timeoutSeconds,
-                           const DataHandler& onData, const ErrorHandler& onError) {
+void PlayFabHttp::Complete(const engine::WebRequest& request, const std::string& operation,
+                           int timeoutSeconds, const DataHandler& onData,
+                           const ErrorHandler& onError) {
     using Result = engine::WebRequest::Result;
     const long httpCode = request.GetResponseCode();
     switch (request.GetResult()) {
     case Result::InProgress:
     case Result::ConnectionError:
         if (request.GetError() == ENGINE_TIMEOUT_MESSAGE) {
-            onError(LocalError(HTTP_REQUEST_TIMEOUT, PlayFabErrorCode::RequestTimeout,
-                               "RequestTimeout",
-                               "Could not reach the backend: no answer within " +
-                                   std::to_string(timeoutSeconds) + " s"));
+            Fail(operation,
+                 LocalError(HTTP_REQUEST_TIMEOUT, PlayFabErrorCode::RequestTimeout,
+                            "RequestTimeout",
+                            "Could not reach the backend: no answer within " +
+                                std::to_string(timeoutSeconds) + " s"),
+                 onError);
         } else {
-            onError(LocalError(HTTP_REQUEST_TIMEOUT, PlayFabErrorCode::ConnectionError,
-                               "ConnectionError",
-                               "Could not reach the backend: " + request.GetError()));
+            Fail(operation, "Could not reach the backend: " + request.GetErrorForLog(),
+                 LocalError(HTTP_REQUEST_TIMEOUT, PlayFabErrorCode::ConnectionError,
+                            "ConnectionError",
+                            "Could not reach the backend: " + request.GetError()),
+                 onError);
         }
         return;
     case Result::DataProcessingError:
-        onError(LocalError(static_cast<int>(httpCode), PlayFabErrorCode::InvalidResponse,
-                           "InvalidResponse",
-                           "The backend's answer could not be read: " + request.GetError()));
+        Fail(operation,
+             LocalError(static_cast<int>(httpCode), PlayFabErrorCode::InvalidResponse,
+                        "InvalidResponse",
+                        "The backend's answer could not be read: " + request.GetError()),
+             onError);
         return;
     case Result::Success:
     case Result::ProtocolError:
@@ -87,22 +109,31 @@ void PlayFabHttp::Complete(const engine::WebRequest& request, int timeoutSeconds
     const auto envelope = nlohmann::json::parse(request.GetText(), nullptr, false);
     const auto code = envelope.is_object() ? envelope.find("code") : envelope.end();
     if (code == envelope.end() || !code->is_number_integer()) {
-        onError(NotAnEnvelope(httpCode));
+        Fail(operation, NotAnEnvelope(httpCode), onError);
         return;
     }
     if (code->get<long>() != HTTP_OK) {
-        onError(EnvelopeError(envelope));
+        const PlayFabError error = EnvelopeError(envelope);
+        // The numbers only: the backend's words may quote what it was sent.
+        const std::string word = HttpStatusWord(error.HttpCode);
+        Fail(operation,
+             "the backend answered " + std::to_string(error.HttpCode) +
+                 (word.empty() ? "" : " " + word) + ", PlayFab error " +
+                 std::to_string(error.ErrorCode),
+             error, onError);
         return;
     }
     if (request.GetResult() != Result::Success) {
-        onError(LocalError(
-            static_cast<int>(httpCode), PlayFabErrorCode::InvalidResponse, "InvalidResponse",
-            "The backend answered HTTP " + std::to_string(httpCode) + " with a success body"));
+        Fail(operation,
+             LocalError(
+                 static_cast<int>(httpCode), PlayFabErrorCode::InvalidResponse, "InvalidResponse",
+                 "The backend answered HTTP " + std::to_string(httpCode) + " with a success body"),
+             onError);
         return;
     }
     const auto data = envelope.find("data");
     if (data != envelope.end() && !data->is_null() && !data->is_object()) {
-        onError(NotAnEnvelope(httpCode));
+        Fail(operation, NotAnEnvelope(httpCode), onError);
         return;
     }
     onData(data == envelope.end() || data->is_null() ? nlohmann::json::object() : *data);

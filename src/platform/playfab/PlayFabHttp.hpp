@@ -3,8 +3,11 @@
 // a PlayFabError.
 //
 // Main thread only. Exactly one handler runs, on a later frame (from the web request's
-// completion), never inside `Post`. It never logs, and never quotes a response body in an
-// error. No retries, and `retryAfterSeconds` is not read.
+// completion), never inside `Post`. A failed call is one error line in the log saying why (the
+// transport's reason, the time-out, or the HTTP status and PlayFab error code), never a header,
+// a body or the backend's message; no response body is quoted in an error either. The call
+// follows no redirect, so the ticket and the body go to the configured address only. No
+// retries, and `retryAfterSeconds` is not read.
 #pragma once
 
 #include "platform/playfab/PlayFabError.hpp"
@@ -38,8 +41,9 @@ public:
     static std::string HttpStatusWord(long httpCode);
 
 private:
-    static void Complete(const engine::WebRequest& request, int timeoutSeconds,
-                         const DataHandler& onData, const ErrorHandler& onError);
+    static void Complete(const engine::WebRequest& request, const std::string& operation,
+                         int timeoutSeconds, const DataHandler& onData,
+                         const ErrorHandler& onError);
     static PlayFabError EnvelopeError(const nlohmann::json& envelope);
 };
 
