@@ -32,17 +32,17 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
                    "\", which is inactive");
         return {};
     }
-    return Runtime::Current().StartRoutine(this, std::move(routine));
+    return Runtime::Current().m_routines.Start(this, std::move(routine));
 }
 
 void Component::StopCoroutine(const RoutineHandle& handle) {
     if (handle) {
-        Runtime::Current().StopRoutine(handle.id);
+        Runtime::Current().m_routines.Stop(handle.id);
     }
 }
 
 void Component::StopAllCoroutines() {
-    Runtime::Current().StopRoutines(this);
+    Runtime::Current().m_routines.StopAll(this);
 }
 
 } // namespace engine

@@ -19,31 +19,17 @@ GameObject::GameObject(std::string name, SceneData* scene, bool rectTransform)
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-    Runtime& runtime = Runtime::Current();
-    SceneData* scene = parent ? parent->GetGameObject()->m_scene : runtime.SceneForNewObjects();
+    const SceneStack& scenes = Runtime::Current().m_sceneStack;
+    SceneData* scene = parent ? parent->GetGameObject()->m_scene : scenes.ForNewObjects();
     if (!scene) {
         Log::Error("GameObject: no loaded scene to create \"" + name + "\" in");
         return nullptr;
     }
-    for (const auto& listed : runtime.m_scenes) {
-        if (listed.get() == scene) {
-            return Scene(listed).Create(std::move(name), parent, false);
-        }
-    }
-    return Scene(runtime.m_persistent).Create(std::move(name), parent, false);
+    return scenes.HandleOf(scene).Create(std::move(name), parent, false);
 }
 
 Scene GameObject::GetScene() const {
-    Runtime& runtime = Runtime::Current();
-    if (m_scene == runtime.m_persistent.get()) {
-        return Scene(runtime.m_persistent);
-    }
-    for (const auto& listed : runtime.m_scenes) {
-        if (listed.get() == m_scene) {
-            return Scene(listed);
-        }
-    }
-    return {};
+    return Runtime::Current().m_sceneStack.HandleOf(m_scene);
 }
 
 void GameObject::SetActive(bool active) {
@@ -75,7 +61,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 Component* FindFirstComponent(const std::function<bool(Component*)>& visit) {
-    Runtime& runtime = Runtime::Current();
+    const SceneStack& scenes = Runtime::Current().m_sceneStack;
     auto search = [&](const SceneData& scene) -> Component* {
         for (const auto& object : scene.objects) {
             if (!object->ActiveInHierarchy()) {
@@ -89,14 +75,14 @@ Component* FindFirstComponent(const std::function<bool(Component*)>& visit) {
         }
         return nullptr;
     };
-    for (const auto& scene : runtime.m_scenes) {
+    for (const auto& scene : scenes.Listed()) {
         if (scene->state == SceneData::State::Loaded) {
             if (Component* found = search(*scene)) {
                 return found;
             }
         }
     }
-    return search(*runtime.m_persistent);
+    return search(*scenes.Persistent());
 }
 
 // ---- Object ---------------------------------------------------------------------------------
@@ -127,7 +113,7 @@ void Object::DontDestroyOnLoad(Object* target) {
     }
     Runtime& runtime = Runtime::Current();
     SceneData* from = object->m_scene;
-    SceneData* to = runtime.m_persistent.get();
+    SceneData* to = runtime.m_sceneStack.Persistent().get();
     if (from == to) {
         return;
     }

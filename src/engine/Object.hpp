@@ -3,12 +3,14 @@
 //
 // Main thread only. A `Ref` never keeps its target alive and never dangles: the engine expires
 // every handle to an object before the object's memory is released. Destruction through
-// `Destroy` is deferred to the end of the frame; until then the object is alive.
+// `Destroy` is deferred to the end of the frame; until then the object is alive. Not supported:
+// dereferencing an empty or expired `Ref`, which logs one line and aborts (test it first).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace engine {
 
@@ -44,6 +46,11 @@ private:
     std::shared_ptr<const char> m_token = std::make_shared<const char>();
 };
 
+namespace detail {
+// Logs which handle was dereferenced without a live target, then aborts.
+[[noreturn]] void DereferencedEmptyRef(const std::type_info& type);
+} // namespace detail
+
 template <class T>
 class Ref {
 public:
@@ -60,14 +67,24 @@ public:
 
     // The target, or null once it has been destroyed (or when the handle is empty).
     T* Get() const { return m_token.expired() ? nullptr : m_target; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // There is no object to hand out when the target is gone, and a null one would only crash
+    // later without saying why; so these log one line and abort instead.
+    T* operator->() const { return Live(); }
+    T& operator*() const { return *Live(); }
     explicit operator bool() const { return Get() != nullptr; }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
 
 private:
+    T* Live() const {
+        T* target = Get();
+        if (!target) {
+            detail::DereferencedEmptyRef(typeid(T));
+        }
+        return target;
+    }
+
     T* m_target = nullptr;
     std::weak_ptr<const char> m_token;
 };

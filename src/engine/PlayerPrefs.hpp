@@ -20,7 +20,8 @@ class PlayerPrefs {
 public:
     using Value = std::variant<int, float, std::string>;
 
-    // Loads the file, creating it if missing; values held before are dropped, unsaved ones lost.
+    // Loads the file, creating it (for its owner only) if missing; values held before are
+    // dropped, unsaved ones lost.
     // An unusable file is kept aside under a new name and replaced by an empty one. Returns true
     // when a usable file backs the store; false when it runs in memory, where every Save fails.
     static bool Open(const std::filesystem::path& file);

@@ -8,15 +8,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 
 namespace engine {
 namespace {
 
 Runtime* g_current = nullptr;
-
-// Scaled waits accumulate frame deltas; this absorbs the rounding of many small steps.
-constexpr double WAIT_EPSILON = 1e-9;
 
 } // namespace
 
@@ -26,26 +22,15 @@ Runtime::Runtime(std::unique_ptr<Clock> clock) : m_clock(std::move(clock)) {
         std::abort();
     }
     g_current = this;
-    m_persistent = std::make_shared<SceneData>();
-    m_persistent->name = "DontDestroyOnLoad";
-    m_persistent->state = SceneData::State::Loaded;
-    m_persistent->live = true;
-    m_persistent->persistent = true;
 }
 
 Runtime::~Runtime() {
     // Tear down like an application that quits: every object gets OnDisable and OnDestroy.
-    for (auto it = m_scenes.rbegin(); it != m_scenes.rend(); ++it) {
-        UnloadScene(*it);
-    }
-    m_scenes.clear();
-    UnloadScene(m_persistent);
-    for (auto& entry : m_routines) {
-        if (entry.handle) {
-            entry.handle.destroy();
-        }
-    }
+    m_sceneStack.UnloadAll();
+    m_routines.Clear();
     m_tweens.clear();
+    // Newest first: a service that used another while it was made was added after it, and may
+    // still use it while it is destroyed.
     while (!m_services.empty()) {
         m_services.pop_back();
     }
@@ -72,15 +57,11 @@ void Runtime::RunFrame() {
     m_time += m_deltaTime;
     m_realTime += elapsed;
 
-    if (!m_sceneOperations.empty()) {
-        SceneOperation operation = std::move(m_sceneOperations.front());
-        m_sceneOperations.pop_front();
-        CarryOut(operation);
-    }
+    m_sceneStack.CarryOutNext();
     DeliverCompletions();
     RunPendingStarts();
     RunUpdates();
-    ResumeRoutines();
+    m_routines.ResumeDue(m_frameCount, m_deltaTime, m_unscaledDeltaTime);
     AdvanceTweens();
     RunDeferredDestroys();
 }
@@ -93,7 +74,7 @@ Runtime::StopReason Runtime::Run(std::optional<double> maxSeconds) {
             reason = StopReason::Quit;
             break;
         }
-        if (m_scenes.empty() && m_sceneOperations.empty()) {
+        if (m_sceneStack.IsEmpty()) {
             reason = StopReason::NoScenes;
             break;
         }
@@ -118,6 +99,8 @@ void Runtime::AddFrameHook(std::function<void()> hook) {
 
 void Runtime::DeliverCompletions() {
     for (std::size_t i = 0; i < m_frameHooks.size(); ++i) {
+        // A copy: a hook that adds another may make the vector reallocate, which would destroy
+        // the function while it runs.
         auto hook = m_frameHooks[i];
         hook();
     }
@@ -156,7 +139,7 @@ void Runtime::Activate(GameObject* object) {
 void Runtime::Deactivate(GameObject* object) {
     for (std::size_t i = 0; i < object->m_components.size(); ++i) {
         Component* component = object->m_components[i].get();
-        StopRoutines(component);
+        m_routines.StopAll(component);
         if (component->m_live) {
             DisableComponent(component);
         }
@@ -214,7 +197,7 @@ void Runtime::DestroyNow(GameObject* object) {
     }
     for (GameObject* node : tree) {
         for (auto& component : node->m_components) {
-            StopRoutines(component.get());
+            m_routines.StopAll(component.get());
             if (component->m_live) {
                 DisableComponent(component.get());
             }
@@ -231,7 +214,7 @@ void Runtime::DestroyNow(GameObject* object) {
     // Routines started by OnDisable/OnDestroy must not outlive their owners either.
     for (GameObject* node : tree) {
         for (auto& component : node->m_components) {
-            StopRoutines(component.get());
+            m_routines.StopAll(component.get());
             m_components[component->m_slot] = nullptr;
             ++m_destroyedComponents;
             component->Expire();
@@ -249,7 +232,7 @@ void Runtime::DestroyNow(GameObject* object) {
 
 void Runtime::DestroyComponentNow(Component* component) {
     GameObject* object = component->m_gameObject;
-    StopRoutines(component);
+    m_routines.StopAll(component);
     if (component->m_live) {
         DisableComponent(component);
     }
@@ -257,7 +240,7 @@ void Runtime::DestroyComponentNow(Component* component) {
         component->m_awoken = false;
         component->OnDestroy();
     }
-    StopRoutines(component);
+    m_routines.StopAll(component);
     m_components[component->m_slot] = nullptr;
     ++m_destroyedComponents;
     component->Expire();
@@ -318,118 +301,6 @@ void Runtime::RunDeferredDestroys() {
             m_components[i]->m_slot = i;
         }
         m_destroyedComponents = 0;
-    }
-}
-
-// ---- Routines -------------------------------------------------------------------------------
-
-RoutineHandle Runtime::StartRoutine(Component* owner, Routine routine) {
-    const std::uint64_t id = ++m_lastRoutineId;
-    m_routines.push_back({id, owner, routine.Release()});
-    // The body runs at once, up to its first wait.
-    Resume(m_routines.back().handle, id);
-    for (auto it = m_routines.begin(); it != m_routines.end(); ++it) {
-        if (it->id == id) {
-            if (it->handle.done() || it->stopped) {
-                it->handle.destroy();
-                m_routines.erase(it);
-                return {};
-            }
-            break;
-        }
-    }
-    return {id};
-}
-
-void Runtime::StopRoutine(std::uint64_t id) {
-    for (auto& entry : m_routines) {
-        if (entry.id == id && !entry.stopped) {
-            entry.stopped = true;
-            // A running routine (one that stops itself, or one that started the routine that
-            // stops it) is destroyed once it has returned to the loop.
-            if (std::find(m_runningRoutines.begin(), m_runningRoutines.end(), entry.id) ==
-                m_runningRoutines.end()) {
-                entry.handle.destroy();
-                entry.handle = {};
-            }
-        }
-    }
-}
-
-void Runtime::StopRoutines(const Component* owner) {
-    for (auto& entry : m_routines) {
-        if (entry.owner == owner && !entry.stopped) {
-            StopRoutine(entry.id);
-        }
-    }
-    // Entries are removed by ResumeRoutines, which may be iterating them right now.
-}
-
-void Runtime::Resume(Routine::Handle handle, std::uint64_t id) {
-    m_runningRoutines.push_back(id);
-    handle.resume();
-    m_runningRoutines.pop_back();
-}
-
-bool Runtime::IsWaitOver(RoutineWait& wait) const {
-    if (m_frameCount <= wait.frame) {
-        return false;
-    }
-    switch (wait.kind) {
-    case RoutineWait::Kind::None:
-    case RoutineWait::Kind::NextFrame:
-        return true;
-    case RoutineWait::Kind::GameSeconds:
-        wait.remaining -= m_deltaTime;
-        return wait.remaining <= WAIT_EPSILON;
-    case RoutineWait::Kind::RealSeconds:
-        wait.remaining -= m_unscaledDeltaTime;
-        return wait.remaining <= WAIT_EPSILON;
-    case RoutineWait::Kind::Until:
-        return !wait.predicate || wait.predicate();
-    case RoutineWait::Kind::Operation:
-        return !wait.operation || wait.operation->IsDone();
-    }
-    return true;
-}
-
-void Runtime::ResumeRoutines() {
-    // Routines started while resuming others wait for the next frame.
-    const std::size_t count = m_routines.size();
-    for (std::size_t i = 0; i < count && i < m_routines.size(); ++i) {
-        if (m_routines[i].stopped || !IsWaitOver(m_routines[i].handle.promise().wait)) {
-            continue;
-        }
-        const std::uint64_t id = m_routines[i].id;
-        auto handle = m_routines[i].handle;
-        Resume(handle, id);
-        // Resuming may have started routines (the vector may have moved): find it again.
-        for (auto& entry : m_routines) {
-            if (entry.id == id) {
-                if (handle.done() || entry.stopped) {
-                    entry.stopped = true;
-                    handle.destroy();
-                    entry.handle = {};
-                }
-                break;
-            }
-        }
-    }
-    std::erase_if(m_routines, [](const RoutineEntry& entry) { return !entry.handle; });
-}
-
-void detail::Suspend(Routine::Handle handle, RoutineWait wait) {
-    wait.frame = Runtime::Current().m_frameCount;
-    handle.promise().wait = std::move(wait);
-}
-
-void Routine::promise_type::unhandled_exception() {
-    try {
-        std::rethrow_exception(std::current_exception());
-    } catch (const std::exception& error) {
-        Log::Error(std::string("Routine ended by a failure: ") + error.what());
-    } catch (...) {
-        Log::Error("Routine ended by an unknown failure");
     }
 }
 

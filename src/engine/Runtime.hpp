@@ -1,5 +1,5 @@
-// The runtime: owns the clock, the scenes and the frame loop, and is the one place where the
-// lifecycle hooks and the order of work within a frame are decided.
+// The runtime: owns the clock, the scene stack, the routine scheduler and the frame loop, and is
+// the one place where the lifecycle hooks and the order of work within a frame are decided.
 //
 // One frame, in this order:
 //   1. advance time;
@@ -20,13 +20,11 @@
 
 #include "engine/Clock.hpp"
 #include "engine/Object.hpp"
-#include "engine/Routine.hpp"
-#include "engine/Scene.hpp"
+#include "engine/RoutineScheduler.hpp"
+#include "engine/SceneStack.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -100,23 +98,9 @@ private:
     friend class Object;
     friend class Scene;
     friend class SceneManager;
+    friend class SceneStack;
     friend class Tween;
-    friend void detail::Suspend(Routine::Handle, RoutineWait);
     friend Component* FindFirstComponent(const std::function<bool(Component*)>& visit);
-
-    struct SceneOperation {
-        bool load = true;
-        std::shared_ptr<SceneData> scene;
-        LoadSceneMode mode = LoadSceneMode::Single;
-        std::shared_ptr<AsyncOperation> operation;
-    };
-
-    struct RoutineEntry {
-        std::uint64_t id;
-        Component* owner;
-        Routine::Handle handle;
-        bool stopped = false;
-    };
 
     // Lifecycle (GameObject and Component call these).
     void RegisterComponent(Component* component);
@@ -129,21 +113,6 @@ private:
     void DestroyComponentNow(Component* component);
     void QueueDestroy(Object* object);
     void UpdateActiveInHierarchy(GameObject* object, bool parentActive);
-
-    // Scenes.
-    std::shared_ptr<SceneData> FindScene(std::string_view name, bool loadedOnly) const;
-    void CarryOut(SceneOperation& operation);
-    void UnloadScene(const std::shared_ptr<SceneData>& scene);
-    void ActivateScene(SceneData& scene);
-    SceneData* SceneForNewObjects();
-
-    // Routines.
-    RoutineHandle StartRoutine(Component* owner, Routine routine);
-    void StopRoutine(std::uint64_t id);
-    void StopRoutines(const Component* owner);
-    void ResumeRoutines();
-    bool IsWaitOver(RoutineWait& wait) const;
-    void Resume(Routine::Handle handle, std::uint64_t id);
 
     // Frame steps.
     void DeliverCompletions();
@@ -161,26 +130,14 @@ private:
     std::uint64_t m_frameCount = 0;
     bool m_quitRequested = false;
 
-    struct RegisteredScene {
-        std::string name;
-        SceneBuilder builder;
-    };
-    std::map<std::string, RegisteredScene, std::less<>> m_builders; // keys lower-cased
-    std::vector<std::shared_ptr<SceneData>> m_scenes;
-    std::shared_ptr<SceneData> m_persistent;
-    std::weak_ptr<SceneData> m_activeScene;
-    std::deque<SceneOperation> m_sceneOperations;
-    Event<Scene, LoadSceneMode> m_sceneLoaded;
-    Event<Scene> m_sceneUnloaded;
+    SceneStack m_sceneStack{*this};
 
     std::vector<Component*> m_components; // creation order; null where one was destroyed
     std::size_t m_destroyedComponents = 0;
     std::vector<Ref<Component>> m_pendingStarts;
     std::vector<Ref<Object>> m_destroyQueue;
 
-    std::vector<RoutineEntry> m_routines;
-    std::uint64_t m_lastRoutineId = 0;
-    std::vector<std::uint64_t> m_runningRoutines; // innermost last: a routine may start another
+    RoutineScheduler m_routines;
 
     std::vector<std::unique_ptr<Tween>> m_tweens;
 

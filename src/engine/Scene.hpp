@@ -65,6 +65,7 @@ private:
     friend class GameObject;
     friend class Runtime;
     friend class SceneManager;
+    friend class SceneStack;
     GameObject* Create(std::string name, Transform* parent, bool rectTransform);
     std::weak_ptr<SceneData> m_data;
 };

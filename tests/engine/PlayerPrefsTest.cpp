@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 #include "support/EngineTest.hpp"
 
+#include <SQLiteCpp/Database.h>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -13,8 +14,8 @@
 #include <iterator>
 #include <limits>
 #include <random>
-#include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,14 +38,8 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
 
 // Runs SQL on the file through a connection of its own, as another program would.
 void RawSql(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(sql);
 }
 
 class PlayerPrefsTest : public testing_support::EngineTest {
@@ -294,14 +289,12 @@ TEST_F(PlayerPrefsTest, FailedSaveKeepsTheChangesForTheNextSave) {
     PlayerPrefs::DeleteKey("doomed");
 
     // Another writer holding the lock makes the Save fail.
-    sqlite3* blocker = nullptr;
-    ASSERT_EQ(sqlite3_open(File().c_str(), &blocker), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SQLite::Database blocker(File().string(), SQLite::OPEN_READWRITE);
+    blocker.exec("BEGIN IMMEDIATE");
     EXPECT_FALSE(PlayerPrefs::Save());
     ASSERT_EQ(ErrorLines().size(), 1u);
     EXPECT_NE(ErrorLines()[0].find(File().string()), std::string::npos) << ErrorLines()[0];
-    sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(blocker);
+    blocker.exec("ROLLBACK");
 
     EXPECT_TRUE(PlayerPrefs::Save());
     Reopen();
@@ -417,6 +410,39 @@ TEST_F(PlayerPrefsTest, SideFilesMoveWithTheFileAndNoEarlierCopyIsOverwritten) {
     for (const fs::path& file : aside) {
         if (ReadBytes(file) == first) {
             EXPECT_EQ(ReadBytes(fs::path(file.string() + "-wal")), firstWal);
+        }
+    }
+}
+
+TEST_F(PlayerPrefsTest, FilesTheStoreCreatesAreForItsOwnerOnly) {
+    // A permissive umask, so that only the store's own choice of mode can pass.
+    struct Umask {
+        mode_t previous = umask(022);
+        ~Umask() { umask(previous); }
+    } umaskForTheTest;
+    const struct {
+        const char* name;
+        const char* before; // what is at the path first; null for nothing
+    } cases[] = {{"new file", nullptr}, {"replacing an unusable file", "not a database at all"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::Close();
+        for (const auto& entry : fs::directory_iterator(DataDir())) {
+            fs::remove(entry.path());
+        }
+        if (c.before) {
+            WriteBytes(File(), c.before);
+        }
+        ASSERT_TRUE(PlayerPrefs::Open(File()));
+        PlayerPrefs::SetString("token", "secret");
+        ASSERT_TRUE(PlayerPrefs::Save());
+        // While the store is open, SQLite keeps the log and the shared-memory index beside it.
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const fs::path file = File().string() + suffix;
+            SCOPED_TRACE(file.string());
+            ASSERT_TRUE(fs::exists(file));
+            EXPECT_EQ(fmt::format("{:o}", static_cast<unsigned>(fs::status(file).permissions())),
+                      "600");
         }
     }
 }

@@ -26,6 +26,7 @@ TEST_F(ValidationTest, MalformedBodiesAreInvalidParamsNamingTheMember) {
         {"GetUserInventory", "[1, 2]", "Body"},
         {"GetUserInventory", "\"text\"", "Body"},
         {"GetUserInventory", "{\"a\": \"\xff\"}", "Body"},
+        {"GetUserInventory", "{\"a\": 1E999}", "Body"},
         {"LoginWithCustomID", "{\"CustomId\": \"x\"}", "TitleId"},
         {"LoginWithCustomID", "{\"TitleId\": \"LOCAL\"}", "CustomId"},
         {"LoginWithCustomID", "{\"TitleId\": 1, \"CustomId\": \"x\"}", "TitleId"},

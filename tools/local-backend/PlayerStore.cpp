@@ -1,8 +1,11 @@
 #include "local-backend/PlayerStore.hpp"
 
 #include "local-backend/Crypto.hpp"
-#include "local-backend/Sqlite.hpp"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 #include <algorithm>
 #include <fmt/format.h>
 #include <limits>
@@ -46,21 +49,43 @@ constexpr const char* FIND_PLAYER_SQL =
     "SELECT playfab_id, entity_id, origination, created, first_login, last_login, display_name, "
     "google_id, google_name FROM players WHERE playfab_id = ?1";
 
-PlayerRecord ReadPlayer(const SqliteStatement& row) {
+std::string Text(const SQLite::Statement& row, int column) {
+    return row.getColumn(column).getString();
+}
+
+std::int64_t Int(const SQLite::Statement& row, int column) {
+    return row.getColumn(column).getInt64();
+}
+
+std::optional<std::string> OptionalText(const SQLite::Statement& row, int column) {
+    if (row.isColumnNull(column)) {
+        return std::nullopt;
+    }
+    return Text(row, column);
+}
+
+std::optional<std::int64_t> OptionalInt(const SQLite::Statement& row, int column) {
+    if (row.isColumnNull(column)) {
+        return std::nullopt;
+    }
+    return Int(row, column);
+}
+
+PlayerRecord ReadPlayer(const SQLite::Statement& row) {
     PlayerRecord player;
-    player.playFabId = row.Text(0);
-    player.entityId = row.Text(1);
-    player.origination = row.Text(2);
-    player.created = FromUnixSeconds(row.Int(3));
-    if (const auto first = row.OptionalInt(4)) {
+    player.playFabId = Text(row, 0);
+    player.entityId = Text(row, 1);
+    player.origination = Text(row, 2);
+    player.created = FromUnixSeconds(Int(row, 3));
+    if (const auto first = OptionalInt(row, 4)) {
         player.firstLogin = FromUnixSeconds(*first);
     }
-    if (const auto last = row.OptionalInt(5)) {
+    if (const auto last = OptionalInt(row, 5)) {
         player.lastLogin = FromUnixSeconds(*last);
     }
-    player.displayName = row.OptionalText(6);
-    if (const auto googleId = row.OptionalText(7)) {
-        player.google = GoogleIdentity{*googleId, row.OptionalText(8).value_or("")};
+    player.displayName = OptionalText(row, 6);
+    if (const auto googleId = OptionalText(row, 7)) {
+        player.google = GoogleIdentity{*googleId, OptionalText(row, 8).value_or("")};
     }
     return player;
 }
@@ -83,15 +108,14 @@ std::unique_ptr<PlayerStore> PlayerStore::Open(const std::optional<std::filesyst
         }
     }
     try {
-        auto db = std::make_unique<SqliteDatabase>(name);
-        db->Execute("PRAGMA foreign_keys = ON");
-        SqliteStatement version(*db, "PRAGMA user_version");
-        version.Step();
-        const std::int64_t found = version.Int(0);
+        auto db = std::make_unique<SQLite::Database>(
+            name, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        db->exec("PRAGMA foreign_keys = ON");
+        const std::int64_t found = db->execAndGet("PRAGMA user_version").getInt64();
         if (found == 0) {
-            SqliteTransaction transaction(*db);
-            db->Execute(SCHEMA_SQL);
-            transaction.Commit();
+            SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
+            db->exec(SCHEMA_SQL);
+            transaction.commit();
         } else if (found != SCHEMA_VERSION) {
             error = fmt::format("data file {} has format version {}, which this program does not "
                                 "know",
@@ -105,7 +129,7 @@ std::unique_ptr<PlayerStore> PlayerStore::Open(const std::optional<std::filesyst
     }
 }
 
-PlayerStore::PlayerStore(std::unique_ptr<SqliteDatabase> db) : m_db(std::move(db)) {}
+PlayerStore::PlayerStore(std::unique_ptr<SQLite::Database> db) : m_db(std::move(db)) {}
 
 PlayerStore::~PlayerStore() = default;
 
@@ -115,18 +139,16 @@ std::string PlayerStore::CreatePlayerLocked(const std::string& origination, cons
     std::string playFabId;
     while (true) {
         playFabId = RandomUpperHex(8);
-        SqliteStatement taken(*m_db, "SELECT 1 FROM players WHERE playfab_id = ?1");
-        if (!taken.Bind(1, playFabId).Step()) {
+        SQLite::Statement taken(*m_db, "SELECT 1 FROM players WHERE playfab_id = ?1");
+        SQLite::bind(taken, playFabId);
+        if (!taken.executeStep()) {
             break;
         }
     }
-    SqliteStatement insert(*m_db, "INSERT INTO players(playfab_id, entity_id, origination, "
-                                  "created) VALUES(?1, ?2, ?3, ?4)");
-    insert.Bind(1, playFabId)
-        .Bind(2, RandomUpperHex(8))
-        .Bind(3, origination)
-        .Bind(4, ToUnixSeconds(now))
-        .Run();
+    SQLite::Statement insert(*m_db, "INSERT INTO players(playfab_id, entity_id, origination, "
+                                    "created) VALUES(?1, ?2, ?3, ?4)");
+    SQLite::bind(insert, playFabId, RandomUpperHex(8), origination, ToUnixSeconds(now));
+    insert.exec();
     for (const auto& [code, balance] : initial) {
         SetBalanceLocked(playFabId, code, balance);
     }
@@ -138,18 +160,20 @@ std::optional<LoginAccount> PlayerStore::FindOrCreateByCustomId(const std::strin
                                                                 const Balances& initial,
                                                                 TimePoint now) {
     std::lock_guard lock(m_mutex);
-    SqliteStatement find(*m_db, "SELECT playfab_id FROM custom_ids WHERE custom_id = ?1");
-    if (find.Bind(1, customId).Step()) {
-        return LoginAccount{find.Text(0), false};
+    SQLite::Statement find(*m_db, "SELECT playfab_id FROM custom_ids WHERE custom_id = ?1");
+    SQLite::bind(find, customId);
+    if (find.executeStep()) {
+        return LoginAccount{Text(find, 0), false};
     }
     if (!create) {
         return std::nullopt;
     }
-    SqliteTransaction transaction(*m_db);
+    SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::IMMEDIATE);
     const std::string playFabId = CreatePlayerLocked("CustomId", initial, now);
-    SqliteStatement link(*m_db, "INSERT INTO custom_ids(custom_id, playfab_id) VALUES(?1, ?2)");
-    link.Bind(1, customId).Bind(2, playFabId).Run();
-    transaction.Commit();
+    SQLite::Statement link(*m_db, "INSERT INTO custom_ids(custom_id, playfab_id) VALUES(?1, ?2)");
+    SQLite::bind(link, customId, playFabId);
+    link.exec();
+    transaction.commit();
     return LoginAccount{playFabId, true};
 }
 
@@ -157,79 +181,90 @@ std::optional<LoginAccount> PlayerStore::FindOrCreateByGoogle(const GoogleIdenti
                                                               bool create, const Balances& initial,
                                                               TimePoint now) {
     std::lock_guard lock(m_mutex);
-    SqliteStatement find(*m_db, "SELECT playfab_id FROM players WHERE google_id = ?1");
-    if (find.Bind(1, identity.googleId).Step()) {
-        const std::string playFabId = find.Text(0);
-        SqliteStatement rename(*m_db, "UPDATE players SET google_name = ?2 WHERE playfab_id = ?1");
-        rename.Bind(1, playFabId).Bind(2, identity.googleName).Run();
+    SQLite::Statement find(*m_db, "SELECT playfab_id FROM players WHERE google_id = ?1");
+    SQLite::bind(find, identity.googleId);
+    if (find.executeStep()) {
+        const std::string playFabId = Text(find, 0);
+        SQLite::Statement rename(*m_db,
+                                 "UPDATE players SET google_name = ?2 WHERE playfab_id = ?1");
+        SQLite::bind(rename, playFabId, identity.googleName);
+        rename.exec();
         return LoginAccount{playFabId, false};
     }
     if (!create) {
         return std::nullopt;
     }
-    SqliteTransaction transaction(*m_db);
+    SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::IMMEDIATE);
     const std::string playFabId = CreatePlayerLocked("Google", initial, now);
-    SqliteStatement link(*m_db, "UPDATE players SET google_id = ?2, google_name = ?3 "
-                                "WHERE playfab_id = ?1");
-    link.Bind(1, playFabId).Bind(2, identity.googleId).Bind(3, identity.googleName).Run();
-    transaction.Commit();
+    SQLite::Statement link(*m_db, "UPDATE players SET google_id = ?2, google_name = ?3 "
+                                  "WHERE playfab_id = ?1");
+    SQLite::bind(link, playFabId, identity.googleId, identity.googleName);
+    link.exec();
+    transaction.commit();
     return LoginAccount{playFabId, true};
 }
 
 std::optional<TimePoint> PlayerStore::RecordLogin(const std::string& playFabId, TimePoint now) {
     std::lock_guard lock(m_mutex);
-    SqliteStatement previous(*m_db, "SELECT last_login FROM players WHERE playfab_id = ?1");
+    SQLite::Statement previous(*m_db, "SELECT last_login FROM players WHERE playfab_id = ?1");
     std::optional<TimePoint> last;
-    if (previous.Bind(1, playFabId).Step()) {
-        if (const auto seconds = previous.OptionalInt(0)) {
+    SQLite::bind(previous, playFabId);
+    if (previous.executeStep()) {
+        if (const auto seconds = OptionalInt(previous, 0)) {
             last = FromUnixSeconds(*seconds);
         }
     }
-    SqliteStatement update(*m_db, "UPDATE players SET last_login = ?2, "
-                                  "first_login = coalesce(first_login, ?2) WHERE playfab_id = ?1");
-    update.Bind(1, playFabId).Bind(2, ToUnixSeconds(now)).Run();
+    SQLite::Statement update(*m_db,
+                             "UPDATE players SET last_login = ?2, "
+                             "first_login = coalesce(first_login, ?2) WHERE playfab_id = ?1");
+    SQLite::bind(update, playFabId, ToUnixSeconds(now));
+    update.exec();
     return last;
 }
 
 void PlayerStore::AddTicket(const std::string& ticketHash, const std::string& playFabId,
                             TimePoint expires, TimePoint now) {
     std::lock_guard lock(m_mutex);
-    SqliteTransaction transaction(*m_db);
-    SqliteStatement prune(*m_db, "DELETE FROM tickets WHERE expires <= ?1");
-    prune.Bind(1, ToUnixSeconds(now)).Run();
-    SqliteStatement insert(
+    SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::IMMEDIATE);
+    SQLite::Statement prune(*m_db, "DELETE FROM tickets WHERE expires <= ?1");
+    SQLite::bind(prune, ToUnixSeconds(now));
+    prune.exec();
+    SQLite::Statement insert(
         *m_db, "INSERT INTO tickets(ticket_hash, playfab_id, expires) VALUES(?1, ?2, ?3)");
-    insert.Bind(1, ticketHash).Bind(2, playFabId).Bind(3, ToUnixSeconds(expires)).Run();
-    transaction.Commit();
+    SQLite::bind(insert, ticketHash, playFabId, ToUnixSeconds(expires));
+    insert.exec();
+    transaction.commit();
 }
 
 std::optional<std::string> PlayerStore::PlayerForTicket(const std::string& ticketHash,
                                                         TimePoint now) {
     std::lock_guard lock(m_mutex);
-    SqliteStatement find(*m_db,
-                         "SELECT playfab_id FROM tickets WHERE ticket_hash = ?1 AND expires > ?2");
-    if (find.Bind(1, ticketHash).Bind(2, ToUnixSeconds(now)).Step()) {
-        return find.Text(0);
+    SQLite::Statement find(
+        *m_db, "SELECT playfab_id FROM tickets WHERE ticket_hash = ?1 AND expires > ?2");
+    SQLite::bind(find, ticketHash, ToUnixSeconds(now));
+    if (find.executeStep()) {
+        return Text(find, 0);
     }
     return std::nullopt;
 }
 
 std::optional<PlayerRecord> PlayerStore::FindLocked(const std::string& playFabId) {
-    SqliteStatement find(*m_db, FIND_PLAYER_SQL);
-    if (!find.Bind(1, playFabId).Step()) {
+    SQLite::Statement find(*m_db, FIND_PLAYER_SQL);
+    SQLite::bind(find, playFabId);
+    if (!find.executeStep()) {
         return std::nullopt;
     }
     PlayerRecord player = ReadPlayer(find);
-    SqliteStatement ids(*m_db,
-                        "SELECT custom_id FROM custom_ids WHERE playfab_id = ?1 ORDER BY rowid");
-    ids.Bind(1, playFabId);
-    while (ids.Step()) {
-        player.customIds.push_back(ids.Text(0));
+    SQLite::Statement ids(*m_db,
+                          "SELECT custom_id FROM custom_ids WHERE playfab_id = ?1 ORDER BY rowid");
+    ids.bind(1, playFabId);
+    while (ids.executeStep()) {
+        player.customIds.push_back(Text(ids, 0));
     }
-    SqliteStatement balances(*m_db, "SELECT code, balance FROM balances WHERE playfab_id = ?1");
-    balances.Bind(1, playFabId);
-    while (balances.Step()) {
-        player.balances[balances.Text(0)] = Saturate(balances.Int(1));
+    SQLite::Statement balances(*m_db, "SELECT code, balance FROM balances WHERE playfab_id = ?1");
+    balances.bind(1, playFabId);
+    while (balances.executeStep()) {
+        player.balances[Text(balances, 0)] = Saturate(Int(balances, 1));
     }
     return player;
 }
@@ -241,10 +276,10 @@ std::optional<PlayerRecord> PlayerStore::Find(const std::string& playFabId) {
 
 std::vector<PlayerRecord> PlayerStore::All() {
     std::lock_guard lock(m_mutex);
-    SqliteStatement list(*m_db, "SELECT playfab_id FROM players ORDER BY created, rowid");
+    SQLite::Statement list(*m_db, "SELECT playfab_id FROM players ORDER BY created, rowid");
     std::vector<std::string> ids;
-    while (list.Step()) {
-        ids.push_back(list.Text(0));
+    while (list.executeStep()) {
+        ids.push_back(Text(list, 0));
     }
     std::vector<PlayerRecord> players;
     for (const auto& id : ids) {
@@ -258,53 +293,61 @@ std::vector<PlayerRecord> PlayerStore::All() {
 LinkOutcome PlayerStore::LinkCustomId(const std::string& playFabId, const std::string& customId,
                                       bool force) {
     std::lock_guard lock(m_mutex);
-    SqliteTransaction transaction(*m_db);
-    SqliteStatement holder(*m_db, "SELECT playfab_id FROM custom_ids WHERE custom_id = ?1");
-    if (holder.Bind(1, customId).Step()) {
-        if (holder.Text(0) == playFabId) {
+    SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::IMMEDIATE);
+    SQLite::Statement holder(*m_db, "SELECT playfab_id FROM custom_ids WHERE custom_id = ?1");
+    SQLite::bind(holder, customId);
+    if (holder.executeStep()) {
+        if (Text(holder, 0) == playFabId) {
             return LinkOutcome::AlreadyLinked;
         }
         if (!force) {
             return LinkOutcome::ClaimedByOther;
         }
         // Removed and inserted again, so that it counts as the newest link of its new holder.
-        SqliteStatement unlink(*m_db, "DELETE FROM custom_ids WHERE custom_id = ?1");
-        unlink.Bind(1, customId).Run();
+        SQLite::Statement unlink(*m_db, "DELETE FROM custom_ids WHERE custom_id = ?1");
+        SQLite::bind(unlink, customId);
+        unlink.exec();
     }
-    SqliteStatement link(*m_db, "INSERT INTO custom_ids(custom_id, playfab_id) VALUES(?1, ?2)");
-    link.Bind(1, customId).Bind(2, playFabId).Run();
-    transaction.Commit();
+    SQLite::Statement link(*m_db, "INSERT INTO custom_ids(custom_id, playfab_id) VALUES(?1, ?2)");
+    SQLite::bind(link, customId, playFabId);
+    link.exec();
+    transaction.commit();
     return LinkOutcome::Linked;
 }
 
 NameOutcome PlayerStore::SetDisplayName(const std::string& playFabId, const std::string& name,
                                         const std::string& key) {
     std::lock_guard lock(m_mutex);
-    SqliteStatement holder(*m_db, "SELECT playfab_id FROM players WHERE display_key = ?1");
-    if (holder.Bind(1, key).Step() && holder.Text(0) != playFabId) {
+    SQLite::Statement holder(*m_db, "SELECT playfab_id FROM players WHERE display_key = ?1");
+    SQLite::bind(holder, key);
+    if (holder.executeStep() && Text(holder, 0) != playFabId) {
         return NameOutcome::Taken;
     }
-    SqliteStatement update(*m_db, "UPDATE players SET display_name = ?2, display_key = ?3 "
-                                  "WHERE playfab_id = ?1");
-    update.Bind(1, playFabId).Bind(2, name).Bind(3, key).Run();
+    SQLite::Statement update(*m_db, "UPDATE players SET display_name = ?2, display_key = ?3 "
+                                    "WHERE playfab_id = ?1");
+    SQLite::bind(update, playFabId, name, key);
+    update.exec();
     return NameOutcome::Set;
 }
 
 std::int32_t PlayerStore::BalanceLocked(const std::string& playFabId, const std::string& code,
                                         std::int32_t initial) {
-    SqliteStatement find(*m_db, "SELECT balance FROM balances WHERE playfab_id = ?1 AND code = ?2");
-    if (find.Bind(1, playFabId).Bind(2, code).Step()) {
-        return Saturate(find.Int(0));
+    SQLite::Statement find(*m_db,
+                           "SELECT balance FROM balances WHERE playfab_id = ?1 AND code = ?2");
+    SQLite::bind(find, playFabId, code);
+    if (find.executeStep()) {
+        return Saturate(Int(find, 0));
     }
     return initial;
 }
 
 void PlayerStore::SetBalanceLocked(const std::string& playFabId, const std::string& code,
                                    std::int32_t balance) {
-    SqliteStatement upsert(*m_db, "INSERT INTO balances(playfab_id, code, balance) "
-                                  "VALUES(?1, ?2, ?3) ON CONFLICT(playfab_id, code) "
-                                  "DO UPDATE SET balance = excluded.balance");
-    upsert.Bind(1, playFabId).Bind(2, code).Bind(3, std::int64_t{balance}).Run();
+    SQLite::Statement upsert(*m_db, "INSERT INTO balances(playfab_id, code, balance) "
+                                    "VALUES(?1, ?2, ?3) ON CONFLICT(playfab_id, code) "
+                                    "DO UPDATE SET balance = excluded.balance");
+    SQLite::bind(upsert, playFabId, code, std::int64_t{balance});
+    upsert.exec();
 }
 
 Balances PlayerStore::TitleBalances(const std::string& playFabId, const Balances& title) {
@@ -319,22 +362,22 @@ Balances PlayerStore::TitleBalances(const std::string& playFabId, const Balances
 BalanceChange PlayerStore::ChangeBalance(const std::string& playFabId, const std::string& code,
                                          std::int64_t delta, std::int32_t initial) {
     std::lock_guard lock(m_mutex);
-    SqliteTransaction transaction(*m_db);
+    SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::IMMEDIATE);
     BalanceChange change;
     change.before = BalanceLocked(playFabId, code, initial);
     change.after = Saturate(std::int64_t{change.before} + delta);
     SetBalanceLocked(playFabId, code, change.after);
-    transaction.Commit();
+    transaction.commit();
     return change;
 }
 
 void PlayerStore::SetBalances(const std::string& playFabId, const Balances& balances) {
     std::lock_guard lock(m_mutex);
-    SqliteTransaction transaction(*m_db);
+    SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::IMMEDIATE);
     for (const auto& [code, balance] : balances) {
         SetBalanceLocked(playFabId, code, balance);
     }
-    transaction.Commit();
+    transaction.commit();
 }
 
 } // namespace local_backend

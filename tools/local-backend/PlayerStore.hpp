@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
-namespace local_backend {
+namespace SQLite {
+class Database;
+}
 
-class SqliteDatabase;
+namespace local_backend {
 
 struct GoogleIdentity {
     std::string googleId;
@@ -99,7 +101,7 @@ public:
     void SetBalances(const std::string& playFabId, const Balances& balances);
 
 private:
-    explicit PlayerStore(std::unique_ptr<SqliteDatabase> db);
+    explicit PlayerStore(std::unique_ptr<SQLite::Database> db);
     std::string CreatePlayerLocked(const std::string& origination, const Balances& initial,
                                    TimePoint now);
     std::optional<PlayerRecord> FindLocked(const std::string& playFabId);
@@ -109,7 +111,7 @@ private:
                           std::int32_t balance);
 
     std::mutex m_mutex;
-    std::unique_ptr<SqliteDatabase> m_db;
+    std::unique_ptr<SQLite::Database> m_db;
 };
 
 } // namespace local_backend
