@@ -26,6 +26,9 @@ TEST_F(ValidationTest, MalformedBodiesAreInvalidParamsNamingTheMember) {
         {"GetUserInventory", "[1, 2]", "Body"},
         {"GetUserInventory", "\"text\"", "Body"},
         {"GetUserInventory", "{\"a\": \"\xff\"}", "Body"},
+        // Well-formed JSON that the reader still refuses: a number beyond a double.
+        {"GetTitleData", "{\"Keys\": 1e999}", "Body"},
+        {"GetUserInventory", "{\"a\": [-1e400]}", "Body"},
         {"LoginWithCustomID", "{\"CustomId\": \"x\"}", "TitleId"},
         {"LoginWithCustomID", "{\"TitleId\": \"LOCAL\"}", "CustomId"},
         {"LoginWithCustomID", "{\"TitleId\": 1, \"CustomId\": \"x\"}", "TitleId"},
