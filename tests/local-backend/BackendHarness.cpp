@@ -98,6 +98,10 @@ Reply BackendTest::Delete(const std::string& path) {
     return ToReply(Client()->Delete(path));
 }
 
+Reply BackendTest::Send(const httplib::Request& request) {
+    return ToReply(Client()->send(request));
+}
+
 json BackendTest::LoginCustom(const std::string& customId, const json& extra) {
     json body{{"TitleId", "LOCAL"}, {"CustomId", customId}, {"CreateAccount", true}};
     body.update(extra);

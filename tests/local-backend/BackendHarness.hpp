@@ -70,6 +70,8 @@ protected:
                const httplib::Headers& headers = {});
     Reply Get(const std::string& path);
     Reply Delete(const std::string& path);
+    // Any request, as it is given.
+    Reply Send(const httplib::Request& request);
 
     // Logs in with a custom id, creating the account; returns the login's data.
     json LoginCustom(const std::string& customId, const json& extra = json::object());

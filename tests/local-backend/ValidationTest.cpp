@@ -1,6 +1,7 @@
 // Request validation and the envelope: malformed bodies, member types, Content-Type, unknown
 // operations and X-ReportErrorAsSuccess.
 #include "BackendHarness.hpp"
+#include "local-backend/ApiError.hpp"
 
 namespace backend_test {
 namespace {
@@ -159,6 +160,44 @@ TEST_F(ValidationTest, ErrorStatusWordsMatchTheirCodes) {
     EXPECT_EQ(Call("LinkCustomID", json::object(), m_ticket).body["status"], "BadRequest");
     EXPECT_EQ(Call("Nothing", json::object()).body["status"], "NotFound");
     EXPECT_EQ(unauthorized.contentType, "application/json; charset=utf-8");
+}
+
+TEST_F(ValidationTest, RequestsTheServerCannotTakeGetAnEnvelopeToo) {
+    const auto request = [](const char* method, std::string path, httplib::Headers headers = {},
+                            std::string body = "") {
+        httplib::Request request;
+        request.method = method;
+        request.path = std::move(path);
+        request.headers = std::move(headers);
+        request.body = std::move(body);
+        return request;
+    };
+    struct Case {
+        httplib::Request request;
+        int status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {request("GET", "/elsewhere"), 404, "InvalidAPIEndpoint"},
+        {request("GET", "/static/nothing.png"), 404, "InvalidAPIEndpoint"},
+        {request("PUT", "/Client/GetTitleData", {{"Content-Type", "application/json"}}, "{}"), 404,
+         "InvalidAPIEndpoint"},
+        {request("GET", "/", {{"X-Padding", std::string(10000, 'a')}}), 400, "InvalidRequest"},
+        {request("GET", "/" + std::string(10000, 'a')), 414, "InvalidRequest"},
+        {request("GET", "/", {{"Range", "bytes=a-b"}}), 416, "InvalidRequest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.method + " " + c.request.path.substr(0, 40));
+        const Reply reply = Send(c.request);
+        EXPECT_EQ(reply.contentType, "application/json; charset=utf-8");
+        ASSERT_TRUE(reply.body.is_object()) << reply.status << " " << reply.raw;
+        EXPECT_EQ(reply.body.value("errorCode", 0),
+                  local_backend::FindKnownError(c.error)->errorCode);
+        ExpectError(reply, c.status, c.error, reply.body.value("errorCode", 0));
+        EXPECT_TRUE(reply.body["status"].is_string() && reply.body["status"] != "Error");
+    }
+    // Answers are whole: a range, even one past the end, is not applied.
+    EXPECT_EQ(Send(request("GET", "/", {{"Range", "bytes=5000-6000"}})).status, 200);
 }
 
 } // namespace

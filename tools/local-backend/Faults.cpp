@@ -91,7 +91,7 @@ std::optional<std::pair<std::string, Fault>> Faults::FromJson(const nlohmann::js
         const std::int64_t httpStatus = status.value_or(known ? known->httpStatus : 400);
         if (httpStatus < 400 || httpStatus > 599 || !StatusWord(static_cast<int>(httpStatus))) {
             error = fmt::format("HttpStatus {} is not one this server answers with (400, 401, "
-                                "403, 404, 429, 500, 502, 503, 504)",
+                                "403, 404, 413 to 416, 429, 500, 502, 503, 504)",
                                 httpStatus);
             return std::nullopt;
         }

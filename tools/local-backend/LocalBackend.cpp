@@ -85,6 +85,23 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+// The envelope for an answer that has only a status: the library's own (a request it could not
+// read, a path no handler takes) or a handler's bare one.
+ApiError BareStatusError(int status) {
+    if (status == 404) {
+        return errors::Known("InvalidAPIEndpoint");
+    }
+    if (status >= 500) {
+        return errors::Known("InternalServerError");
+    }
+    ApiError error = errors::Known("InvalidRequest");
+    error.httpStatus = StatusWord(status) ? status : 400;
+    if (status == 413) {
+        error.errorMessage = fmt::format("The request body is over {} bytes", MAX_BODY_BYTES);
+    }
+    return error;
+}
+
 std::string AddressHost(const std::string& host) {
     if (host == "0.0.0.0" || host.empty()) {
         return "127.0.0.1";
@@ -248,6 +265,12 @@ void LocalBackend::Route() {
     server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     server.set_logger(
         [this](const auto& request, const auto& response) { Log(request, response); });
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        // Answers are whole: a range past the end of one would leave a bare 416 that no error
+        // handler sees. The library owns the request, which is not const.
+        const_cast<httplib::Request&>(request).ranges.clear();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 
     server.Post(R"(/Client/([A-Za-z0-9_]+))",
                 [this](const auto& request, auto& response) { HandleClient(request, response); });
@@ -276,11 +299,8 @@ void LocalBackend::Route() {
             try {
                 const AdminReply reply = handler(request);
                 SendJson(response, reply.status, reply.body);
-            } catch (const std::exception& failure) {
-                if (m_options.log) {
-                    m_options.log(
-                        fmt::format("internal error in {}: {}", request.path, failure.what()));
-                }
+            } catch (const std::exception&) {
+                LogFailure(request.path, std::current_exception());
                 SendJson(response, 500, {{"error", "internal error"}});
             }
         };
@@ -299,17 +319,14 @@ void LocalBackend::Route() {
             if (!response.body.empty()) {
                 return httplib::Server::HandlerResponse::Unhandled;
             }
-            if (response.status == 404 && request.path.starts_with("/Client/")) {
-                SendError(response, errors::Known("InvalidAPIEndpoint"),
-                          ReportsErrorAsSuccess(request));
-            } else {
-                response.set_content(fmt::format("HTTP {}\n", response.status), "text/plain");
-            }
+            SendError(response, BareStatusError(response.status), ReportsErrorAsSuccess(request));
             return httplib::Server::HandlerResponse::Handled;
         }));
-    server.set_exception_handler([](const auto&, auto& response, std::exception_ptr) {
-        response.status = 500;
-        response.set_content("internal error\n", "text/plain");
+    // Every handler catches what it expects; this is for the rest.
+    server.set_exception_handler([this](const httplib::Request& request,
+                                        httplib::Response& response, std::exception_ptr failure) {
+        LogFailure(request.path, failure);
+        SendError(response, errors::Known("InternalServerError"), ReportsErrorAsSuccess(request));
     });
 }
 
@@ -338,10 +355,8 @@ void LocalBackend::HandleClient(const httplib::Request& request, httplib::Respon
         SendJson(response, 200, SuccessEnvelope(m_client->Call(operation, request.body, ticket)));
     } catch (const ApiError& error) {
         SendError(response, error, asSuccess);
-    } catch (const std::exception& failure) {
-        if (m_options.log) {
-            m_options.log(fmt::format("internal error in {}: {}", operation, failure.what()));
-        }
+    } catch (const std::exception&) {
+        LogFailure(operation, std::current_exception());
         SendError(response, errors::Known("InternalServerError"), asSuccess);
     }
 }
@@ -385,6 +400,20 @@ void LocalBackend::Log(const httplib::Request& request, const httplib::Response&
         }
     }
     m_options.log(line);
+}
+
+void LocalBackend::LogFailure(const std::string& where, std::exception_ptr failure) const {
+    if (!m_options.log) {
+        return;
+    }
+    std::string what = "an exception of unknown type";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& exception) {
+        what = exception.what();
+    } catch (...) {
+    }
+    m_options.log(fmt::format("internal error in {}: {}", Printable(where), Printable(what)));
 }
 
 std::string LocalBackend::Address() const {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -84,6 +85,7 @@ private:
     void HandleClient(const httplib::Request& request, httplib::Response& response);
     void HandleGoogleSignIn(const httplib::Request& request, httplib::Response& response);
     void Log(const httplib::Request& request, const httplib::Response& response) const;
+    void LogFailure(const std::string& where, std::exception_ptr failure) const;
 
     Options m_options;
     Clock m_clock;
