@@ -3,6 +3,8 @@
 #include "BackendHarness.hpp"
 #include "local-backend/ApiError.hpp"
 
+#include <fmt/format.h>
+
 namespace backend_test {
 namespace {
 
@@ -160,6 +162,56 @@ TEST_F(ValidationTest, ErrorStatusWordsMatchTheirCodes) {
     EXPECT_EQ(Call("LinkCustomID", json::object(), m_ticket).body["status"], "BadRequest");
     EXPECT_EQ(Call("Nothing", json::object()).body["status"], "NotFound");
     EXPECT_EQ(unauthorized.contentType, "application/json; charset=utf-8");
+}
+
+TEST_F(ValidationTest, BodiesOverAMebibyteAre413HoweverTheyAreFramed) {
+    constexpr std::size_t LIMIT = 1 << 20;
+    // Valid JSON of exactly `size` bytes.
+    const auto padded = [](std::size_t size) {
+        std::string body = "{\"Keys\": null}";
+        body.insert(1, size - body.size(), ' ');
+        return body;
+    };
+    enum class Framing { ContentLength, Chunked, Gzip };
+    const auto post = [this](const std::string& path, const std::string& body, Framing framing) {
+        auto client = Client();
+        const httplib::Headers headers{{"X-Authorization", m_ticket}};
+        if (framing == Framing::Chunked) {
+            return client->Post(
+                path, headers,
+                [&body](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset < body.size()) {
+                        sink.write(body.data() + offset,
+                                   std::min<std::size_t>(body.size() - offset, 65536));
+                    } else {
+                        sink.done();
+                    }
+                    return true;
+                },
+                "application/json");
+        }
+        client->set_compress(framing == Framing::Gzip);
+        return client->Post(path, headers, body, "application/json");
+    };
+    const std::pair<Framing, const char*> framings[] = {
+        {Framing::ContentLength, "Content-Length"},
+        {Framing::Chunked, "chunked"},
+        {Framing::Gzip, "gzip with a Content-Length"}};
+    for (const auto& [framing, framingName] : framings) {
+        for (const char* path :
+             {"/Client/GetTitleData", "/google/sign-in", "/admin/players", "/nowhere"}) {
+            SCOPED_TRACE(fmt::format("{}, {}", path, framingName));
+            const auto fits = post(path, padded(LIMIT), framing);
+            ASSERT_TRUE(fits) << httplib::to_string(fits.error());
+            EXPECT_NE(fits->status, 413);
+            const auto over = post(path, padded(LIMIT + 1), framing);
+            ASSERT_TRUE(over) << httplib::to_string(over.error());
+            ExpectError(Reply{over->status, json::parse(over->body, nullptr, false), over->body,
+                              over->get_header_value("Content-Type")},
+                        413, "InvalidRequest", 1071);
+        }
+    }
+    EXPECT_EQ(Call("GetUserInventory", json::object(), m_ticket).status, 200);
 }
 
 TEST_F(ValidationTest, RequestsTheServerCannotTakeGetAnEnvelopeToo) {

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
-// Far above any request this API takes; larger bodies get 413 before a handler sees them.
+// Far above any request this API takes; larger bodies, however framed, get 413.
 constexpr std::size_t MAX_BODY_BYTES = 1 << 20;
 // Short, so that Stop is not held up long by a client keeping an idle connection open.
 constexpr time_t KEEP_ALIVE_SECONDS = 2;
@@ -100,6 +100,28 @@ ApiError BareStatusError(int status) {
         error.errorMessage = fmt::format("The request body is over {} bytes", MAX_BODY_BYTES);
     }
     return error;
+}
+
+// The body, however it is framed, with any Content-Encoding undone; nullopt, with the answer's
+// status set, when it is over MAX_BODY_BYTES or cannot be read. A body over the limit is read to
+// its end and dropped, so that a client still sending it hears the answer.
+std::optional<std::string> ReadBody(const httplib::ContentReader& reader,
+                                    httplib::Response& response) {
+    std::string body;
+    bool tooLarge = false;
+    const bool read = reader([&](const char* data, std::size_t size) {
+        tooLarge = tooLarge || size > MAX_BODY_BYTES - body.size();
+        if (!tooLarge) {
+            body.append(data, size);
+        }
+        return true;
+    });
+    if (read && !tooLarge) {
+        return body;
+    }
+    // The library has set 413 for a Content-Length over the limit, 400 for a broken framing.
+    response.status = tooLarge ? 413 : std::max(response.status, 400);
+    return std::nullopt;
 }
 
 std::string AddressHost(const std::string& host) {
@@ -265,18 +287,41 @@ void LocalBackend::Route() {
     server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     server.set_logger(
         [this](const auto& request, const auto& response) { Log(request, response); });
-    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
-        // Answers are whole: a range past the end of one would leave a bare 416 that no error
-        // handler sees. The library owns the request, which is not const.
-        const_cast<httplib::Request&>(request).ranges.clear();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+    server.set_pre_routing_handler(
+        [](const httplib::Request& request, httplib::Response& response) {
+            // Answers are whole: a range past the end of one would leave a bare 416 that no error
+            // handler sees. The library owns the request, which is not const.
+            const_cast<httplib::Request&>(request).ranges.clear();
+            // The library would read the body of any other method itself, without a limit.
+            if (request.method != "GET" && request.method != "HEAD" && request.method != "POST" &&
+                request.method != "DELETE") {
+                response.status = 404;
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
 
+    // Every body is read here, so that the limit holds however it is framed.
+    const auto withBody = [](auto handle) {
+        return [handle](const httplib::Request& request, httplib::Response& response,
+                        const httplib::ContentReader& reader) {
+            if (const auto body = ReadBody(reader, response)) {
+                handle(request, *body, response);
+            }
+        };
+    };
+    const auto noBody = [](auto handle) {
+        return [handle](const httplib::Request& request, httplib::Response& response) {
+            handle(request, std::string(), response);
+        };
+    };
     server.Post(R"(/Client/([A-Za-z0-9_]+))",
-                [this](const auto& request, auto& response) { HandleClient(request, response); });
-    server.Post("/google/sign-in", [this](const auto& request, auto& response) {
-        HandleGoogleSignIn(request, response);
-    });
+                withBody([this](const auto& request, const auto& body, auto& response) {
+                    HandleClient(request, body, response);
+                }));
+    server.Post("/google/sign-in", withBody([this](const auto&, const auto& body, auto& response) {
+                    HandleGoogleSignIn(body, response);
+                }));
     server.Get("/", [](const auto&, auto& response) {
         response.set_content("shell-backend: PlayFab Client API subset for local play\n",
                              "text/plain; charset=utf-8");
@@ -290,14 +335,15 @@ void LocalBackend::Route() {
     });
 
     const auto admin = [this](auto handler) {
-        return [this, handler](const httplib::Request& request, httplib::Response& response) {
+        return [this, handler](const httplib::Request& request, const std::string& body,
+                               httplib::Response& response) {
             if (!IsLoopbackAddress(request.remote_addr)) {
                 SendJson(response, 403,
                          {{"error", "the admin endpoints answer loopback clients only"}});
                 return;
             }
             try {
-                const AdminReply reply = handler(request);
+                const AdminReply reply = handler(body);
                 SendJson(response, reply.status, reply.body);
             } catch (const std::exception&) {
                 LogFailure(request.path, std::current_exception());
@@ -305,13 +351,21 @@ void LocalBackend::Route() {
             }
         };
     };
-    server.Get("/admin/players", admin([this](const auto&) { return m_admin->ListPlayers(); }));
+    server.Get("/admin/players",
+               noBody(admin([this](const auto&) { return m_admin->ListPlayers(); })));
     server.Post("/admin/players",
-                admin([this](const auto& request) { return m_admin->UpsertPlayer(request.body); }));
-    server.Get("/admin/faults", admin([this](const auto&) { return m_admin->ListFaults(); }));
+                withBody(admin([this](const auto& body) { return m_admin->UpsertPlayer(body); })));
+    server.Get("/admin/faults",
+               noBody(admin([this](const auto&) { return m_admin->ListFaults(); })));
     server.Post("/admin/faults",
-                admin([this](const auto& request) { return m_admin->SetFault(request.body); }));
-    server.Delete("/admin/faults", admin([this](const auto&) { return m_admin->ClearFaults(); }));
+                withBody(admin([this](const auto& body) { return m_admin->SetFault(body); })));
+    server.Delete("/admin/faults",
+                  withBody(admin([this](const auto&) { return m_admin->ClearFaults(); })));
+    // Any other path: its body too is read within the limit before the 404.
+    const auto nowhere =
+        withBody([](const auto&, const auto&, auto& response) { response.status = 404; });
+    server.Post(".*", nowhere);
+    server.Delete(".*", nowhere);
 
     // Called for every answer of 400 or more; those the handlers wrote are left as they are.
     server.set_error_handler(httplib::Server::HandlerWithResponse(
@@ -330,7 +384,8 @@ void LocalBackend::Route() {
     });
 }
 
-void LocalBackend::HandleClient(const httplib::Request& request, httplib::Response& response) {
+void LocalBackend::HandleClient(const httplib::Request& request, const std::string& body,
+                                httplib::Response& response) {
     const std::string operation = request.matches[1].str();
     const bool asSuccess = ReportsErrorAsSuccess(request);
     try {
@@ -352,7 +407,7 @@ void LocalBackend::HandleClient(const httplib::Request& request, httplib::Respon
         if (request.has_header("X-Authorization")) {
             ticket = request.get_header_value("X-Authorization");
         }
-        SendJson(response, 200, SuccessEnvelope(m_client->Call(operation, request.body, ticket)));
+        SendJson(response, 200, SuccessEnvelope(m_client->Call(operation, body, ticket)));
     } catch (const ApiError& error) {
         SendError(response, error, asSuccess);
     } catch (const std::exception&) {
@@ -361,12 +416,11 @@ void LocalBackend::HandleClient(const httplib::Request& request, httplib::Respon
     }
 }
 
-void LocalBackend::HandleGoogleSignIn(const httplib::Request& request,
-                                      httplib::Response& response) {
+void LocalBackend::HandleGoogleSignIn(const std::string& body, httplib::Response& response) {
     std::string playerName = m_options.playerName;
     try {
-        const nlohmann::json body = ParseBody(request.body);
-        RequestReader reader(body);
+        const nlohmann::json request = ParseBody(body);
+        RequestReader reader(request);
         if (auto name = reader.String("PlayerName", Need::Optional, 1, PLAYER_NAME_MAX)) {
             playerName = std::move(*name);
         }

@@ -82,8 +82,9 @@ private:
     bool Open(std::string& error);
     bool MakeServer(std::string& error);
     void Route();
-    void HandleClient(const httplib::Request& request, httplib::Response& response);
-    void HandleGoogleSignIn(const httplib::Request& request, httplib::Response& response);
+    void HandleClient(const httplib::Request& request, const std::string& body,
+                      httplib::Response& response);
+    void HandleGoogleSignIn(const std::string& body, httplib::Response& response);
     void Log(const httplib::Request& request, const httplib::Response& response) const;
     void LogFailure(const std::string& where, std::exception_ptr failure) const;
 
