@@ -4,11 +4,14 @@
 #include "local-backend/ApiError.hpp"
 #include "local-backend/Certificate.hpp"
 #include "local-backend/ClientApi.hpp"
+#include "local-backend/ConnectionDeadlines.hpp"
 #include "local-backend/GoogleSignIn.hpp"
+#include "local-backend/PlainServer.hpp"
 #include "local-backend/PlayerStore.hpp"
 #include "local-backend/RequestReader.hpp"
 #include "local-backend/StaticImages.hpp"
 #include "local-backend/TitleConfig.hpp"
+#include "local-backend/WorkerPool.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -34,6 +37,9 @@ constexpr std::size_t MAX_BODY_BYTES = 1 << 20;
 constexpr time_t KEEP_ALIVE_SECONDS = 2;
 constexpr std::size_t KEEP_ALIVE_REQUESTS = 100;
 constexpr std::size_t PLAYER_NAME_MAX = 100;
+// Connections served at once, each on its own thread; more wait their turn. Each takes two file
+// descriptors (see ConnectionDeadlines), which keeps them under the usual limit of 1024.
+constexpr std::size_t MAX_WORKERS = 256;
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -124,6 +130,20 @@ std::optional<std::string> ReadBody(const httplib::ContentReader& reader,
     return std::nullopt;
 }
 
+// Whether the request carries a body, which only the POST and DELETE routes read.
+bool HasBody(const httplib::Request& request) {
+    return request.has_header("Transfer-Encoding") ||
+           request.get_header_value<std::uint64_t>("Content-Length") > 0;
+}
+
+// A TLS connection starts with its handshake, on the thread that serves it.
+void NoteHandshakeStart(const SSL* ssl, int where, int) {
+    if (where & SSL_CB_HANDSHAKE_START) {
+        static_cast<ConnectionDeadlines*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)))
+            ->Begin(SSL_get_fd(ssl));
+    }
+}
+
 std::string AddressHost(const std::string& host) {
     if (host == "0.0.0.0" || host.empty()) {
         return "127.0.0.1";
@@ -176,6 +196,7 @@ bool LocalBackend::Open(std::string& error) {
         m_title = std::make_unique<TitleConfig>(TitleConfig::BuiltIn());
     }
     m_store = PlayerStore::Open(m_options.dataFile, error);
+    m_deadlines = std::make_unique<ConnectionDeadlines>(m_options.requestDeadline);
     if (!m_store || !MakeServer(error)) {
         return false;
     }
@@ -184,10 +205,11 @@ bool LocalBackend::Open(std::string& error) {
     // instead of finding it in use; SO_REUSEADDR alone still allows a quick restart. Without
     // TCP_NODELAY (which accepted connections inherit) a reply's body, written after its
     // headers, waits for the client's delayed acknowledgement: about 40 ms a call.
-    m_server->set_socket_options([](int socket) {
+    m_server->set_socket_options([this](int socket) {
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        m_listenSocket = socket;
     });
     const std::string& host = m_options.host;
     if (m_options.port == 0) {
@@ -202,6 +224,9 @@ bool LocalBackend::Open(std::string& error) {
                             host, m_options.port);
         return false;
     }
+    // The library listens with a backlog of 5, which a burst of connections overflows: the
+    // kernel then drops the next ones, which try again only a second later.
+    listen(m_listenSocket, SOMAXCONN);
     m_address = fmt::format("{}://{}:{}", m_options.plainHttp ? "http" : "https", AddressHost(host),
                             m_port);
     *m_title = m_title->WithBase(m_address);
@@ -235,7 +260,7 @@ bool LocalBackend::Open(std::string& error) {
 
 bool LocalBackend::MakeServer(std::string& error) {
     if (m_options.plainHttp) {
-        m_server = std::make_unique<httplib::Server>();
+        m_server = std::make_unique<PlainServer>(*m_deadlines);
         return true;
     }
     if (m_options.tlsCert.has_value() != m_options.tlsKey.has_value()) {
@@ -274,6 +299,11 @@ bool LocalBackend::MakeServer(std::string& error) {
                             key.string());
         return false;
     }
+    SSL_CTX* context = server->ssl_context();
+    // A renegotiation would be a handshake in the middle of a connection's deadline.
+    SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
+    SSL_CTX_set_app_data(context, m_deadlines.get());
+    SSL_CTX_set_info_callback(context, NoteHandshakeStart);
     m_certPath = cert;
     m_server = std::move(server);
     return true;
@@ -285,28 +315,46 @@ void LocalBackend::Route() {
     server.set_keep_alive_timeout(KEEP_ALIVE_SECONDS);
     // A client makes a handful of calls in a row at start-up; one connection serves them all.
     server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
-    server.set_logger(
-        [this](const auto& request, const auto& response) { Log(request, response); });
+    // One thread per connection, so that slow clients cannot hold every worker.
+    server.new_task_queue = [this] {
+        return new WorkerPool(MAX_WORKERS, [this] { m_deadlines->End(); });
+    };
+    server.set_logger([this](const auto& request, const auto& response) {
+        m_deadlines->Answered();
+        Log(request, response);
+    });
     server.set_pre_routing_handler(
-        [](const httplib::Request& request, httplib::Response& response) {
+        [this](const httplib::Request& request, httplib::Response& response) {
             // Answers are whole: a range past the end of one would leave a bare 416 that no error
             // handler sees. The library owns the request, which is not const.
             const_cast<httplib::Request&>(request).ranges.clear();
-            // The library would read the body of any other method itself, without a limit.
-            if (request.method != "GET" && request.method != "HEAD" && request.method != "POST" &&
-                request.method != "DELETE") {
-                response.status = 404;
-                return httplib::Server::HandlerResponse::Handled;
+            if (request.method == "POST" || request.method == "DELETE") {
+                return httplib::Server::HandlerResponse::Unhandled; // in once withBody has read it
             }
-            return httplib::Server::HandlerResponse::Unhandled;
+            // Other methods' bodies are never read, so what follows one on the connection is not a
+            // request.
+            if (HasBody(request)) {
+                m_deadlines->CloseAfterAnswer();
+            }
+            if (request.method == "GET" || request.method == "HEAD") {
+                m_deadlines->Hold();
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            // The library would read the body of any other method itself, without a limit.
+            response.status = 404;
+            return httplib::Server::HandlerResponse::Handled;
         });
+    server.set_post_routing_handler([this](const auto&, auto&) { m_deadlines->Restart(); });
 
     // Every body is read here, so that the limit holds however it is framed.
-    const auto withBody = [](auto handle) {
-        return [handle](const httplib::Request& request, httplib::Response& response,
-                        const httplib::ContentReader& reader) {
+    const auto withBody = [this](auto handle) {
+        return [this, handle](const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& reader) {
             if (const auto body = ReadBody(reader, response)) {
+                m_deadlines->Hold();
                 handle(request, *body, response);
+            } else {
+                m_deadlines->CloseAfterAnswer();
             }
         };
     };
@@ -369,9 +417,14 @@ void LocalBackend::Route() {
 
     // Called for every answer of 400 or more; those the handlers wrote are left as they are.
     server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request& request, httplib::Response& response) {
+        [this](const httplib::Request& request, httplib::Response& response) {
             if (!response.body.empty()) {
                 return httplib::Server::HandlerResponse::Unhandled;
+            }
+            // Besides a path no handler takes, a bare status is a request that could not be read,
+            // after which the connection's stream is not to be trusted.
+            if (response.status != 404) {
+                m_deadlines->CloseAfterAnswer();
             }
             SendError(response, BareStatusError(response.status), ReportsErrorAsSuccess(request));
             return httplib::Server::HandlerResponse::Handled;
@@ -484,6 +537,7 @@ void LocalBackend::Stop() {
     }
     m_faults.Interrupt();
     m_server->stop();
+    m_deadlines->CloseAll();
     m_thread.join();
 }
 
