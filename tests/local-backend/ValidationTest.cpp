@@ -1,6 +1,7 @@
 // Request validation and the envelope: malformed bodies, member types, Content-Type, unknown
 // operations and X-ReportErrorAsSuccess.
 #include "BackendHarness.hpp"
+#include "RawConnection.hpp"
 #include "local-backend/ApiError.hpp"
 
 #include <fmt/format.h>
@@ -212,6 +213,31 @@ TEST_F(ValidationTest, BodiesOverAMebibyteAre413HoweverTheyAreFramed) {
         }
     }
     EXPECT_EQ(Call("GetUserInventory", json::object(), m_ticket).status, 200);
+}
+
+TEST_F(ValidationTest, AfterARequestItCouldNotReadTheServerClosesTheConnection) {
+    struct Case {
+        std::string request;
+        const char* statusLine;
+    };
+    const Case cases[] = {
+        {"POST /Client/GetUserInventory HTTP/1.1\r\nContent-Type: application/json\r\n"
+         "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
+         "HTTP/1.1 400 "},
+        // A GET's body is not read.
+        {"GET / HTTP/1.1\r\nContent-Length: 18\r\n\r\n", "HTTP/1.1 200 "},
+        {"NOT A REQUEST\r\n\r\n", "HTTP/1.1 400 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        RawConnection connection(Backend().Port(), RawConnection::Layer::Tls);
+        ASSERT_TRUE(connection.Send(c.request));
+        const std::string answer = connection.Receive(std::chrono::milliseconds(500));
+        EXPECT_TRUE(answer.starts_with(c.statusLine)) << answer;
+        // What follows may be the rest of a body: it is not taken for a request.
+        connection.Send("GET / HTTP/1.1\r\n\r\n");
+        EXPECT_EQ(connection.Receive(std::chrono::seconds(1)), "");
+    }
 }
 
 TEST_F(ValidationTest, RequestsTheServerCannotTakeGetAnEnvelopeToo) {
