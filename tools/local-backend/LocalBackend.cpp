@@ -390,13 +390,8 @@ void LocalBackend::Route() {
                          {{"error", "the admin endpoints answer loopback clients only"}});
                 return;
             }
-            try {
-                const AdminReply reply = handler(body);
-                SendJson(response, reply.status, reply.body);
-            } catch (const std::exception&) {
-                LogFailure(request.path, std::current_exception());
-                SendJson(response, 500, {{"error", "internal error"}});
-            }
+            const AdminReply reply = handler(body);
+            SendJson(response, reply.status, reply.body);
         };
     };
     server.Get("/admin/players",
@@ -429,7 +424,7 @@ void LocalBackend::Route() {
             SendError(response, BareStatusError(response.status), ReportsErrorAsSuccess(request));
             return httplib::Server::HandlerResponse::Handled;
         }));
-    // Every handler catches what it expects; this is for the rest.
+    // Every handler answers the errors it expects; any other failure ends here.
     server.set_exception_handler([this](const httplib::Request& request,
                                         httplib::Response& response, std::exception_ptr failure) {
         LogFailure(request.path, failure);
@@ -463,9 +458,6 @@ void LocalBackend::HandleClient(const httplib::Request& request, const std::stri
         SendJson(response, 200, SuccessEnvelope(m_client->Call(operation, body, ticket)));
     } catch (const ApiError& error) {
         SendError(response, error, asSuccess);
-    } catch (const std::exception&) {
-        LogFailure(operation, std::current_exception());
-        SendError(response, errors::Known("InternalServerError"), asSuccess);
     }
 }
 
