@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fmt/format.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -212,6 +214,7 @@ bool LocalBackend::Open(std::string& error) {
         m_listenSocket = socket;
     });
     const std::string& host = m_options.host;
+    errno = 0;
     if (m_options.port == 0) {
         const int port = m_server->bind_to_any_port(host);
         m_port = port > 0 ? static_cast<std::uint16_t>(port) : 0;
@@ -219,9 +222,10 @@ bool LocalBackend::Open(std::string& error) {
         m_port = m_options.port;
     }
     if (m_port == 0) {
-        error = fmt::format("cannot listen on {}:{} (is the port in use, or the address not "
-                            "this machine's?)",
-                            host, m_options.port);
+        // The library leaves the errno of the bind or listen that failed; a host name it could
+        // not resolve leaves none.
+        error = fmt::format("cannot listen on {}:{}: {}", host, m_options.port,
+                            errno != 0 ? std::strerror(errno) : "no such address on this machine");
         return false;
     }
     // The library listens with a backlog of 5, which a burst of connections overflows: the
