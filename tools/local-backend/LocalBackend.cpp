@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
 // Far above any request this API takes; larger bodies, however framed, get 413.
 constexpr std::size_t MAX_BODY_BYTES = 1 << 20;
-// Short, so that Stop is not held up long by a client keeping an idle connection open.
+// Short: an idle connection holds a thread of its own.
 constexpr time_t KEEP_ALIVE_SECONDS = 2;
 constexpr std::size_t KEEP_ALIVE_REQUESTS = 100;
 constexpr std::size_t PLAYER_NAME_MAX = 100;
