@@ -161,6 +161,10 @@ TEST_F(AdminTest, UnusableFaultsAreRefused) {
           json{{"Operation", "GetTitleData"}, {"ErrorCode", 4242}},
           json{{"Operation", "GetTitleData"}, {"Error", "ServiceUnavailable"}, {"HttpStatus", 200}},
           json{{"Operation", "GetTitleData"}, {"Error", "ServiceUnavailable"}, {"HttpStatus", 418}},
+          // 2^32 + 400: not 400 once cut to an int.
+          json{{"Operation", "GetTitleData"},
+               {"Error", "ServiceUnavailable"},
+               {"HttpStatus", 4294967696}},
           json{{"Operation", "GetTitleData"}, {"Error", "ServiceUnavailable"}, {"Count", 0}},
           json{{"Operation", "GetTitleData"}, {"Error", 5}},
           json{{"Operation", "GetTitleData"}, {"ErrorMessage", "only this"}}}) {

@@ -54,11 +54,13 @@ void BackendTest::StopBackend() {
     m_backend.reset();
 }
 
-std::unique_ptr<httplib::SSLClient> BackendTest::Client() {
+std::unique_ptr<httplib::SSLClient> BackendTest::Client(std::chrono::seconds timeout) {
     auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", m_backend->Port());
     client->set_ca_cert_path(m_backend->CertificatePath().string());
     client->enable_server_certificate_verification(true);
-    client->set_read_timeout(std::chrono::seconds(30));
+    client->set_connection_timeout(timeout);
+    client->set_read_timeout(timeout);
+    client->set_write_timeout(timeout);
     return client;
 }
 
@@ -96,6 +98,10 @@ Reply BackendTest::Get(const std::string& path) {
 
 Reply BackendTest::Delete(const std::string& path) {
     return ToReply(Client()->Delete(path));
+}
+
+Reply BackendTest::Send(const httplib::Request& request) {
+    return ToReply(Client()->send(request));
 }
 
 json BackendTest::LoginCustom(const std::string& customId, const json& extra) {

@@ -70,6 +70,8 @@ protected:
                const httplib::Headers& headers = {});
     Reply Get(const std::string& path);
     Reply Delete(const std::string& path);
+    // Any request, as it is given.
+    Reply Send(const httplib::Request& request);
 
     // Logs in with a custom id, creating the account; returns the login's data.
     json LoginCustom(const std::string& customId, const json& extra = json::object());
@@ -77,12 +79,14 @@ protected:
 
     std::vector<std::string> LogLines();
 
+    // A client of the running backend that verifies its certificate and waits `timeout` for it.
+    std::unique_ptr<httplib::SSLClient>
+    Client(std::chrono::seconds timeout = std::chrono::seconds(30));
+
     TempDir m_dir;
     FakeClock m_clock;
 
 private:
-    std::unique_ptr<httplib::SSLClient> Client();
-
     std::unique_ptr<local_backend::LocalBackend> m_backend;
     std::mutex m_logMutex;
     std::vector<std::string> m_log;

@@ -121,10 +121,18 @@ TEST_F(CertificateTest, OwnCertificateAndPlainHttp) {
     StartBackend([](local_backend::Options& options) { options.plainHttp = true; });
     EXPECT_EQ(Backend().Address(), "http://127.0.0.1:" + std::to_string(Backend().Port()));
     EXPECT_TRUE(Backend().CertificatePath().empty());
+    // Several requests on one kept connection, the admin ones seeing the loopback peer.
     httplib::Client plain("127.0.0.1", Backend().Port());
-    const auto result = plain.Get("/");
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->status, 200);
+    plain.set_keep_alive(true);
+    for (int i = 0; i < 3; ++i) {
+        const auto result = plain.Get("/");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+    }
+    const auto seeded =
+        plain.Post("/admin/players", R"({"CustomId": "plain"})", "application/json");
+    ASSERT_TRUE(seeded);
+    EXPECT_EQ(seeded->status, 200) << seeded->body;
 }
 
 TEST_F(CertificateTest, StartFailsClearly) {

@@ -85,10 +85,12 @@ TEST_F(GoogleLoginTest, UnknownGoogleAccountWithoutCreateAccountIsNotFoundAndUse
 }
 
 TEST_F(GoogleLoginTest, SignInRejectsABadBody) {
-    for (const char* body : {"[]", "{\"PlayerName\": 7}", "{\"PlayerName\": \"\"}", "not json"}) {
+    for (const char* body : {"[]", "{\"PlayerName\": 7}", "{\"PlayerName\": \"\"}", "not json",
+                             "{\"PlayerName\": 1e999}"}) {
         const Reply reply = Post("/google/sign-in", body);
         EXPECT_EQ(reply.status, 400) << body;
         EXPECT_TRUE(reply.body.contains("error")) << reply.raw;
+        EXPECT_EQ(reply.contentType, "application/json; charset=utf-8") << body;
     }
     EXPECT_EQ(Post("/google/sign-in", "").status, 200);
 }

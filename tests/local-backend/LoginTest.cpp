@@ -170,7 +170,8 @@ TEST_F(LoginTest, TicketsAreKeptOnlyAsHashesAndNeverLogged) {
     EXPECT_EQ(Call("GetUserInventory", json::object(), ticket).status, 200);
     ExpectError(Call("GetUserInventory", json::object(), ticket + "x"), 401, "InvalidSessionTicket",
                 1100);
-    ExpectInvalidParams(Post("/Client/GetTitleData", "{\"Keys\": " + ticket, "application/json",
+    // Inside an unclosed string, so that the body is malformed whatever the ticket's digits.
+    ExpectInvalidParams(Post("/Client/GetTitleData", "{\"Keys\": [\"" + ticket, "application/json",
                              {{"X-Authorization", ticket}}),
                         "Body");
     StopBackend();

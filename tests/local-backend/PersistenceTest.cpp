@@ -1,7 +1,9 @@
 // Players kept in a data file across restarts, and data files that cannot be used.
 #include "BackendHarness.hpp"
 
+#include <algorithm>
 #include <fstream>
+#include <sqlite3.h>
 
 namespace backend_test {
 namespace {
@@ -38,6 +40,32 @@ TEST_F(PersistenceTest, PlayersSurviveARestartWithADataFile) {
     ExpectError(
         Call("UpdateUserTitleDisplayName", {{"DisplayName", "PERSISTENTE"}}, TicketFor("other")),
         400, "NameNotAvailable", 1058);
+}
+
+TEST_F(PersistenceTest, AStoreThatFailsIsAnInternalServerErrorEnvelope) {
+    StartWithData();
+    LoginCustom("device-1");
+    // Another program holding the write lock makes every write fail.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DataFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const auto& [path, body] :
+         {std::pair{"/Client/LoginWithCustomID",
+                    R"({"TitleId": "LOCAL", "CustomId": "device-2", "CreateAccount": true})"},
+          std::pair{"/admin/players", R"({"CustomId": "device-3"})"}}) {
+        SCOPED_TRACE(path);
+        const Reply reply = Post(path, body);
+        ExpectError(reply, 500, "InternalServerError", 1110);
+        EXPECT_EQ(reply.contentType, "application/json; charset=utf-8");
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const std::vector<std::string> log = LogLines();
+    EXPECT_EQ(std::count_if(
+                  log.begin(), log.end(),
+                  [](const std::string& line) { return line.starts_with("internal error in "); }),
+              2);
+    EXPECT_EQ(LoginCustom("device-2").value("NewlyCreated", false), true);
 }
 
 TEST_F(PersistenceTest, WithoutADataFileARestartForgetsEveryone) {

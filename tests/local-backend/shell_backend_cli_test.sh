@@ -17,14 +17,21 @@ fail() {
     failures=$((failures + 1))
 }
 
-# expect CODE PATTERN -- ARGS...: the run exits with CODE and its output matches PATTERN.
+# expect CODE PATTERN -- ARGS...: the run exits with CODE and its output matches PATTERN; a
+# failure explains itself in one line of its own.
 expect() {
     local code="$1" pattern="$2"
     shift 3
     local output status
     output=$(timeout 20 "$backend" "$@" 2>&1 </dev/null)
     status=$?
-    if [ "$status" -ne "$code" ] || ! grep -qE -- "$pattern" <<<"$output"; then
+    local ok=1
+    { [ "$status" -eq "$code" ] && grep -qE -- "$pattern" <<<"$output"; } || ok=0
+    if [ "$code" -ne 0 ] &&
+        { [ "$(wc -l <<<"$output")" -ne 1 ] || ! grep -q '^shell-backend: ' <<<"$output"; }; then
+        ok=0
+    fi
+    if [ "$ok" -eq 0 ]; then
         fail "shell-backend $* exited $status (want $code); output:"
         echo "$output" | sed 's/^/    /'
     fi
@@ -33,6 +40,7 @@ expect() {
 printf '[currencies]\ngc = 1\n' >"$work/bad-title.toml"
 
 expect 0 'Exit codes' -- --help
+expect 0 '^shell-backend [0-9]+\.[0-9]+\.[0-9]+$' -- --version
 expect 0 'OPERATION:ITEM' -- --help
 expect 2 'not expected|following argument' -- --no-such-option
 expect 2 'port' -- --port seventy
@@ -43,6 +51,11 @@ expect 2 'title' -- --title "$work/missing.toml"
 expect 2 'no Client operation "Nope"' -- --fault Nope:ServiceUnavailable
 expect 2 'OPERATION:ITEM' -- --fault GetUserInventory
 expect 1 'currency code "gc"' -- --title "$work/bad-title.toml" --cert-dir "$work/certs"
+expect 1 'data file' -- --data "$work/no-such-folder/players.db" --cert-dir "$work/certs"
+expect 1 'not a database' -- --data "$work/bad-title.toml" --cert-dir "$work/certs"
+expect 1 'certificate folder' -- --cert-dir /proc/no-such-folder
+expect 1 'cannot use the TLS certificate' -- --tls-cert "$work/bad-title.toml" --tls-key "$work/bad-title.toml"
+expect 1 'cannot listen' -- --host 203.0.113.1 --cert-dir "$work/certs"
 
 # A server on a free port; its first line names the address, the second the certificate.
 mkdir -p "$work/data"

@@ -88,16 +88,17 @@ std::optional<std::pair<std::string, Fault>> Faults::FromJson(const nlohmann::js
             error = "ErrorCode must be a positive number";
             return std::nullopt;
         }
-        const int httpStatus = static_cast<int>(status.value_or(known ? known->httpStatus : 400));
-        if (httpStatus < 400 || !StatusWord(httpStatus)) {
+        const std::int64_t httpStatus = status.value_or(known ? known->httpStatus : 400);
+        if (httpStatus < 400 || httpStatus > 599 || !StatusWord(static_cast<int>(httpStatus))) {
             error = fmt::format("HttpStatus {} is not one this server answers with (400, 401, "
-                                "403, 404, 429, 500, 502, 503, 504)",
+                                "403, 404, 413 to 416, 429, 500, 502, 503, 504)",
                                 httpStatus);
             return std::nullopt;
         }
-        fault.error = ApiError{httpStatus, name.value_or(known ? known->name : ""),
-                               static_cast<int>(code.value_or(known ? known->errorCode : 0)),
-                               message.value_or(known ? known->message : *name), nullptr};
+        fault.error =
+            ApiError{static_cast<int>(httpStatus), name.value_or(known ? known->name : ""),
+                     static_cast<int>(code.value_or(known ? known->errorCode : 0)),
+                     message.value_or(known ? known->message : *name), nullptr};
     } else if (message || status) {
         error = "ErrorMessage and HttpStatus need an Error or ErrorCode";
         return std::nullopt;

@@ -4,17 +4,22 @@
 #include "local-backend/ApiError.hpp"
 #include "local-backend/Certificate.hpp"
 #include "local-backend/ClientApi.hpp"
+#include "local-backend/ConnectionDeadlines.hpp"
 #include "local-backend/GoogleSignIn.hpp"
+#include "local-backend/PlainServer.hpp"
 #include "local-backend/PlayerStore.hpp"
 #include "local-backend/RequestReader.hpp"
 #include "local-backend/StaticImages.hpp"
 #include "local-backend/TitleConfig.hpp"
+#include "local-backend/WorkerPool.hpp"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fmt/format.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -28,12 +33,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
-// Far above any request this API takes; larger bodies get 413 before a handler sees them.
+// Far above any request this API takes; larger bodies, however framed, get 413.
 constexpr std::size_t MAX_BODY_BYTES = 1 << 20;
-// Short, so that Stop is not held up long by a client keeping an idle connection open.
+// Short: an idle connection holds a thread of its own.
 constexpr time_t KEEP_ALIVE_SECONDS = 2;
 constexpr std::size_t KEEP_ALIVE_REQUESTS = 100;
 constexpr std::size_t PLAYER_NAME_MAX = 100;
+// Connections served at once, each on its own thread; more wait their turn. Each takes two file
+// descriptors (see ConnectionDeadlines), which keeps them under the usual limit of 1024.
+constexpr std::size_t MAX_WORKERS = 256;
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -83,6 +91,59 @@ std::string Printable(std::string_view text) {
         out += "...";
     }
     return out;
+}
+
+// The envelope for an answer that has only a status: the library's own (a request it could not
+// read, a path no handler takes) or a handler's bare one.
+ApiError BareStatusError(int status) {
+    if (status == 404) {
+        return errors::Known("InvalidAPIEndpoint");
+    }
+    if (status >= 500) {
+        return errors::Known("InternalServerError");
+    }
+    ApiError error = errors::Known("InvalidRequest");
+    error.httpStatus = StatusWord(status) ? status : 400;
+    if (status == 413) {
+        error.errorMessage = fmt::format("The request body is over {} bytes", MAX_BODY_BYTES);
+    }
+    return error;
+}
+
+// The body, however it is framed, with any Content-Encoding undone; nullopt, with the answer's
+// status set, when it is over MAX_BODY_BYTES or cannot be read. A body over the limit is read to
+// its end and dropped, so that a client still sending it hears the answer.
+std::optional<std::string> ReadBody(const httplib::ContentReader& reader,
+                                    httplib::Response& response) {
+    std::string body;
+    bool tooLarge = false;
+    const bool read = reader([&](const char* data, std::size_t size) {
+        tooLarge = tooLarge || size > MAX_BODY_BYTES - body.size();
+        if (!tooLarge) {
+            body.append(data, size);
+        }
+        return true;
+    });
+    if (read && !tooLarge) {
+        return body;
+    }
+    // The library has set 413 for a Content-Length over the limit, 400 for a broken framing.
+    response.status = tooLarge ? 413 : std::max(response.status, 400);
+    return std::nullopt;
+}
+
+// Whether the request carries a body, which only the POST and DELETE routes read.
+bool HasBody(const httplib::Request& request) {
+    return request.has_header("Transfer-Encoding") ||
+           request.get_header_value<std::uint64_t>("Content-Length") > 0;
+}
+
+// A TLS connection starts with its handshake, on the thread that serves it.
+void NoteHandshakeStart(const SSL* ssl, int where, int) {
+    if (where & SSL_CB_HANDSHAKE_START) {
+        static_cast<ConnectionDeadlines*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)))
+            ->Begin(SSL_get_fd(ssl));
+    }
 }
 
 std::string AddressHost(const std::string& host) {
@@ -137,6 +198,7 @@ bool LocalBackend::Open(std::string& error) {
         m_title = std::make_unique<TitleConfig>(TitleConfig::BuiltIn());
     }
     m_store = PlayerStore::Open(m_options.dataFile, error);
+    m_deadlines = std::make_unique<ConnectionDeadlines>(m_options.requestDeadline);
     if (!m_store || !MakeServer(error)) {
         return false;
     }
@@ -145,12 +207,14 @@ bool LocalBackend::Open(std::string& error) {
     // instead of finding it in use; SO_REUSEADDR alone still allows a quick restart. Without
     // TCP_NODELAY (which accepted connections inherit) a reply's body, written after its
     // headers, waits for the client's delayed acknowledgement: about 40 ms a call.
-    m_server->set_socket_options([](int socket) {
+    m_server->set_socket_options([this](int socket) {
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        m_listenSocket = socket;
     });
     const std::string& host = m_options.host;
+    errno = 0;
     if (m_options.port == 0) {
         const int port = m_server->bind_to_any_port(host);
         m_port = port > 0 ? static_cast<std::uint16_t>(port) : 0;
@@ -158,11 +222,15 @@ bool LocalBackend::Open(std::string& error) {
         m_port = m_options.port;
     }
     if (m_port == 0) {
-        error = fmt::format("cannot listen on {}:{} (is the port in use, or the address not "
-                            "this machine's?)",
-                            host, m_options.port);
+        // The library leaves the errno of the bind or listen that failed; a host name it could
+        // not resolve leaves none.
+        error = fmt::format("cannot listen on {}:{}: {}", host, m_options.port,
+                            errno != 0 ? std::strerror(errno) : "no such address on this machine");
         return false;
     }
+    // The library listens with a backlog of 5, which a burst of connections overflows: the
+    // kernel then drops the next ones, which try again only a second later.
+    listen(m_listenSocket, SOMAXCONN);
     m_address = fmt::format("{}://{}:{}", m_options.plainHttp ? "http" : "https", AddressHost(host),
                             m_port);
     *m_title = m_title->WithBase(m_address);
@@ -196,7 +264,7 @@ bool LocalBackend::Open(std::string& error) {
 
 bool LocalBackend::MakeServer(std::string& error) {
     if (m_options.plainHttp) {
-        m_server = std::make_unique<httplib::Server>();
+        m_server = std::make_unique<PlainServer>(*m_deadlines);
         return true;
     }
     if (m_options.tlsCert.has_value() != m_options.tlsKey.has_value()) {
@@ -235,6 +303,11 @@ bool LocalBackend::MakeServer(std::string& error) {
                             key.string());
         return false;
     }
+    SSL_CTX* context = server->ssl_context();
+    // A renegotiation would be a handshake in the middle of a connection's deadline.
+    SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
+    SSL_CTX_set_app_data(context, m_deadlines.get());
+    SSL_CTX_set_info_callback(context, NoteHandshakeStart);
     m_certPath = cert;
     m_server = std::move(server);
     return true;
@@ -246,14 +319,61 @@ void LocalBackend::Route() {
     server.set_keep_alive_timeout(KEEP_ALIVE_SECONDS);
     // A client makes a handful of calls in a row at start-up; one connection serves them all.
     server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
-    server.set_logger(
-        [this](const auto& request, const auto& response) { Log(request, response); });
-
-    server.Post(R"(/Client/([A-Za-z0-9_]+))",
-                [this](const auto& request, auto& response) { HandleClient(request, response); });
-    server.Post("/google/sign-in", [this](const auto& request, auto& response) {
-        HandleGoogleSignIn(request, response);
+    // One thread per connection, so that slow clients cannot hold every worker.
+    server.new_task_queue = [this] {
+        return new WorkerPool(MAX_WORKERS, [this] { m_deadlines->End(); });
+    };
+    server.set_logger([this](const auto& request, const auto& response) {
+        m_deadlines->Answered();
+        Log(request, response);
     });
+    server.set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) {
+            // Answers are whole: a range past the end of one would leave a bare 416 that no error
+            // handler sees. The library owns the request, which is not const.
+            const_cast<httplib::Request&>(request).ranges.clear();
+            if (request.method == "POST" || request.method == "DELETE") {
+                return httplib::Server::HandlerResponse::Unhandled; // in once withBody has read it
+            }
+            // Other methods' bodies are never read, so what follows one on the connection is not a
+            // request.
+            if (HasBody(request)) {
+                m_deadlines->CloseAfterAnswer();
+            }
+            if (request.method == "GET" || request.method == "HEAD") {
+                m_deadlines->Hold();
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            // The library would read the body of any other method itself, without a limit.
+            response.status = 404;
+            return httplib::Server::HandlerResponse::Handled;
+        });
+    server.set_post_routing_handler([this](const auto&, auto&) { m_deadlines->Restart(); });
+
+    // Every body is read here, so that the limit holds however it is framed.
+    const auto withBody = [this](auto handle) {
+        return [this, handle](const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& reader) {
+            if (const auto body = ReadBody(reader, response)) {
+                m_deadlines->Hold();
+                handle(request, *body, response);
+            } else {
+                m_deadlines->CloseAfterAnswer();
+            }
+        };
+    };
+    const auto noBody = [](auto handle) {
+        return [handle](const httplib::Request& request, httplib::Response& response) {
+            handle(request, std::string(), response);
+        };
+    };
+    server.Post(R"(/Client/([A-Za-z0-9_]+))",
+                withBody([this](const auto& request, const auto& body, auto& response) {
+                    HandleClient(request, body, response);
+                }));
+    server.Post("/google/sign-in", withBody([this](const auto&, const auto& body, auto& response) {
+                    HandleGoogleSignIn(body, response);
+                }));
     server.Get("/", [](const auto&, auto& response) {
         response.set_content("shell-backend: PlayFab Client API subset for local play\n",
                              "text/plain; charset=utf-8");
@@ -267,53 +387,57 @@ void LocalBackend::Route() {
     });
 
     const auto admin = [this](auto handler) {
-        return [this, handler](const httplib::Request& request, httplib::Response& response) {
+        return [this, handler](const httplib::Request& request, const std::string& body,
+                               httplib::Response& response) {
             if (!IsLoopbackAddress(request.remote_addr)) {
                 SendJson(response, 403,
                          {{"error", "the admin endpoints answer loopback clients only"}});
                 return;
             }
-            try {
-                const AdminReply reply = handler(request);
-                SendJson(response, reply.status, reply.body);
-            } catch (const std::exception& failure) {
-                if (m_options.log) {
-                    m_options.log(
-                        fmt::format("internal error in {}: {}", request.path, failure.what()));
-                }
-                SendJson(response, 500, {{"error", "internal error"}});
-            }
+            const AdminReply reply = handler(body);
+            SendJson(response, reply.status, reply.body);
         };
     };
-    server.Get("/admin/players", admin([this](const auto&) { return m_admin->ListPlayers(); }));
+    server.Get("/admin/players",
+               noBody(admin([this](const auto&) { return m_admin->ListPlayers(); })));
     server.Post("/admin/players",
-                admin([this](const auto& request) { return m_admin->UpsertPlayer(request.body); }));
-    server.Get("/admin/faults", admin([this](const auto&) { return m_admin->ListFaults(); }));
+                withBody(admin([this](const auto& body) { return m_admin->UpsertPlayer(body); })));
+    server.Get("/admin/faults",
+               noBody(admin([this](const auto&) { return m_admin->ListFaults(); })));
     server.Post("/admin/faults",
-                admin([this](const auto& request) { return m_admin->SetFault(request.body); }));
-    server.Delete("/admin/faults", admin([this](const auto&) { return m_admin->ClearFaults(); }));
+                withBody(admin([this](const auto& body) { return m_admin->SetFault(body); })));
+    server.Delete("/admin/faults",
+                  withBody(admin([this](const auto&) { return m_admin->ClearFaults(); })));
+    // Any other path: its body too is read within the limit before the 404.
+    const auto nowhere =
+        withBody([](const auto&, const auto&, auto& response) { response.status = 404; });
+    server.Post(".*", nowhere);
+    server.Delete(".*", nowhere);
 
     // Called for every answer of 400 or more; those the handlers wrote are left as they are.
     server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request& request, httplib::Response& response) {
+        [this](const httplib::Request& request, httplib::Response& response) {
             if (!response.body.empty()) {
                 return httplib::Server::HandlerResponse::Unhandled;
             }
-            if (response.status == 404 && request.path.starts_with("/Client/")) {
-                SendError(response, errors::Known("InvalidAPIEndpoint"),
-                          ReportsErrorAsSuccess(request));
-            } else {
-                response.set_content(fmt::format("HTTP {}\n", response.status), "text/plain");
+            // Besides a path no handler takes, a bare status is a request that could not be read,
+            // after which the connection's stream is not to be trusted.
+            if (response.status != 404) {
+                m_deadlines->CloseAfterAnswer();
             }
+            SendError(response, BareStatusError(response.status), ReportsErrorAsSuccess(request));
             return httplib::Server::HandlerResponse::Handled;
         }));
-    server.set_exception_handler([](const auto&, auto& response, std::exception_ptr) {
-        response.status = 500;
-        response.set_content("internal error\n", "text/plain");
+    // Every handler answers the errors it expects; any other failure ends here.
+    server.set_exception_handler([this](const httplib::Request& request,
+                                        httplib::Response& response, std::exception_ptr failure) {
+        LogFailure(request.path, failure);
+        SendError(response, errors::Known("InternalServerError"), ReportsErrorAsSuccess(request));
     });
 }
 
-void LocalBackend::HandleClient(const httplib::Request& request, httplib::Response& response) {
+void LocalBackend::HandleClient(const httplib::Request& request, const std::string& body,
+                                httplib::Response& response) {
     const std::string operation = request.matches[1].str();
     const bool asSuccess = ReportsErrorAsSuccess(request);
     try {
@@ -335,23 +459,17 @@ void LocalBackend::HandleClient(const httplib::Request& request, httplib::Respon
         if (request.has_header("X-Authorization")) {
             ticket = request.get_header_value("X-Authorization");
         }
-        SendJson(response, 200, SuccessEnvelope(m_client->Call(operation, request.body, ticket)));
+        SendJson(response, 200, SuccessEnvelope(m_client->Call(operation, body, ticket)));
     } catch (const ApiError& error) {
         SendError(response, error, asSuccess);
-    } catch (const std::exception& failure) {
-        if (m_options.log) {
-            m_options.log(fmt::format("internal error in {}: {}", operation, failure.what()));
-        }
-        SendError(response, errors::Known("InternalServerError"), asSuccess);
     }
 }
 
-void LocalBackend::HandleGoogleSignIn(const httplib::Request& request,
-                                      httplib::Response& response) {
+void LocalBackend::HandleGoogleSignIn(const std::string& body, httplib::Response& response) {
     std::string playerName = m_options.playerName;
     try {
-        const nlohmann::json body = ParseBody(request.body);
-        RequestReader reader(body);
+        const nlohmann::json request = ParseBody(body);
+        RequestReader reader(request);
         if (auto name = reader.String("PlayerName", Need::Optional, 1, PLAYER_NAME_MAX)) {
             playerName = std::move(*name);
         }
@@ -387,6 +505,20 @@ void LocalBackend::Log(const httplib::Request& request, const httplib::Response&
     m_options.log(line);
 }
 
+void LocalBackend::LogFailure(const std::string& where, std::exception_ptr failure) const {
+    if (!m_options.log) {
+        return;
+    }
+    std::string what = "an exception of unknown type";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& exception) {
+        what = exception.what();
+    } catch (...) {
+    }
+    m_options.log(fmt::format("internal error in {}: {}", Printable(where), Printable(what)));
+}
+
 std::string LocalBackend::Address() const {
     return m_address;
 }
@@ -401,6 +533,7 @@ void LocalBackend::Stop() {
     }
     m_faults.Interrupt();
     m_server->stop();
+    m_deadlines->CloseAll();
     m_thread.join();
 }
 

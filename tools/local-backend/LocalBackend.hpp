@@ -8,7 +8,9 @@
 #include "local-backend/Time.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,6 +28,7 @@ namespace local_backend {
 
 class AdminApi;
 class ClientApi;
+class ConnectionDeadlines;
 class GoogleSignIn;
 class PlayerStore;
 struct TitleConfig;
@@ -50,6 +53,10 @@ struct Options {
     // Receives one line per request (method, path, outcome) from the server's threads; nothing
     // is logged when empty.
     std::function<void(const std::string& line)> log;
+    // How long a client has to send a request's headers and body, from connecting (the TLS
+    // handshake included) or from the previous answer, and to take an answer; past it the
+    // connection is closed.
+    std::chrono::milliseconds requestDeadline{10'000};
 };
 
 // The folder of `dataFile` when given, else $XDG_DATA_HOME/shell-backend, else
@@ -81,9 +88,11 @@ private:
     bool Open(std::string& error);
     bool MakeServer(std::string& error);
     void Route();
-    void HandleClient(const httplib::Request& request, httplib::Response& response);
-    void HandleGoogleSignIn(const httplib::Request& request, httplib::Response& response);
+    void HandleClient(const httplib::Request& request, const std::string& body,
+                      httplib::Response& response);
+    void HandleGoogleSignIn(const std::string& body, httplib::Response& response);
     void Log(const httplib::Request& request, const httplib::Response& response) const;
+    void LogFailure(const std::string& where, std::exception_ptr failure) const;
 
     Options m_options;
     Clock m_clock;
@@ -93,9 +102,12 @@ private:
     Faults m_faults;
     std::unique_ptr<ClientApi> m_client;
     std::unique_ptr<AdminApi> m_admin;
+    // Outlives the server, whose threads report to it until they end.
+    std::unique_ptr<ConnectionDeadlines> m_deadlines;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     std::atomic<bool> m_listenEnded{false};
+    int m_listenSocket = -1; // the server's, as its socket options saw it
     std::uint16_t m_port = 0;
     std::string m_address;
     std::filesystem::path m_certPath;

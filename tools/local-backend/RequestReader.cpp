@@ -18,9 +18,9 @@ nlohmann::json ParseBody(std::string_view body) {
         // The library's own message quotes the input, which may hold a ticket.
         throw errors::InvalidParams(
             "Body", fmt::format("The body is not valid JSON (stopped at byte {}).", error.byte));
-    } catch (const nlohmann::json::out_of_range&) {
-        // A number beyond a double's range; this message too would quote the input.
-        throw errors::InvalidParams("Body", "The body holds a number too large to read.");
+    } catch (const nlohmann::json::exception&) {
+        // Well-formed text the reader still refuses, such as a number beyond a double's range.
+        throw errors::InvalidParams("Body", "The body holds a value that cannot be read.");
     }
     if (!parsed.is_object()) {
         throw errors::InvalidParams("Body", "The body must be a JSON object.");

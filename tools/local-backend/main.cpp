@@ -6,8 +6,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fmt/format.h>
+#include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 
 namespace {
 
@@ -23,6 +25,20 @@ constexpr const char* FAULT_HELP =
     "  LoginWithCustomID:InternalServerError,count=2\n"
     "  GetTitleData:Throttled,code=1199,status=429,message=Slow down";
 
+// A message as one line of its own, whatever it holds.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "shell-backend: %s\n", OneLine(message).c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +48,11 @@ int main(int argc, char** argv) {
                  "until SIGINT or SIGTERM.\n\n"
                  "Exit codes: 0 stopped by a signal, 1 cannot start, 2 bad usage.",
                  "shell-backend"};
+    cli.set_version_flag("--version", "shell-backend " SHELL_BACKEND_VERSION,
+                         "Print the version and exit");
+    cli.failure_message([](const CLI::App*, const CLI::Error& error) {
+        return "shell-backend: " + OneLine(error.what()) + " (see --help)\n";
+    });
     local_backend::Options options;
     std::string dataFile;
     std::string certDir;
@@ -75,7 +96,7 @@ int main(int argc, char** argv) {
         std::string error;
         auto fault = local_backend::Faults::FromOption(text, error);
         if (!fault) {
-            std::fprintf(stderr, "shell-backend: %s\n", error.c_str());
+            Fail(error);
             return BAD_USAGE;
         }
         faults.push_back(std::move(*fault));
@@ -110,9 +131,14 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     std::string error;
-    auto backend = local_backend::LocalBackend::Start(options, error);
+    std::unique_ptr<local_backend::LocalBackend> backend;
+    try {
+        backend = local_backend::LocalBackend::Start(options, error);
+    } catch (const std::exception& failure) {
+        error = fmt::format("cannot start: {}", failure.what());
+    }
     if (!backend) {
-        std::fprintf(stderr, "shell-backend: %s\n", error.c_str());
+        Fail(error);
         return CANNOT_START;
     }
     for (auto& [operation, fault] : faults) {
