@@ -196,6 +196,8 @@ TEST_F(LoginTest, LogHasOneLinePerRequestWithItsOutcome) {
     Call("GetUserInventory", json::object(), "", {{"X-ReportErrorAsSuccess", "true"}});
     Get("/static/nothing.png");
     Post("/Client/Get%0AUserInventory", "{}");
+    // A line is written once its answer has gone out; stopping waits for the last one.
+    StopBackend();
     EXPECT_EQ(LogLines(), (std::vector<std::string>{
                               "POST /Client/LoginWithCustomID 200",
                               "POST /Client/GetUserInventory 401 NotAuthenticated",
