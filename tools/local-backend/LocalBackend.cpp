@@ -6,6 +6,7 @@
 #include "local-backend/ClientApi.hpp"
 #include "local-backend/ConnectionDeadlines.hpp"
 #include "local-backend/GoogleSignIn.hpp"
+#include "local-backend/MemoryStream.hpp"
 #include "local-backend/PlainServer.hpp"
 #include "local-backend/PlayerStore.hpp"
 #include "local-backend/RequestReader.hpp"
@@ -155,6 +156,14 @@ std::string AddressHost(const std::string& host) {
     }
     return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
+
+// The library's step that reads one request from a connection and writes its answer is
+// protected; naming it through a derived class is how C++ lets code outside reach it.
+struct RequestStep : httplib::Server {
+    static bool Answer(httplib::Server& server, httplib::Stream& stream, bool& closed) {
+        return (server.*&RequestStep::process_request)(stream, false, closed, {});
+    }
+};
 
 } // namespace
 
@@ -525,6 +534,14 @@ std::string LocalBackend::Address() const {
 
 void LocalBackend::SetFault(const std::string& operation, Fault fault) {
     m_faults.Set(operation, std::move(fault));
+}
+
+std::string LocalBackend::AnswerRaw(std::string_view requests) {
+    MemoryStream stream(requests);
+    bool closed = false;
+    while (!closed && !stream.AtEnd() && RequestStep::Answer(*m_server, stream, closed)) {
+    }
+    return stream.Written();
 }
 
 void LocalBackend::Stop() {

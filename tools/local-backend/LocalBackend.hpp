@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace httplib {
@@ -82,6 +83,12 @@ public:
 
     // Ends serving and waits for the threads; requests held by a fault's delay end at once.
     void Stop();
+
+    // Answers raw HTTP requests (one or more in a row, as on one connection) as the server does
+    // for a client on loopback, but on the calling thread and without a socket; returns the raw
+    // answers. It still answers after Stop, when a fault's delay ends at once. For fuzzing and
+    // tests of the whole request path.
+    std::string AnswerRaw(std::string_view requests);
 
 private:
     explicit LocalBackend(Options options);
