@@ -7,7 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    std::string error;
-    (void)app::ScriptRunner::Parse(in, "fuzz.script", error);
+    (void)app::ScriptRunner::Parse(in, "fuzz.script");
     return 0;
 }

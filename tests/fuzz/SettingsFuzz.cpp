@@ -31,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::perror("writing the settings file");
         std::abort();
     }
-    std::string error;
-    (void)app::Settings::Load("/proc/self/fd/" + std::to_string(fd), error);
+    (void)app::Settings::Load("/proc/self/fd/" + std::to_string(fd));
     return 0;
 }

@@ -8,16 +8,15 @@
 #include <string>
 
 using Project::Shared::Scripts::UserData;
-using Project::Shared::Scripts::Structs::UserStruct;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    UserStruct record;
-    if (!UserData::FromJson(std::string(reinterpret_cast<const char*>(data), size), record)) {
+    const auto record = UserData::FromJson(std::string(reinterpret_cast<const char*>(data), size));
+    if (!record) {
         return 0;
     }
-    const std::string written = UserData::ToJson(record);
-    UserStruct again;
-    if (!UserData::FromJson(written, again) || UserData::ToJson(again) != written) {
+    const std::string written = UserData::ToJson(*record);
+    const auto again = UserData::FromJson(written);
+    if (!again || UserData::ToJson(*again) != written) {
         std::fprintf(stderr, "does not read back: %s\n", written.c_str());
         std::abort();
     }

@@ -395,9 +395,9 @@ void LocalBackend::Route() {
         }
     });
 
-    const auto admin = [this](auto handler) {
-        return [this, handler](const httplib::Request& request, const std::string& body,
-                               httplib::Response& response) {
+    const auto admin = [](auto handler) {
+        return [handler](const httplib::Request& request, const std::string& body,
+                         httplib::Response& response) {
             if (!IsLoopbackAddress(request.remote_addr)) {
                 SendJson(response, 403,
                          {{"error", "the admin endpoints answer loopback clients only"}});
