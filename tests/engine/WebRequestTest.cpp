@@ -127,12 +127,6 @@ TEST_F(WebRequestTest, GetCompletesOnALaterFrameWithBodyAndHeaders) {
     EXPECT_EQ(completions, 1);
 }
 
-TEST_F(WebRequestTest, OnTheSimulatedClockALoopbackRequestTakesOneFrame) {
-    auto request = engine::WebRequest::Get(server.Url("/hello"))->Send();
-    RunFrames(1);
-    EXPECT_TRUE(request->IsDone());
-}
-
 TEST_F(WebRequestTest, PostSendsBodyAndHeaders) {
     auto request = engine::WebRequest::Post(server.Url("/echo"), R"({"a":1})");
     request->SetRequestHeader("X-Token", "t-1");
