@@ -82,13 +82,20 @@ std::string RawConnection::Receive(std::chrono::milliseconds wait) {
 
 bool RawConnection::ClosedWithin(std::chrono::milliseconds wait) {
     const auto end = std::chrono::steady_clock::now() + wait;
+    // The bytes are read past TLS and dropped: SSL_read would block on a record that carries no
+    // data (a session ticket) until the server gives up on the connection. At least one read, so
+    // that a wait of 0 still hears a close that has already come.
     while (m_open && !m_closed) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        pollfd ready{m_socket, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(std::max<long>(left.count(), 0))) <= 0) {
             break;
         }
-        Receive(left);
+        char buffer[4096];
+        if (recv(m_socket, buffer, sizeof buffer, 0) <= 0) {
+            m_closed = true;
+        }
     }
     return m_closed;
 }

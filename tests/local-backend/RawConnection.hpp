@@ -26,7 +26,8 @@ public:
     bool Send(std::string_view bytes);
     // Reads until the server closes the connection or `wait` passes with nothing more to read.
     std::string Receive(std::chrono::milliseconds wait);
-    // Whether the server closed the connection within `wait`; what it sent before is dropped.
+    // Whether the server closed the connection within `wait`; what it sent before is dropped, and
+    // a TLS connection can send but no longer receive.
     bool ClosedWithin(std::chrono::milliseconds wait);
 
 private:
