@@ -42,7 +42,9 @@ public:
         return Load<T>(path, false);
     }
 
-    // Makes the JSON type T loadable before its first `Load<T>` (for loads through a base).
+    // Makes type T loadable before its first `Load<T>` (for loads through a base). A file type
+    // names its `FILE_EXTENSIONS` and gives a static `FromFile(const std::filesystem::path&)`
+    // that logs its own error line and returns null on failure.
     template <class T>
     static void RegisterType() {
         if constexpr (requires {
@@ -52,6 +54,16 @@ public:
             RegisterJsonType(std::string(T::TYPE_NAME), [](const nlohmann::json& json) {
                 return std::shared_ptr<Asset>(T::FromJson(json));
             });
+        }
+        if constexpr (requires {
+                          T::FILE_EXTENSIONS;
+                          T::FromFile(std::filesystem::path());
+                      }) {
+            for (std::string_view extension : T::FILE_EXTENSIONS) {
+                RegisterFileLoader(std::string(extension), [](const std::filesystem::path& file) {
+                    return std::shared_ptr<Asset>(T::FromFile(file));
+                });
+            }
         }
     }
 

@@ -1,0 +1,114 @@
+#include "engine/AudioClip.hpp"
+
+#include "engine/Log.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <samplerate.h>
+#include <sndfile.h>
+#include <string>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+struct SndFileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+
+// libsndfile plays what is there of a cut-off WAV and only notes in its log that the data
+// chunk "should be" shorter than its header says; a clip cut off like that is a broken asset.
+bool ClaimsMoreDataThanItHolds(SNDFILE* sound) {
+    std::string log(4096, '\0');
+    sf_command(sound, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    for (std::size_t line = 0; line < log.size() && log[line] != '\0';) {
+        const std::size_t end = std::min(log.find('\n', line), log.size());
+        const std::string_view text(log.data() + line, end - line);
+        if (text.starts_with("data") && text.find("should be") != std::string_view::npos) {
+            return true;
+        }
+        line = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+Result<std::shared_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, SndFileCloser> sound(sf_open(name.c_str(), SFM_READ, &info));
+    if (!sound) {
+        return Failure{"AudioClip: " + name +
+                       " is not a readable sound file: " + sf_strerror(nullptr)};
+    }
+    if (info.channels != 1 && info.channels != 2) {
+        return Failure{"AudioClip: " + name + " has " + std::to_string(info.channels) +
+                       " channels; only mono and stereo are played"};
+    }
+    if (info.frames <= 0 || info.samplerate <= 0) {
+        return Failure{"AudioClip: " + name + " holds no samples"};
+    }
+    if (ClaimsMoreDataThanItHolds(sound.get())) {
+        return Failure{"AudioClip: " + name + " is truncated: its header promises more samples " +
+                       "than the file holds"};
+    }
+    std::vector<float> read(static_cast<std::size_t>(info.frames) * info.channels);
+    const sf_count_t got = sf_readf_float(sound.get(), read.data(), info.frames);
+    if (got != info.frames) {
+        return Failure{"AudioClip: " + name + " is truncated: " + std::to_string(got) + " of " +
+                       std::to_string(info.frames) + " frames could be read"};
+    }
+
+    std::vector<float> stereo;
+    if (info.channels == 2) {
+        stereo = std::move(read);
+    } else {
+        stereo.reserve(read.size() * 2);
+        for (float sample : read) {
+            stereo.push_back(sample);
+            stereo.push_back(sample);
+        }
+    }
+    if (info.samplerate != SAMPLE_RATE) {
+        const double ratio = static_cast<double>(SAMPLE_RATE) / info.samplerate;
+        std::vector<float> converted(
+            static_cast<std::size_t>(std::ceil(static_cast<double>(info.frames) * ratio) + 1) *
+            CHANNELS);
+        SRC_DATA data{};
+        data.data_in = stereo.data();
+        data.input_frames = static_cast<long>(info.frames);
+        data.data_out = converted.data();
+        data.output_frames = static_cast<long>(converted.size() / CHANNELS);
+        data.end_of_input = 1;
+        data.src_ratio = ratio;
+        if (const int error = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, CHANNELS); error != 0) {
+            return Failure{"AudioClip: cannot convert " + name +
+                           " to 48 kHz: " + src_strerror(error)};
+        }
+        converted.resize(static_cast<std::size_t>(data.output_frames_gen) * CHANNELS);
+        stereo = std::move(converted);
+    }
+    if (stereo.empty()) {
+        return Failure{"AudioClip: " + name + " holds no samples"};
+    }
+    return FromSamples(std::move(stereo));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file) {
+    auto clip = Load(file);
+    if (!clip) {
+        Log::Error(clip.Error());
+        return nullptr;
+    }
+    return std::move(clip).Value();
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved) {
+    auto clip = std::make_shared<AudioClip>();
+    interleaved.resize(interleaved.size() / CHANNELS * CHANNELS);
+    clip->m_samples = std::move(interleaved);
+    return clip;
+}
+
+} // namespace engine

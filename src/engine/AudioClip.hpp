@@ -1,0 +1,43 @@
+// A sound clip decoded into memory: read once from a WAV, OGG or FLAC file, mono or stereo at any
+// sample rate, and held as 48 kHz interleaved stereo float so that the mix never converts.
+//
+// Main thread for loading; the samples are immutable afterwards and may be read by any thread.
+// Not supported: streaming, more than two channels, editing the samples after load.
+#pragma once
+
+#include "engine/Asset.hpp"
+#include "engine/Result.hpp"
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class AudioClip : public Asset {
+public:
+    static constexpr int SAMPLE_RATE = 48000;
+    static constexpr int CHANNELS = 2;
+    // What `Resources::Load<AudioClip>` looks for under the assets folder.
+    static constexpr std::array<std::string_view, 3> FILE_EXTENSIONS{"wav", "ogg", "flac"};
+
+    // Fails, naming the file, when it is not readable audio, is truncated or holds no samples.
+    static Result<std::shared_ptr<AudioClip>> Load(const std::filesystem::path& file);
+    // As `Load`, for the resources: a failure is one error line and an absent clip.
+    static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file);
+    // A clip from samples already at 48 kHz stereo (generated sounds, tests).
+    static std::shared_ptr<AudioClip> FromSamples(std::vector<float> interleaved);
+
+    // Frames of two samples each.
+    std::size_t Frames() const { return m_samples.size() / CHANNELS; }
+    double Length() const { return static_cast<double>(Frames()) / SAMPLE_RATE; }
+    const std::vector<float>& Samples() const { return m_samples; }
+
+private:
+    std::vector<float> m_samples;
+};
+
+} // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/AudioClip.hpp"
+
+#include "engine/Resources.hpp"
+#include "support/EngineTest.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <sndfile.h>
+
+namespace {
+
+class AudioClipTest : public testing_support::EngineTest {
+protected:
+    ~AudioClipTest() override { engine::Resources::SetRoot(m_previousRoot); }
+
+    // A sine of `hz` at amplitude 0.5 in every channel.
+    std::filesystem::path WriteClip(const std::string& name, int format, int rate, int channels,
+                                    int frames, double hz = 440) {
+        const auto file = DataDir() / name;
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = channels;
+        info.format = format;
+        SNDFILE* sound = sf_open(file.string().c_str(), SFM_WRITE, &info);
+        EXPECT_NE(sound, nullptr) << sf_strerror(nullptr);
+        std::vector<float> samples;
+        for (int i = 0; i < frames; ++i) {
+            for (int c = 0; c < channels; ++c) {
+                samples.push_back(static_cast<float>(0.5 * std::sin(2 * M_PI * hz * i / rate)));
+            }
+        }
+        sf_writef_float(sound, samples.data(), frames);
+        sf_close(sound);
+        return file;
+    }
+
+private:
+    std::filesystem::path m_previousRoot = engine::Resources::Root();
+};
+
+TEST_F(AudioClipTest, DecodesToStereoAt48kHzWithItsLength) {
+    struct Case {
+        const char* name;
+        int format;
+        int rate;
+        int channels;
+    };
+    const Case cases[] = {
+        {"mono22k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1},
+        {"stereo48k.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2},
+        {"stereo44k.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2},
+        {"mono32k.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 32000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = WriteClip(c.name, c.format, c.rate, c.channels, c.rate / 2);
+        auto clip = engine::AudioClip::Load(file);
+        ASSERT_TRUE(clip) << clip.Error();
+        EXPECT_NEAR((*clip)->Length(), 0.5, 1e-3);
+        // The sine survives the conversion: a peak near 0.5 and both channels alike.
+        const auto& samples = (*clip)->Samples();
+        float peak = 0;
+        for (std::size_t i = 0; i < samples.size(); i += 2) {
+            peak = std::max(peak, std::fabs(samples[i]));
+            ASSERT_NEAR(samples[i], samples[i + 1], 1e-6);
+        }
+        EXPECT_NEAR(peak, 0.5, 0.02);
+    }
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(AudioClipTest, BadFilesGiveOneErrorLineAndNoClip) {
+    const auto good = WriteClip("good.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 4800);
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto write = [&](const std::string& name, const std::string& content) {
+        std::ofstream(DataDir() / name, std::ios::binary) << content;
+    };
+    write("text.wav", "this is not a sound file at all, just words\n");
+    write("empty.wav", "");
+    write("cut-header.wav", bytes.substr(0, 30));
+    write("no-samples.wav", bytes.substr(0, 44));
+    write("cut-data.wav", bytes.substr(0, 44 + 1000));
+    engine::Resources::SetRoot(DataDir());
+    for (const char* name : {"text", "empty", "cut-header", "no-samples", "cut-data"}) {
+        SCOPED_TRACE(name);
+        ClearLog();
+        EXPECT_EQ(engine::Resources::Load<engine::AudioClip>(name), nullptr);
+        ASSERT_EQ(CountErrors(), 1);
+        EXPECT_NE(ErrorLines()[0].find(name), std::string::npos) << ErrorLines()[0];
+    }
+}
+
+TEST_F(AudioClipTest, ResourcesFindClipsByPathWithoutExtension) {
+    std::filesystem::create_directories(DataDir() / "Audio");
+    WriteClip("Audio/Click.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2, 480);
+    engine::Resources::SetRoot(DataDir());
+    auto clip = engine::Resources::Load<engine::AudioClip>("Audio/Click");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Name, "Click");
+    EXPECT_EQ(clip->Frames(), 480u);
+    EXPECT_EQ(engine::Resources::Load<engine::AudioClip>("Audio/Click"), clip);
+}
+
+} // namespace
