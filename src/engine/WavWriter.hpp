@@ -1,0 +1,43 @@
+// Writes the software mix to a 48 kHz stereo WAV file (32-bit float samples).
+//
+// Main thread only (or whichever one thread owns it). The header is brought up to date on every
+// write, so the file is a valid WAV of everything written so far even when the program ends
+// without closing it; destruction closes it. Not supported: other formats or rates, appending
+// to an existing file.
+#pragma once
+
+#include "engine/Result.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+struct sf_private_tag;
+
+namespace engine {
+
+class AudioMix;
+
+class WavWriter {
+public:
+    // Creates or replaces the file.
+    static Result<std::unique_ptr<WavWriter>> Open(const std::filesystem::path& file);
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    // Writes everything the mix holds; call it each frame, after the mix has rendered.
+    Status Drain(AudioMix& mix);
+    std::int64_t FramesWritten() const { return m_written; }
+
+private:
+    WavWriter(sf_private_tag* file, std::filesystem::path path);
+
+    sf_private_tag* m_file;
+    std::filesystem::path m_path;
+    std::vector<float> m_chunk;
+    std::int64_t m_written = 0;
+};
+
+} // namespace engine
