@@ -6,11 +6,6 @@
 #include <exception>
 
 namespace Utility {
-namespace {
-
-constexpr const char* TIMEOUT_MESSAGE = "Request timeout"; // the web layer's
-
-} // namespace
 
 void InternetConnection::CheckConnection(std::function<void(bool)> isConnected) {
     auto request = engine::WebRequest::Get(ProbeAddress);
@@ -22,7 +17,7 @@ void InternetConnection::CheckConnection(std::function<void(bool)> isConnected) 
         const bool connected = probe.GetResult() == engine::WebRequest::Result::Success;
         if (!connected) {
             engine::Log::Error("InternetConnection: no connection to " + probe.GetUrl() + ": " +
-                               (probe.GetError() == TIMEOUT_MESSAGE
+                               (probe.GetError() == engine::WebRequest::TIMEOUT_ERROR
                                     ? "no answer within " + std::to_string(TIMEOUT_SECONDS) + " s"
                                     : probe.GetErrorForLog()));
         }

@@ -342,7 +342,7 @@ std::string WebTransport::TransportError(const Transfer& transfer, CURLcode code
     }
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-        return "Request timeout";
+        return WebRequest::TIMEOUT_ERROR;
     case CURLE_TOO_MANY_REDIRECTS:
         return transfer.redirectLimit == 0
                    ? "redirect not followed (HTTP " + std::to_string(status) + ")"

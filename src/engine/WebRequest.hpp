@@ -41,7 +41,7 @@ public:
     // has one follows no redirect, since libcurl would pass it on to the new address.
     void SetRequestHeader(std::string name, std::string value);
     // Whole seconds of the engine's clock from `Send` to the end, redirects included; 0, the
-    // default, means none. Ends the request with "Request timeout".
+    // default, means none. Ends the request with TIMEOUT_ERROR.
     void SetTimeout(int seconds) { m_timeoutSeconds = seconds > 0 ? seconds : 0; }
     // The most redirects followed, each to an https address, or an http one as well when this
     // request's own address is http; 0 follows none. A redirect not followed ends the request
@@ -60,7 +60,9 @@ public:
     const std::string& GetUrl() const { return m_url; }
     Result GetResult() const { return m_result; }
     long GetResponseCode() const { return m_responseCode; }
-    // Empty on success; otherwise one line saying why: "Request timeout", "Request aborted",
+    // What GetError says when the time-out of SetTimeout ended the request.
+    static constexpr const char* TIMEOUT_ERROR = "Request timeout";
+    // Empty on success; otherwise one line saying why: TIMEOUT_ERROR, "Request aborted",
     // "HTTP 404", "certificate not trusted: ...", the transport's message (with the system's
     // reason, such as "Connection refused", where there is one), a refused redirect, or why the
     // body could not be used.

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int HTTP_OK = 200;
 constexpr int HTTP_REQUEST_TIMEOUT = 408;
-constexpr const char* ENGINE_TIMEOUT_MESSAGE = "Request timeout";
 
 const std::string* StringMember(const nlohmann::json& object, const char* name) {
     const auto found = object.find(name);
@@ -79,7 +78,7 @@ void PlayFabHttp::Complete(const engine::WebRequest& request, const std::string&
     switch (request.GetResult()) {
     case Result::InProgress:
     case Result::ConnectionError:
-        if (request.GetError() == ENGINE_TIMEOUT_MESSAGE) {
+        if (request.GetError() == engine::WebRequest::TIMEOUT_ERROR) {
             Fail(operation,
                  LocalError(HTTP_REQUEST_TIMEOUT, PlayFabErrorCode::RequestTimeout,
                             "RequestTimeout",
