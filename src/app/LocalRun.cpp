@@ -10,11 +10,14 @@
 #include "backend/InternetConnection.hpp"
 #include "backend/NetworkEvents.hpp"
 #include "engine/Application.hpp"
+#include "engine/AudioMix.hpp"
 #include "engine/Log.hpp"
 #include "engine/PlayerPrefs.hpp"
+#include "engine/Random.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SystemInfo.hpp"
+#include "engine/WavWriter.hpp"
 #include "engine/WebRequest.hpp"
 #include "framework/core/DataEvent.hpp"
 #include "local-backend/LocalBackend.hpp"
@@ -341,6 +344,31 @@ ScriptRunner::Hooks WorldHooks(const ClosedPort& closedPort, std::string probeAd
     return hooks;
 }
 
+// Writes what the mix renders, frame by frame, so that the file holds the run up to its last
+// frame however the run ends; a write that fails is one error line and the end of the file.
+class AudioRecorder {
+public:
+    AudioRecorder(engine::Runtime& runtime, std::unique_ptr<engine::WavWriter> writer)
+        : m_mix(runtime.GetService<engine::AudioMix>()), m_writer(std::move(writer)) {
+        // Added after the mix's own hook, so each frame is drained once it has been rendered.
+        runtime.AddFrameHook([this] { Drain(); });
+    }
+
+    void Drain() {
+        if (!m_writer) {
+            return;
+        }
+        if (auto written = m_writer->Drain(m_mix); !written) {
+            engine::Log::Error("shell: " + written.Error());
+            m_writer.reset();
+        }
+    }
+
+private:
+    engine::AudioMix& m_mix;
+    std::unique_ptr<engine::WavWriter> m_writer;
+};
+
 // Opens the first scene and runs frames until "game" loads, the application quits or the time
 // runs out; logs scene changes, dialogs and logins on the way. Returns the exit code.
 int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
@@ -430,6 +458,18 @@ int LocalRun::Execute() {
         ProbeAddress(plan.settings, address, !m_options.backend.empty());
     Configure(plan, m_options, address, caFile,
               m_options.offline ? closedPort.Url() : probeAddress);
+    if (m_options.seed) {
+        engine::Random::InitState(*m_options.seed);
+    }
+    std::optional<AudioRecorder> recorder;
+    if (m_options.audioOut) {
+        auto writer = engine::WavWriter::Open(*m_options.audioOut);
+        if (!writer) {
+            PrintError(writer.Error());
+            return ExitCode::FAILED;
+        }
+        recorder.emplace(*runtime, std::move(*writer));
+    }
 
     const int code =
         RunScenes(*runtime, plan, m_options, WorldHooks(closedPort, probeAddress, backend.get()));

@@ -3,10 +3,12 @@
 #include "engine/Application.hpp"
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "framework/audio/SoundManagerStruct.hpp"
 #include "local-backend/Faults.hpp"
 
 #include <charconv>
 #include <cmath>
+#include <fmt/format.h>
 #include <fstream>
 #include <string_view>
 
@@ -23,7 +25,7 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
 }
 
-std::optional<double> Seconds(std::string_view text) {
+std::optional<double> NonNegativeNumber(std::string_view text) {
     double value = 0;
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
@@ -40,23 +42,38 @@ engine::Result<ScriptAction> ParseLine(std::string_view line) {
     const std::string_view rest =
         blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank));
     ScriptAction action;
-    if (verb == "tap" || verb == "wait-scene") {
+    if (verb == "tap" || verb == "wait-scene" || verb == "snapshot") {
         if (rest.empty()) {
             return engine::Failure{std::string(verb) + (verb == "tap" ? " needs a button label"
-                                                                      : " needs a scene name")};
+                                                        : verb == "snapshot"
+                                                            ? " needs a snapshot name"
+                                                            : " needs a scene name")};
         }
-        action.kind = verb == "tap" ? ScriptAction::Kind::Tap : ScriptAction::Kind::WaitScene;
+        action.kind = verb == "tap"        ? ScriptAction::Kind::Tap
+                      : verb == "snapshot" ? ScriptAction::Kind::Snapshot
+                                           : ScriptAction::Kind::WaitScene;
         action.argument = rest;
         return action;
     }
     if (verb == "wait") {
-        const auto seconds = Seconds(rest);
+        const auto seconds = NonNegativeNumber(rest);
         if (!seconds) {
             return engine::Failure{"wait needs a number of seconds, not \"" + std::string(rest) +
                                    "\""};
         }
         action.kind = ScriptAction::Kind::Wait;
         action.seconds = *seconds;
+        return action;
+    }
+    if (verb == "music-volume" || verb == "sound-volume") {
+        const auto volume = NonNegativeNumber(rest);
+        if (!volume || *volume > 1) {
+            return engine::Failure{std::string(verb) + " needs a volume from 0 to 1, not \"" +
+                                   std::string(rest) + "\""};
+        }
+        action.kind = verb == "music-volume" ? ScriptAction::Kind::MusicVolume
+                                             : ScriptAction::Kind::SoundVolume;
+        action.seconds = *volume;
         return action;
     }
     if (verb == "quit" || verb == "offline" || verb == "online") {
@@ -145,6 +162,20 @@ bool ScriptRunner::Step(double clockSeconds) {
             if (m_hooks.setFault) {
                 m_hooks.setFault(action.argument);
             }
+            break;
+        case ScriptAction::Kind::MusicVolume:
+        case ScriptAction::Kind::SoundVolume: {
+            const bool music = action.kind == ScriptAction::Kind::MusicVolume;
+            engine::Log::Info(
+                fmt::format("shell: {} volume {}", music ? "music" : "sound", action.seconds));
+            const auto volume = static_cast<float>(action.seconds);
+            music ? Vantrel::SoundManagerStruct::ChangeMusicVolume(volume)
+                  : Vantrel::SoundManagerStruct::ChangeSoundVolume(volume);
+            break;
+        }
+        case ScriptAction::Kind::Snapshot:
+            engine::Log::Info("shell: snapshot \"" + action.argument + "\"");
+            Vantrel::SoundManagerStruct::ChangeSnapshot(action.argument);
             break;
         case ScriptAction::Kind::Quit:
             engine::Log::Info("shell: the script quits");

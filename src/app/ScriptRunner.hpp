@@ -3,7 +3,9 @@
 // `wait SECONDS` (clock seconds), `quit`; and changes of the world around the player:
 // `offline` and `online` (the connectivity probe fails from then on, or passes again) and
 // `fault OPERATION:ITEMS` (the local backend's next calls of an operation fail, as its --fault
-// option says). Blank lines and lines starting with `#` are skipped.
+// option says); and the sound settings a settings screen would change: `music-volume V` and
+// `sound-volume V` (V from 0 to 1, kept in the store) and `snapshot NAME` (the mixer's).
+// Blank lines and lines starting with `#` are skipped.
 #pragma once
 
 #include "app/ButtonTapper.hpp"
@@ -21,10 +23,21 @@
 namespace app {
 
 struct ScriptAction {
-    enum class Kind { Tap, WaitScene, Wait, Quit, Offline, Online, Fault };
+    enum class Kind {
+        Tap,
+        WaitScene,
+        Wait,
+        Quit,
+        Offline,
+        Online,
+        Fault,
+        MusicVolume,
+        SoundVolume,
+        Snapshot
+    };
     Kind kind = Kind::Quit;
-    std::string argument; // the label, the scene name or the fault
-    double seconds = 0;
+    std::string argument; // the label, the scene name, the fault or the snapshot
+    double seconds = 0;   // or the volume
     int line = 0;
 };
 
@@ -34,7 +47,8 @@ public:
 
     // Every action with its argument, as help texts and error lines list them.
     static constexpr std::string_view ACTIONS =
-        "tap LABEL, wait-scene NAME, wait SECONDS, quit, offline, online, fault OPERATION:ITEMS";
+        "tap LABEL, wait-scene NAME, wait SECONDS, quit, offline, online, fault OPERATION:ITEMS, "
+        "music-volume V, sound-volume V, snapshot NAME";
 
     // Fails as "NAME:LINE: problem" at the first bad line.
     static engine::Result<Script> Parse(std::istream& in, const std::string& name);

@@ -19,8 +19,8 @@ constexpr const char* DESCRIPTION =
 constexpr const char* FOOTER =
     "Exit codes:\n"
     "  0  the kit's \"game\" scene loaded\n"
-    "  1  the local backend could not start, or the settings file, its CA file or the data\n"
-    "     folder is unusable\n"
+    "  1  the local backend could not start, or the settings file, its CA file, the data\n"
+    "     folder or the --audio-out file is unusable\n"
     "  2  bad usage (unknown option or value, missing or unreadable --script or --ca-file,\n"
     "     bad script line, unknown scene)\n"
     "  3  the application quit (a dialog's button, the script's quit, the end of input of\n"
@@ -157,6 +157,13 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
                    "real: 60 frames a second in real time; simulated: fixed steps, no sleeping")
         ->check(CLI::IsMember({"real", "simulated"}))
         ->option_text("real|simulated (default real)");
+    std::string audioOutText;
+    cli.add_option("--audio-out", audioOutText,
+                   "Write everything the run plays to this WAV file (48 kHz stereo), replacing it")
+        ->option_text("FILE");
+    cli.add_option("--seed", run.seed,
+                   "Seed of the random clips and pitches (default: a new one each run)")
+        ->option_text("N");
     cli.add_option("--max-seconds", run.maxSeconds, "Stop after this many seconds of clock time")
         ->check(SecondsValidator())
         ->option_text("N");
@@ -211,6 +218,9 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     }
     if (!deviceId.empty()) {
         run.deviceId = deviceId;
+    }
+    if (!audioOutText.empty()) {
+        run.audioOut = audioOutText;
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // The `shell` command line: the run's options, or the `prefs` sub-command and its action.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ struct RunOptions {
     SignInChoice signIn;
     std::optional<std::filesystem::path> scriptFile;
     bool interactive = false;
+    // The whole run's sound as a 48 kHz stereo WAV file.
+    std::optional<std::filesystem::path> audioOut;
+    // Seeds the random clips and pitches, so that a simulated run's sound repeats.
+    std::optional<std::uint32_t> seed;
 };
 
 struct PrefsOptions {

@@ -48,9 +48,12 @@ TEST(ScriptParse, ReadsEachActionWithItsLineSkippingBlanksAndComments) {
                                     "wait-scene main\n"
                                     "\t# indented comment\n"
                                     "wait 1.5\n"
-                                    "quit\n");
+                                    "quit\n"
+                                    "music-volume 0.25\n"
+                                    "sound-volume 1\n"
+                                    "snapshot Quiet\n");
     ASSERT_TRUE(script) << script.Error();
-    ASSERT_EQ(script->size(), 4u);
+    ASSERT_EQ(script->size(), 7u);
     EXPECT_EQ((*script)[0].kind, Kind::Tap);
     EXPECT_EQ((*script)[0].argument, "Entrar anonimamente");
     EXPECT_EQ((*script)[0].line, 3);
@@ -60,6 +63,12 @@ TEST(ScriptParse, ReadsEachActionWithItsLineSkippingBlanksAndComments) {
     EXPECT_DOUBLE_EQ((*script)[2].seconds, 1.5);
     EXPECT_EQ((*script)[3].kind, Kind::Quit);
     EXPECT_EQ((*script)[3].line, 7);
+    EXPECT_EQ((*script)[4].kind, Kind::MusicVolume);
+    EXPECT_DOUBLE_EQ((*script)[4].seconds, 0.25);
+    EXPECT_EQ((*script)[5].kind, Kind::SoundVolume);
+    EXPECT_DOUBLE_EQ((*script)[5].seconds, 1);
+    EXPECT_EQ((*script)[6].kind, Kind::Snapshot);
+    EXPECT_EQ((*script)[6].argument, "Quiet");
 }
 
 TEST(ScriptParse, NamesTheFirstBadLine) {
@@ -77,6 +86,11 @@ TEST(ScriptParse, NamesTheFirstBadLine) {
         {"wait nan\n", "play.txt:1: wait needs"},
         {"quit now\n", "play.txt:1: quit takes nothing"},
         {"Tap OK\n", "play.txt:1: unknown action \"Tap\""},
+        {"music-volume\n", "play.txt:1: music-volume needs a volume from 0 to 1"},
+        {"music-volume 1.5\n", "play.txt:1: music-volume needs a volume from 0 to 1, not \"1.5\""},
+        {"sound-volume -0.1\n", "play.txt:1: sound-volume needs a volume"},
+        {"sound-volume loud\n", "play.txt:1: sound-volume needs a volume"},
+        {"snapshot\n", "play.txt:1: snapshot needs a snapshot name"},
         {"\n\ntap OK\nwait 1\nwait-scene\n", "play.txt:5:"},
     };
     for (const auto& c : cases) {

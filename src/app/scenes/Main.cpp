@@ -6,6 +6,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
+#include "framework/audio/PlaySound.hpp"
 #include "platform/kit/GUIEvents.hpp"
 #include "startup/MainController.hpp"
 
@@ -18,7 +19,19 @@ void BuildMain(engine::Scene& scene) {
     auto* controller = scene.CreateGameObject("MainController")->AddComponent<MainController>();
     controller->_guiEvents = scene.CreateGameObject("GUIEvents")->AddComponent<kit::GUIEvents>();
 
+    auto* music = scene.CreateGameObject("MenuMusic")->AddComponent<Vantrel::PlaySound>();
+    music->Name = "MenuMusic";
+    music->isMusic = true;
+    music->PlayOnAwake = true;
+
     controller->_playButton = widgets::AddButton(scene, "PlayButton", canvas, {0, -200}, "Jogar");
+    auto* playSound = controller->_playButton->GetGameObject()->AddComponent<Vantrel::PlaySound>();
+    playSound->Name = "Play";
+    controller->_playButton->OnClick.AddListener([playSound = engine::Ref(playSound)] {
+        if (playSound) {
+            playSound->Play();
+        }
+    });
     controller->_appleLoginButton =
         widgets::AddButton(scene, "AppleLoginButton", canvas, {0, -300}, "Entrar com Apple")
             ->GetGameObject();

@@ -1,6 +1,8 @@
 #include "app/scenes/Scenes.hpp"
 
 #include "engine/Scene.hpp"
+#include "framework/audio/SoundManagerStruct.hpp"
+#include "platform/kit/Sounds.hpp"
 #include "startup/KitCurrencyBridge.hpp"
 #include "startup/SplashController.hpp"
 #include "startup/VinhetaController.hpp"
@@ -8,6 +10,18 @@
 #include "ui/GenericModalController.hpp"
 
 namespace app {
+namespace {
+
+// The kit plays no audio itself: its button cue becomes the button effect, once however often
+// the scenes are registered.
+void ConnectKitSounds() {
+    static engine::Event<>::Id connected = 0;
+    kit::Sounds::ButtonClicked.RemoveListener(connected);
+    connected = kit::Sounds::ButtonClicked.AddListener(
+        [] { Vantrel::SoundManagerStruct::PlaySound("Button", 0, true); });
+}
+
+} // namespace
 
 void RegisterScenes() {
     using engine::SceneManager;
@@ -19,6 +33,7 @@ void RegisterScenes() {
     SceneManager::RegisterScene("game", BuildGame);
     SceneManager::RegisterScene("GoogleSignIn", BuildGoogleSignIn);
     KitCurrencyBridge::Install();
+    ConnectKitSounds();
 }
 
 } // namespace app

@@ -8,7 +8,7 @@ class Scene;
 namespace app {
 
 // Registers every scene below with the running runtime, and connects the kit's currency
-// manager to the local user record.
+// manager to the local user record and its sound cues to the sound manager.
 void RegisterScenes();
 
 void BuildSplash(engine::Scene& scene);

@@ -1,16 +1,45 @@
 // "Splash": the first scene. Its controller runs the start-up; the network manager and the
-// Firebase start-up live here too (the manager then moves to the persistent scene).
+// Firebase start-up live here too, and so does the sound manager with the mixer's layout (both
+// managers then move to the persistent scene).
 #include "app/scenes/Scenes.hpp"
 #include "backend/NetworkManager.hpp"
+#include "engine/AudioMix.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
+#include "framework/audio/SoundManager.hpp"
 #include "startup/FirebaseInit.hpp"
 #include "startup/SplashController.hpp"
 
 namespace app {
+namespace {
+
+// Music and effects each have a group; the snapshots are the mixes a screen can ask for.
+engine::AudioMixer& MixerLayout() {
+    engine::AudioMixer& mixer = engine::Runtime::Current().GetService<engine::AudioMix>().Mixer();
+    mixer.AddGroup("Music");
+    mixer.AddGroup("Effects");
+    mixer.AddSnapshot("Default", {{"Music", 1.0f}, {"Effects", 1.0f}});
+    mixer.AddSnapshot("Quiet", {{"Music", 0.25f}, {"Effects", 1.0f}});
+    mixer.AddSnapshot("Mute", {{"Music", 0.0f}, {"Effects", 0.0f}});
+    return mixer;
+}
+
+void AddSoundManager(engine::Scene& scene) {
+    engine::GameObject* object = scene.CreateGameObject("SoundManager");
+    auto* manager = object->AddComponent<Vantrel::SoundManager>();
+    manager->mixer = &MixerLayout();
+    manager->musicsSource = object->AddComponent<engine::AudioSource>();
+    // Semitones up the scale with each combo step; with the transpose of -4 the first is the
+    // clip's own pitch and the last an octave above it.
+    manager->comboPitches = {4, 6, 8, 9, 11, 13, 15, 16};
+}
+
+} // namespace
 
 void BuildSplash(engine::Scene& scene) {
     engine::GameObject* canvas = scene.CreateUiObject("CanvasSplash");
@@ -30,6 +59,7 @@ void BuildSplash(engine::Scene& scene) {
         ->AddComponent<Kavrik::Backend::NetworkManager>()
         ->autologin = false;
     scene.CreateGameObject("FirebaseInit")->AddComponent<FirebaseInit>();
+    AddSoundManager(scene);
 }
 
 } // namespace app

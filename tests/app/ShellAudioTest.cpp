@@ -1,0 +1,227 @@
+// What a run of the `shell` program sounds like: its --audio-out file, read back and cut at the
+// moments its log gives (the menu opening, the tap on "Jogar", the kit's scene loading).
+#include "engine/AudioClip.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <sndfile.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double RATE = engine::AudioClip::SAMPLE_RATE;
+constexpr double FRAME = 1.0 / 60;
+// The kit's play action runs this long after the tap on "Jogar".
+constexpr double PLAY_DELAY = 1.5;
+
+struct Recording {
+    int exitCode = -1;
+    std::string log;
+    std::map<std::string, double> times; // "main", "tap", "game"
+    std::vector<float> left;
+
+    // Samples of [from, to) seconds; the times are frame times, so whole frames of samples.
+    std::vector<float> Span(double from, double to) const {
+        const auto first = static_cast<std::size_t>(std::lround(from / FRAME) * (RATE * FRAME));
+        const auto last = std::min(
+            left.size(), static_cast<std::size_t>(std::lround(to / FRAME) * (RATE * FRAME)));
+        return first < last ? std::vector<float>(left.begin() + static_cast<std::ptrdiff_t>(first),
+                                                 left.begin() + static_cast<std::ptrdiff_t>(last))
+                            : std::vector<float>();
+    }
+};
+
+float Peak(const std::vector<float>& samples) {
+    float peak = 0;
+    for (float sample : samples) {
+        peak = std::max(peak, std::fabs(sample));
+    }
+    return peak;
+}
+
+// The largest difference between `scaled` and `factor` times `full`, sample by sample.
+float ScaleError(const std::vector<float>& full, const std::vector<float>& scaled, float factor) {
+    EXPECT_EQ(full.size(), scaled.size());
+    float error = 0;
+    for (std::size_t i = 0; i < std::min(full.size(), scaled.size()); ++i) {
+        error = std::max(error, std::fabs(scaled[i] - factor * full[i]));
+    }
+    return error;
+}
+
+class ShellAudioTest : public ::testing::Test {
+protected:
+    ShellAudioTest() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "shell-audio-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+        m_root = pattern;
+    }
+    ~ShellAudioTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    std::filesystem::path Folder(const std::string& name) { return m_root / name; }
+
+    // Runs the program on the simulated clock with a fixed seed; the script's lines run first,
+    // then the program taps "Jogar" and ends when "game" loads.
+    Recording Run(const std::filesystem::path& dataDir, const std::vector<std::string>& script) {
+        const auto scriptFile = m_root / ("script" + std::to_string(++m_runs));
+        std::ofstream(scriptFile) << [&] {
+            std::string text;
+            for (const auto& line : script) {
+                text += line + "\n";
+            }
+            return text;
+        }();
+        const auto wav = m_root / ("run" + std::to_string(m_runs) + ".wav");
+        const auto logFile = m_root / ("run" + std::to_string(m_runs) + ".log");
+        std::vector<std::string> args = {
+            SHELL_PROGRAM, "--clock",  "simulated",        "--max-seconds",  "60",
+            "--seed",      "1",        "--data-dir",       dataDir.string(), "--audio-out",
+            wav.string(),  "--script", scriptFile.string()};
+        Recording recording;
+        recording.exitCode = Spawn(args, logFile);
+        recording.log =
+            std::string(std::istreambuf_iterator<char>(std::ifstream(logFile).rdbuf()), {});
+        const std::regex line(
+            R"re(\[\s*([0-9.]+)\] shell: (scene "(main|game)" loaded|tap "Jogar"))re");
+        for (std::sregex_iterator match(recording.log.begin(), recording.log.end(), line), end;
+             match != end; ++match) {
+            const std::string what = (*match)[3].matched ? (*match)[3].str() : "tap";
+            recording.times.emplace(what, std::stod((*match)[1]));
+        }
+        recording.left = ReadLeft(wav);
+        return recording;
+    }
+
+private:
+    static int Spawn(const std::vector<std::string>& args, const std::filesystem::path& output) {
+        std::vector<char*> argv;
+        for (const auto& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+            return -1;
+        }
+        return WEXITSTATUS(status);
+    }
+
+    static std::vector<float> ReadLeft(const std::filesystem::path& file) {
+        SF_INFO info{};
+        SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+        if (!sound) {
+            ADD_FAILURE() << "no readable WAV at " << file;
+            return {};
+        }
+        EXPECT_EQ(info.samplerate, engine::AudioClip::SAMPLE_RATE);
+        EXPECT_EQ(info.channels, 2);
+        std::vector<float> frames(static_cast<std::size_t>(info.frames) * 2);
+        frames.resize(static_cast<std::size_t>(sf_readf_float(sound, frames.data(), info.frames)) *
+                      2);
+        sf_close(sound);
+        std::vector<float> left;
+        for (std::size_t i = 0; i < frames.size(); i += 2) {
+            left.push_back(frames[i]);
+        }
+        return left;
+    }
+
+    std::filesystem::path m_root;
+    int m_runs = 0;
+};
+
+// A second of the menu before "Jogar" is tapped.
+const std::vector<std::string> LISTEN = {"wait-scene main", "wait 1"};
+
+std::vector<std::string> With(std::vector<std::string> first, std::vector<std::string> then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+TEST_F(ShellAudioTest, TheMenuMusicThePlaySoundAndTheButtonCanBeHeard) {
+    const Recording music = Run(Folder("a"), LISTEN);
+    ASSERT_EQ(music.exitCode, 0) << music.log;
+    ASSERT_EQ(music.times.size(), 3u) << music.log;
+    const double main = music.times.at("main"), tap = music.times.at("tap"),
+                 game = music.times.at("game");
+    EXPECT_NEAR(static_cast<double>(music.left.size()) / RATE, game, 2 * FRAME);
+    // The music starts with the frame that loads the menu.
+    EXPECT_EQ(Peak(music.Span(0, main - FRAME)), 0) << "nothing plays before the menu";
+    EXPECT_GT(Peak(music.Span(main + FRAME, tap)), 0.1f) << "the menu music";
+    EXPECT_LT(Peak(music.left), 1.0f);
+
+    // Without the music, what is left is the play sound at the tap and the kit's button sound
+    // when its play action runs.
+    const Recording effects = Run(Folder("b"), With({"music-volume 0"}, LISTEN));
+    ASSERT_EQ(effects.exitCode, 0) << effects.log;
+    const double tapped = effects.times.at("tap");
+    EXPECT_EQ(Peak(effects.Span(0, tapped - FRAME)), 0);
+    EXPECT_GT(Peak(effects.Span(tapped, tapped + 0.5)), 0.1f) << "the play sound";
+    EXPECT_EQ(Peak(effects.Span(tapped + 1.0, tapped + PLAY_DELAY)), 0);
+    EXPECT_GT(Peak(effects.Span(tapped + PLAY_DELAY, effects.times.at("game") + FRAME)), 0.05f)
+        << "the button sound";
+    EXPECT_EQ(effects.log.find("error:"), std::string::npos) << effects.log;
+}
+
+TEST_F(ShellAudioTest, VolumesFromTheScriptOrTheStoreScaleTheMix) {
+    const Recording full = Run(Folder("full"), With({"music-volume 0"}, LISTEN));
+    const Recording fullMusic = Run(Folder("music"), LISTEN);
+    // Set by the script, then read from the store by the next run in the same folder.
+    const Recording half =
+        Run(Folder("half"), With({"music-volume 0.5", "sound-volume 0.25"}, LISTEN));
+    const Recording storedMusic = Run(Folder("half"), LISTEN);
+    const Recording stored = Run(Folder("half"), {"wait-scene main", "music-volume 0", "wait 1"});
+    for (const Recording* run : {&full, &fullMusic, &half, &stored, &storedMusic}) {
+        ASSERT_EQ(run->exitCode, 0) << run->log;
+    }
+    auto menu = [](const Recording& run) {
+        return run.Span(run.times.at("main"), run.times.at("tap"));
+    };
+    auto play = [](const Recording& run) {
+        return run.Span(run.times.at("tap"), run.times.at("tap") + 1);
+    };
+    ASSERT_GT(Peak(menu(fullMusic)), 0.1f);
+    EXPECT_LT(ScaleError(menu(fullMusic), menu(half), 0.5f), 1e-5f);
+    EXPECT_LT(ScaleError(menu(fullMusic), menu(storedMusic), 0.5f), 1e-5f);
+    ASSERT_GT(Peak(play(full)), 0.1f);
+    EXPECT_LT(ScaleError(play(full), play(stored), 0.25f), 1e-5f);
+}
+
+TEST_F(ShellAudioTest, ASnapshotSwitchesTheMixAndAnUnknownOneIsAnErrorLine) {
+    const Recording muted =
+        Run(Folder("mute"), {"wait-scene main", "snapshot Nope", "snapshot Mute", "wait 1"});
+    ASSERT_EQ(muted.exitCode, 0) << muted.log;
+    EXPECT_EQ(Peak(muted.Span(muted.times.at("main") + FRAME, muted.times.at("game"))), 0);
+    EXPECT_NE(muted.log.find("error: SoundManager: mixer not found with this string - Nope"),
+              std::string::npos)
+        << muted.log;
+}
+
+} // namespace
