@@ -170,8 +170,13 @@ data=$(fresh)
 touch "$data/backend"
 expect 1 'the local backend could not start' -- "${sim[@]}" --data-dir "$data"
 expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' 'tap LABEL' \
-    'wait-scene NAME' 'wait SECONDS' 'quit' 'offline' 'online' 'fault OPERATION:ITEMS' -- --help
+    'wait-scene NAME' 'wait SECONDS' 'quit' 'offline' 'online' 'fault OPERATION:ITEMS' \
+    'music-volume V' 'sound-volume V' 'snapshot NAME' '--audio-out' '--seed' -- --help
 expect 0 '^shell [0-9]+\.[0-9]+\.[0-9]+$' -- --version
+expect 1 "WavWriter: cannot create $root/absent/run\.wav" '!scene "Splash"' -- \
+    "${sim[@]}" --data-dir "$(fresh)" --audio-out "$root/absent/run.wav"
+expect 2 'seed' -- "${sim[@]}" --data-dir "$(fresh)" --seed -1
+expect 2 'seed' -- "${sim[@]}" --data-dir "$(fresh)" --seed many
 
 # Ignored settings are named; a folder others can enter is used, with a warning.
 settings="$root/typo.toml"

@@ -1,6 +1,7 @@
 #include "framework/audio/SoundManager.hpp"
 
 #include "engine/AudioMix.hpp"
+#include "engine/Clock.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/PlayerPrefs.hpp"
 #include "engine/Random.hpp"
@@ -382,6 +383,42 @@ TEST_F(SoundManagerTest, TheMixCarriesTheVolumesAndGroups) {
     frames.resize(mix.Pull(frames.data(), frames.size() / 2) * 2);
     ASSERT_FALSE(frames.empty());
     EXPECT_FLOAT_EQ(frames.back(), 0.5f * 0.5f * 0.8f);
+}
+
+} // namespace
+
+namespace {
+
+// Plays random clips at random pitches through a fresh runtime and returns what the mix made.
+std::vector<float> RenderRandomEffects(std::uint32_t seed) {
+    engine::Runtime runtime(std::make_unique<engine::SimulatedClock>());
+    engine::Random::InitState(seed);
+    engine::SceneManager::SetActiveScene(engine::SceneManager::CreateScene("Test"));
+    auto* object = engine::GameObject::Create("SoundManager");
+    object->SetActive(false);
+    auto* manager = object->AddComponent<SoundManager>();
+    auto random = Definition("Any", {Clip(0.1, 0.1f), Clip(0.2, 0.2f), Clip(0.3, 0.3f)}, RANDOM,
+                             std::pair(0.7f, 1.3f));
+    manager->newSfxs = {random};
+    object->SetActive(true);
+    auto& mix = runtime.GetService<engine::AudioMix>();
+    std::vector<float> rendered;
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame % 7 == 0) {
+            SoundManagerStruct::PlaySound("Any", 0, true);
+        }
+        runtime.RunFrame();
+        std::vector<float> frames(mix.Buffered() * 2);
+        frames.resize(mix.Pull(frames.data(), frames.size() / 2) * 2);
+        rendered.insert(rendered.end(), frames.begin(), frames.end());
+    }
+    return rendered;
+}
+
+TEST(SoundManagerSeed, TheSameSeedRendersTheSameSamples) {
+    const auto first = RenderRandomEffects(11);
+    EXPECT_EQ(RenderRandomEffects(11), first);
+    EXPECT_NE(RenderRandomEffects(12), first);
 }
 
 } // namespace

@@ -21,10 +21,10 @@ namespace {
 // Music and effects each have a group; the snapshots are the mixes a screen can ask for.
 engine::AudioMixer& MixerLayout() {
     engine::AudioMixer& mixer = engine::Runtime::Current().GetService<engine::AudioMix>().Mixer();
-    mixer.AddGroup("Music");
+    mixer.AddGroup("Music", 0.6f);
     mixer.AddGroup("Effects");
-    mixer.AddSnapshot("Default", {{"Music", 1.0f}, {"Effects", 1.0f}});
-    mixer.AddSnapshot("Quiet", {{"Music", 0.25f}, {"Effects", 1.0f}});
+    mixer.AddSnapshot("Default", {{"Music", 0.6f}, {"Effects", 1.0f}});
+    mixer.AddSnapshot("Quiet", {{"Music", 0.2f}, {"Effects", 1.0f}});
     mixer.AddSnapshot("Mute", {{"Music", 0.0f}, {"Effects", 0.0f}});
     return mixer;
 }
