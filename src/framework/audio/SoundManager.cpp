@@ -124,17 +124,28 @@ engine::AudioSource* SoundManager::NewSource(const SoundPropertyScriptable& defi
     return source;
 }
 
-void SoundManager::PlayMusic(const std::string& music, Callback onFinishCallback, bool additive) {
-    const Definition definition = GetSoundProperty(newMusics, music, true);
+SoundManager::Definition SoundManager::Playable(std::vector<Definition>& list,
+                                                const std::string& name, bool isMusic) {
+    const Definition definition = GetSoundProperty(list, name, isMusic);
+    const std::string what = std::string("SoundManager: ") + (isMusic ? "Music " : "Sound ") + name;
     if (!definition) {
-        engine::Log::Error("SoundManager: Music " + music + " Not found");
-        return;
+        engine::Log::Error(what + " Not found");
+        return nullptr;
     }
     if (definition->Disable) {
-        return;
+        return nullptr;
     }
+    // Without a clip there is no length to wait for either.
     if (definition->Audio.empty()) {
-        engine::Log::Error("SoundManager: Music " + music + " has no clip");
+        engine::Log::Error(what + " has no clip");
+        return nullptr;
+    }
+    return definition;
+}
+
+void SoundManager::PlayMusic(const std::string& music, Callback onFinishCallback, bool additive) {
+    const Definition definition = Playable(newMusics, music, true);
+    if (!definition) {
         return;
     }
     if (additive) {
@@ -170,16 +181,8 @@ void SoundManager::PlayMusic(const std::string& music, Callback onFinishCallback
 
 void SoundManager::PlaySound(const std::string& sound, Callback onFinishCallback, bool additive,
                              float delay, Callback onFinishDelay) {
-    const Definition definition = GetSoundProperty(newSfxs, sound, false);
+    const Definition definition = Playable(newSfxs, sound, false);
     if (!definition) {
-        engine::Log::Error("SoundManager: Sound " + sound + " Not found");
-        return;
-    }
-    if (definition->Disable) {
-        return;
-    }
-    if (definition->Audio.empty()) {
-        engine::Log::Error("SoundManager: Sound " + sound + " has no clip");
         return;
     }
     if (!additive) {

@@ -90,6 +90,8 @@ protected:
 private:
     Definition GetSoundProperty(std::vector<Definition>& target, const std::string& id,
                                 bool isMusic);
+    // The definition to play under `name`, or null (with its error line, unless it is disabled).
+    Definition Playable(std::vector<Definition>& list, const std::string& name, bool isMusic);
     void OnAudioTrigger(SoundManagerStruct action);
     void StopSoundClip(const std::shared_ptr<engine::AudioClip>& clip);
     engine::Routine CallFinishPlay(float time, Callback callback);
