@@ -72,11 +72,12 @@ void AudioMix::Render(std::size_t frames) {
         }
     }
     m_rendered += static_cast<std::int64_t>(frames);
+    for (float& sample : m_scratch) {
+        sample = SoftClip(sample);
+    }
 
     std::lock_guard lock(m_bufferMutex);
-    for (float sample : m_scratch) {
-        m_buffer.push_back(SoftClip(sample));
-    }
+    m_buffer.insert(m_buffer.end(), m_scratch.begin(), m_scratch.end());
     const std::size_t limit = MAX_BUFFERED_FRAMES * CHANNELS;
     if (m_buffer.size() > limit) {
         m_buffer.erase(m_buffer.begin(),
@@ -88,27 +89,72 @@ bool AudioMix::RenderVoice(AudioSource& source, std::size_t frames) {
     if (!source.Clip) {
         return false;
     }
-    const std::vector<float>& samples = source.Clip->Samples();
+    const float* samples = source.Clip->Samples().data();
     const auto length = static_cast<std::int64_t>(source.Clip->Frames());
     if (length == 0) {
         return false;
     }
+    const double end = static_cast<double>(length);
     const double pitch = std::clamp(static_cast<double>(source.Pitch), -3.0, 3.0);
     const float gain = std::clamp(source.Volume, 0.0f, 1.0f) *
                        (source.OutputGroup ? std::max(source.OutputGroup->Volume, 0.0f) : 1.0f);
-    const std::int64_t skip = std::clamp<std::int64_t>(source.m_startFrame - m_rendered, 0,
-                                                       static_cast<std::int64_t>(frames));
-    for (auto i = static_cast<std::size_t>(skip); i < frames; ++i) {
-        if (!source.m_voiceStarted) {
-            source.m_voiceStarted = true;
-            source.m_position = pitch < 0 ? static_cast<double>(length - 1) : 0.0;
-        }
-        double position = source.m_position;
-        if (source.Loop) {
-            position = std::fmod(position, static_cast<double>(length));
-            if (position < 0) {
-                position += static_cast<double>(length);
+    const auto skip = static_cast<std::size_t>(std::clamp<std::int64_t>(
+        source.m_startFrame - m_rendered, 0, static_cast<std::int64_t>(frames)));
+    if (skip == frames) {
+        return true;
+    }
+    if (!source.m_voiceStarted) {
+        source.m_voiceStarted = true;
+        source.m_position = pitch < 0 ? end - 1 : 0.0;
+    }
+    const bool loop = source.Loop;
+    float* out = m_scratch.data() + skip * CHANNELS;
+    std::size_t count = frames - skip;
+    double position = source.m_position;
+    // A looping voice reads at its position modulo the clip; the remainder is exact, so wrapping
+    // only when the position has left the clip gives the same positions as wrapping every frame.
+    const auto wrap = [end](double at) {
+        if (at >= end || at < 0) {
+            at = std::fmod(at, end);
+            if (at < 0) {
+                at += end;
             }
+        }
+        return at;
+    };
+
+    if (loop) {
+        position = wrap(position);
+    }
+    if (pitch == 1.0 && position >= 0 && position < end && position == std::floor(position)) {
+        // Whole frames at the clip's own rate: no interpolation, a run up to the clip's end at a
+        // time, the same samples as the general loop below (its fraction is 0 here).
+        auto at = static_cast<std::int64_t>(position);
+        while (count > 0) {
+            if (at == length) {
+                at = 0; // only a looping voice gets here
+            }
+            const auto run = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(count), length - at));
+            const float* from = samples + at * CHANNELS;
+            for (std::size_t k = 0; k < run * CHANNELS; ++k) {
+                out[k] += gain * from[k];
+            }
+            out += run * CHANNELS;
+            count -= run;
+            at += static_cast<std::int64_t>(run);
+            if (at == length && !loop) {
+                source.m_position = end;
+                return false;
+            }
+        }
+        source.m_position = static_cast<double>(at);
+        return true;
+    }
+
+    for (std::size_t i = 0; i < count; ++i) {
+        if (loop) {
+            position = wrap(position);
         }
         const auto first = std::min(static_cast<std::int64_t>(position), length - 1);
         const float fraction = static_cast<float>(position - static_cast<double>(first));
@@ -116,20 +162,21 @@ bool AudioMix::RenderVoice(AudioSource& source, std::size_t frames) {
         // clip there is nothing after the last.
         std::int64_t next = first + 1;
         if (next == length) {
-            next = source.Loop ? 0 : first;
+            next = loop ? 0 : first;
         }
+        const float* a = samples + first * CHANNELS;
+        const float* b = samples + next * CHANNELS;
         for (int channel = 0; channel < CHANNELS; ++channel) {
-            const float a = samples[static_cast<std::size_t>(first * CHANNELS + channel)];
-            const float b = samples[static_cast<std::size_t>(next * CHANNELS + channel)];
-            m_scratch[i * CHANNELS + static_cast<std::size_t>(channel)] +=
-                gain * (a + (b - a) * fraction);
+            out[i * CHANNELS + static_cast<std::size_t>(channel)] +=
+                gain * (a[channel] + (b[channel] - a[channel]) * fraction);
         }
-        source.m_position = position + pitch;
-        if (!source.Loop &&
-            (source.m_position < 0 || source.m_position >= static_cast<double>(length))) {
+        position += pitch;
+        if (!loop && (position < 0 || position >= end)) {
+            source.m_position = position;
             return false;
         }
     }
+    source.m_position = position;
     return true;
 }
 

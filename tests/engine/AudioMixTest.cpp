@@ -181,6 +181,35 @@ TEST_F(AudioMixTest, LoopSeamHasNoDiscontinuity) {
     }
 }
 
+TEST_F(AudioMixTest, LoopAtTheClipsOwnRateRepeatsItSampleForSample) {
+    // A ramp, so that a frame read from the wrong place shows; 1000 frames, so that the seams
+    // fall inside the mix's frames of 800. The pitch goes off 1 for a while and comes back.
+    std::vector<float> ramp;
+    for (int i = 0; i < 1000; ++i) {
+        ramp.push_back(static_cast<float>(i) / 2000);
+        ramp.push_back(-static_cast<float>(i) / 2000);
+    }
+    auto* source = MakeSource(engine::AudioClip::FromSamples(ramp));
+    source->Loop = true;
+    source->Play();
+    RunFrames(3);
+    const auto left = PullLeft();
+    ASSERT_EQ(left.size(), 2400u);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        ASSERT_EQ(left[i], ramp[(i % 1000) * 2]) << "at sample " << i;
+    }
+    source->Pitch = 0.5f;
+    RunFrames(1); // 800 frames at half speed: from frame 400 to 800 of the clip
+    source->Pitch = 1;
+    RunFrames(1);
+    const auto after = PullLeft();
+    ASSERT_EQ(after.size(), 1600u);
+    // Back at the clip's rate from its frame 800 on, through the seam.
+    for (std::size_t i = 800; i < after.size(); ++i) {
+        ASSERT_EQ(after[i], ramp[(i % 1000) * 2]) << "at sample " << i;
+    }
+}
+
 TEST_F(AudioMixTest, ManyFullScaleSourcesStayWithinFullScale) {
     for (int i = 0; i < 64; ++i) {
         auto* source = MakeSource(i % 2 ? Constant(1.0f, RATE) : Sine(RATE));
