@@ -10,9 +10,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
 #include <sndfile.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +24,10 @@ namespace {
 
 constexpr double RATE = engine::AudioClip::SAMPLE_RATE;
 constexpr double FRAME = 1.0 / 60;
+// The log lines a recording is cut at, by the names the tests use.
+const std::map<std::string, std::string> MOMENTS = {{"main", "shell: scene \"main\" loaded"},
+                                                    {"tap", "shell: tap \"Jogar\""},
+                                                    {"game", "shell: scene \"game\" loaded"}};
 // The kit's play action runs this long after the tap on "Jogar".
 constexpr double PLAY_DELAY = 1.5;
 
@@ -100,12 +104,15 @@ protected:
         recording.exitCode = Spawn(args, logFile);
         recording.log =
             std::string(std::istreambuf_iterator<char>(std::ifstream(logFile).rdbuf()), {});
-        const std::regex line(
-            R"re(\[\s*([0-9.]+)\] shell: (scene "(main|game)" loaded|tap "Jogar"))re");
-        for (std::sregex_iterator match(recording.log.begin(), recording.log.end(), line), end;
-             match != end; ++match) {
-            const std::string what = (*match)[3].matched ? (*match)[3].str() : "tap";
-            recording.times.emplace(what, std::stod((*match)[1]));
+        std::istringstream lines(recording.log);
+        for (std::string line; std::getline(lines, line);) {
+            for (const auto& [what, text] : MOMENTS) {
+                const auto close = line.find("] ");
+                if (line.starts_with("[") && close != std::string::npos &&
+                    line.substr(close + 2) == text) {
+                    recording.times.emplace(what, std::stod(line.substr(1, close - 1)));
+                }
+            }
         }
         recording.left = ReadLeft(wav);
         return recording;
