@@ -1,4 +1,5 @@
-// Linked into every test program of a thread-sanitizer build (SHELL_TSAN).
+// Linked into every test program of a thread-sanitizer build (SHELL_TSAN), and into the shell
+// program, which the tests run and which embeds the local backend.
 //
 // cpp-httplib is Debian's shared library, built without the sanitizer. The first request
 // initialises a function-local static in Server::parse_request_line (its set of method names);
