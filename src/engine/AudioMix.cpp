@@ -22,6 +22,12 @@ float SoftClip(float x) {
     return std::copysign(std::min(bent, 1.0f), x);
 }
 
+// A volume in [0, most]; one that is not a number (a stored setting, say) is silence, since a NaN
+// would spoil every sample it is added to.
+float UsableVolume(float volume, float most) {
+    return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, most);
+}
+
 } // namespace
 
 AudioMix::AudioMix(Runtime& runtime) : m_runtime(runtime) {
@@ -95,9 +101,11 @@ bool AudioMix::RenderVoice(AudioSource& source, std::size_t frames) {
         return false;
     }
     const double end = static_cast<double>(length);
-    const double pitch = std::clamp(static_cast<double>(source.Pitch), -3.0, 3.0);
-    const float gain = std::clamp(source.Volume, 0.0f, 1.0f) *
-                       (source.OutputGroup ? std::max(source.OutputGroup->Volume, 0.0f) : 1.0f);
+    // A pitch that is not a number would make positions that are not either.
+    const double pitch =
+        std::isnan(source.Pitch) ? 1.0 : std::clamp(static_cast<double>(source.Pitch), -3.0, 3.0);
+    const float gain = UsableVolume(source.Volume, 1.0f) *
+                       (source.OutputGroup ? UsableVolume(source.OutputGroup->Volume, 1e9f) : 1.0f);
     const auto skip = static_cast<std::size_t>(std::clamp<std::int64_t>(
         source.m_startFrame - m_rendered, 0, static_cast<std::int64_t>(frames)));
     if (skip == frames) {

@@ -5,7 +5,8 @@
 // clock (unscaled): it is true from `Play`/`PlayDelayed` (the delay counts as playing) until
 // `Stop`, or until a non-looping clip has played through, which takes length / |pitch|. Disabling
 // or destroying the source, or unloading its scene, stops it. Volume is used clamped to [0, 1]
-// and pitch to [-3, 3]; a negative pitch plays backwards from the end.
+// and pitch to [-3, 3] (a volume that is not a number as 0, such a pitch as 1); a negative pitch
+// plays backwards from the end.
 // Not supported: pause, seeking, 3D position, priorities, play-on-awake.
 #pragma once
 

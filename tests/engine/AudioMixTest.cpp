@@ -109,8 +109,10 @@ TEST_F(AudioMixTest, VolumeTimesGroupVolumeAndSnapshotsSwitchGroups) {
         float expected;       // 0.8 x volume x group volume
     };
     const Case cases[] = {
-        {1.0f, nullptr, 0.4f}, {0.5f, nullptr, 0.2f}, {2.0f, nullptr, 0.4f}, // volume clamps to 1
-        {1.0f, "Muted", 0.0f}, {0.25f, "Loud", 0.2f},
+        {1.0f, nullptr, 0.4f},         {0.5f, nullptr, 0.2f},
+        {2.0f, nullptr, 0.4f}, // volume clamps to 1
+        {1.0f, "Muted", 0.0f},         {0.25f, "Loud", 0.2f},
+        {std::nanf(""), "Loud", 0.0f}, // not a number is silence, not a spoiled mix
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.volume << " " << (c.snapshot ? c.snapshot : "-"));
@@ -164,6 +166,19 @@ TEST_F(AudioMixTest, PitchScalesPlayingTimeOnTheClock) {
     EXPECT_TRUE(source->IsPlaying());
     RunFrames(1);
     EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_F(AudioMixTest, APitchThatIsNotANumberPlaysAtTheClipsOwnSpeed) {
+    auto* source = MakeSource(Constant(0.5f, RATE / 10));
+    source->Pitch = std::nanf("");
+    source->Play();
+    RunSeconds(0.05);
+    EXPECT_TRUE(source->IsPlaying());
+    RunSeconds(0.06);
+    EXPECT_FALSE(source->IsPlaying());
+    for (float sample : PullLeft()) {
+        ASSERT_TRUE(sample == 0.5f || sample == 0.0f) << sample;
+    }
 }
 
 TEST_F(AudioMixTest, LoopSeamHasNoDiscontinuity) {
