@@ -4,6 +4,19 @@
 #include "engine/Runtime.hpp"
 
 namespace engine {
+namespace {
+
+RuntimePlatform g_platform = RuntimePlatform::Android;
+
+} // namespace
+
+RuntimePlatform Application::Platform() {
+    return g_platform;
+}
+
+void Application::SetPlatform(RuntimePlatform platform) {
+    g_platform = platform;
+}
 
 void Application::Quit() {
     if (!Runtime::Current().IsQuitRequested()) {

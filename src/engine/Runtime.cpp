@@ -2,6 +2,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/PlayerPrefs.hpp"
 #include "engine/Tween.hpp"
@@ -56,6 +57,7 @@ void Runtime::RunFrame() {
     m_deltaTime = elapsed * m_timeScale;
     m_time += m_deltaTime;
     m_realTime += elapsed;
+    Input::BeginFrame();
 
     m_sceneStack.CarryOutNext();
     DeliverCompletions();

@@ -2,7 +2,7 @@
 // the one place where the lifecycle hooks and the order of work within a frame are decided.
 //
 // One frame, in this order:
-//   1. advance time;
+//   1. advance time, and make the input queued since the last frame this frame's;
 //   2. carry out the scene load or unload that is due (one per frame, first in first out);
 //   3. deliver platform completions (frame hooks, then work posted to the main thread) in
 //      arrival order;

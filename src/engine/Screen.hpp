@@ -1,16 +1,43 @@
-// The device screen as the program or a test sets it up: size in pixels, and how long the
-// device waits before dimming it.
+// The device screen as the program or a test sets it up: size in pixels, density, orientation,
+// the safe area (the part not covered by notches, rounded corners or system bars), and how long
+// the device waits before dimming it.
 //
-// Main thread only. Process-wide; defaults to a 1080 x 1920 portrait phone.
+// Main thread only. Process-wide; defaults to a 1080 x 1920 portrait phone at 440 dpi whose
+// safe area is the whole screen. Not supported: several displays, resolution changes by code.
 #pragma once
 
+#include "engine/Vector.hpp"
+
 namespace engine {
+
+// The engine's numbering.
+enum class ScreenOrientation {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5,
+};
 
 class Screen {
 public:
     static int Width();
     static int Height();
+    // A negative size counts as 0.
     static void SetSize(int width, int height);
+
+    static float Dpi();
+    static void SetDpi(float dpi);
+
+    static ScreenOrientation Orientation();
+    static void SetOrientation(ScreenOrientation orientation);
+
+    // In pixels, origin bottom left. Until one is set (or after `ClearSafeArea`), the whole
+    // screen, following its size.
+    static Rect SafeArea();
+    static void SetSafeArea(Rect area);
+    static void ClearSafeArea();
 
     static constexpr int NEVER_SLEEP = -1;
     static constexpr int SYSTEM_SETTING = -2;

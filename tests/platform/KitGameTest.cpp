@@ -104,16 +104,17 @@ TEST_F(KitGameTest, LevelButtonOpensTheMenuWhosePlayPreparesThatLevel) {
 TEST_F(KitGameTest, OrientationChangedIsRaisedOncePerTurn) {
     engine::Screen::SetSize(1080, 1920);
     LoadGame();
-    std::vector<kit::Orientation> turns;
+    std::vector<engine::ScreenOrientation> turns;
     kit::MapCamera::OrientationChanged.AddListener(
-        [&](kit::Orientation orientation) { turns.push_back(orientation); });
+        [&](engine::ScreenOrientation orientation) { turns.push_back(orientation); });
     RunFrames(3);
     engine::Screen::SetSize(1920, 1080);
     RunFrames(3);
     engine::Screen::SetSize(1080, 1080);
     RunFrames(3);
-    EXPECT_EQ(turns, (std::vector<kit::Orientation>{kit::Orientation::Landscape,
-                                                    kit::Orientation::Portrait}));
+    EXPECT_EQ(turns,
+              (std::vector<engine::ScreenOrientation>{engine::ScreenOrientation::LandscapeLeft,
+                                                      engine::ScreenOrientation::Portrait}));
 }
 
 } // namespace

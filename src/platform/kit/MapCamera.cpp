@@ -6,9 +6,10 @@
 
 namespace kit {
 
-Orientation MapCamera::CurrentOrientation() {
-    return engine::Screen::Width() > engine::Screen::Height() ? Orientation::Landscape
-                                                              : Orientation::Portrait;
+engine::ScreenOrientation MapCamera::CurrentOrientation() {
+    return engine::Screen::Width() > engine::Screen::Height()
+               ? engine::ScreenOrientation::LandscapeLeft
+               : engine::ScreenOrientation::Portrait;
 }
 
 bool MapCamera::Drag(float distance) {
@@ -24,7 +25,7 @@ void MapCamera::Start() {
 }
 
 void MapCamera::Update() {
-    const Orientation now = CurrentOrientation();
+    const engine::ScreenOrientation now = CurrentOrientation();
     if (now != m_orientation) {
         m_orientation = now;
         OrientationChanged.Invoke(now);

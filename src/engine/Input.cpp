@@ -1,0 +1,90 @@
+#include "engine/Input.hpp"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+struct State {
+    std::vector<KeyCode> queuedKeys;
+    std::vector<PointerEvent> queuedPointer;
+    std::vector<KeyCode> keysDown; // this frame's
+    std::vector<PointerEvent> pointerEvents;
+    Vector2 pointer;
+    bool held = false;
+    bool wentDown = false;
+    bool cameUp = false;
+    // Lying still in portrait, tilted a little towards the player: what a phone held to play
+    // reads.
+    Vector3 acceleration{0, -0.85f, -0.5f};
+};
+
+State& TheState() {
+    static State state;
+    return state;
+}
+
+} // namespace
+
+bool Input::GetKeyDown(KeyCode key) {
+    const auto& keys = TheState().keysDown;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+Vector3 Input::Acceleration() {
+    return TheState().acceleration;
+}
+
+Vector2 Input::MousePosition() {
+    return TheState().pointer;
+}
+
+bool Input::GetMouseButton(int button) {
+    return button == 0 && TheState().held;
+}
+
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && TheState().wentDown;
+}
+
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && TheState().cameUp;
+}
+
+const std::vector<PointerEvent>& Input::FrameEvents() {
+    return TheState().pointerEvents;
+}
+
+void Input::QueueKeyDown(KeyCode key) {
+    TheState().queuedKeys.push_back(key);
+}
+
+void Input::QueuePointer(PointerEvent::Kind kind, Vector2 position) {
+    TheState().queuedPointer.push_back({kind, position});
+}
+
+void Input::SetAcceleration(Vector3 acceleration) {
+    TheState().acceleration = acceleration;
+}
+
+void Input::BeginFrame() {
+    State& state = TheState();
+    state.keysDown = std::move(state.queuedKeys);
+    state.queuedKeys.clear();
+    state.pointerEvents = std::move(state.queuedPointer);
+    state.queuedPointer.clear();
+    state.wentDown = false;
+    state.cameUp = false;
+    for (const PointerEvent& event : state.pointerEvents) {
+        state.pointer = event.position;
+        if (event.kind == PointerEvent::Kind::Down) {
+            state.held = true;
+            state.wentDown = true;
+        } else if (event.kind == PointerEvent::Kind::Up) {
+            state.held = false;
+            state.cameUp = true;
+        }
+    }
+}
+
+} // namespace engine
