@@ -22,7 +22,7 @@ bool ButtonTapper::TapWhenReady(std::string_view label, bool onceEach) {
 }
 
 bool ButtonTapper::Tap(engine::Button& button) {
-    engine::Log::Info("shell: tap \"" + OnScreen::LabelOf(button) + "\"");
+    engine::Log::Info("shell: tap \"" + button.Label() + "\"");
     std::erase_if(m_tapped, [](const engine::Ref<engine::Button>& tapped) { return !tapped; });
     m_tapped.emplace_back(&button);
     return button.Click();

@@ -38,7 +38,7 @@ void InteractivePrompt::Poll() {
 
     m_out << "\n\"" << dialog->title << "\"\n" << dialog->text << "\n";
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        m_out << "  " << i + 1 << ") " << OnScreen::LabelOf(*choices[i]) << "\n";
+        m_out << "  " << i + 1 << ") " << choices[i]->Label() << "\n";
     }
     while (true) {
         m_out << "Tap which button (1-" << choices.size() << ")? " << std::flush;

@@ -67,7 +67,7 @@ int BlockingOrder() {
 void AddShown(DialogOnScreen& dialog, const engine::Ref<engine::Button>& button) {
     if (button && OnScreen::IsShown(*button)) {
         dialog.buttons.push_back(button);
-        dialog.labels.push_back(OnScreen::LabelOf(*button));
+        dialog.labels.push_back(button->Label());
     }
 }
 
@@ -124,11 +124,6 @@ std::optional<DialogOnScreen> OnScreen::TopDialog() {
     return top;
 }
 
-std::string OnScreen::LabelOf(const engine::Button& button) {
-    const auto* text = button.GetGameObject()->GetComponentInChildren<engine::Text>();
-    return text ? text->GetText() : std::string();
-}
-
 bool OnScreen::IsShown(const engine::Button& button) {
     if (!button.GetGameObject()->ActiveInHierarchy()) {
         return false;
@@ -163,7 +158,7 @@ engine::Button* OnScreen::TappableButton(std::string_view label) {
     int bestOrder = INT_MIN;
     engine::FindFirstComponent([&](engine::Component* component) {
         auto* button = dynamic_cast<engine::Button*>(component);
-        if (button && LabelOf(*button) == label && TakesTaps(*button, blocking)) {
+        if (button && button->Label() == label && TakesTaps(*button, blocking)) {
             const int order = SortingOrderOf(*button->GetGameObject());
             if (!best || order > bestOrder) {
                 best = button;

@@ -36,8 +36,6 @@ public:
     // The dialog drawn over the others: the highest sorting order, the last opened of equals.
     static std::optional<DialogOnScreen> TopDialog();
 
-    // The label of a button: the first text among its object and children.
-    static std::string LabelOf(const engine::Button& button);
     static bool IsShown(const engine::Button& button);
     static bool TakesTaps(const engine::Button& button);
     // A button with this label that takes taps, the one on the topmost canvas; null when none.

@@ -2,6 +2,7 @@
 
 #include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Text.hpp"
 
 namespace engine {
 
@@ -30,6 +31,11 @@ bool Button::Click() {
     }
     OnClick.Invoke();
     return true;
+}
+
+std::string Button::Label() const {
+    const auto* text = GetGameObject()->GetComponentInChildren<Text>();
+    return text ? text->GetText() : std::string();
 }
 
 } // namespace engine

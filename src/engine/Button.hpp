@@ -7,6 +7,8 @@
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
 
+#include <string>
+
 namespace engine {
 
 class Button : public Component {
@@ -17,6 +19,9 @@ public:
     bool IsInteractable() const;
     // Returns whether the tap reached the listeners.
     bool Click();
+    // What the button says: the first text on its object or among its children, depth-first;
+    // empty when there is none.
+    std::string Label() const;
 };
 
 } // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/Resources.hpp"
 
+#include "engine/Demangle.hpp"
 #include "engine/Log.hpp"
 
-#include <cxxabi.h>
 #include <fstream>
 #include <map>
 
@@ -32,14 +32,6 @@ bool IsResourcePath(const std::string& path) {
         }
     }
     return true;
-}
-
-std::string TypeOf(const std::shared_ptr<Asset>& asset) {
-    const Asset& ref = *asset;
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(
-        abi::__cxa_demangle(typeid(ref).name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(typeid(ref).name());
 }
 
 std::shared_ptr<Asset> LoadJson(const std::filesystem::path& file) {
@@ -87,13 +79,6 @@ void Resources::RegisterFileLoader(std::string extension, FileLoader loader) {
     TheRegistry().fileLoaders.insert_or_assign(std::move(extension), std::move(loader));
 }
 
-std::string Resources::Demangle(const char* name) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(name);
-}
-
 std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::string& wanted,
                                             bool missingIsError,
                                             const std::function<bool(const Asset&)>& isWanted) {
@@ -136,7 +121,9 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::
         registry.cache.emplace(path, asset);
     }
     if (!isWanted(*asset)) {
-        Log::Error("Resources: \"" + path + "\" holds a " + TypeOf(asset) + ", not a " + wanted);
+        const Asset& held = *asset;
+        Log::Error("Resources: \"" + path + "\" holds a " + Demangle(typeid(held).name()) +
+                   ", not a " + wanted);
         return nullptr;
     }
     return asset;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/Asset.hpp"
+#include "engine/Demangle.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -90,7 +91,6 @@ private:
         }
     }
 
-    static std::string Demangle(const char* name);
     static std::shared_ptr<Asset> LoadAsset(const std::string& path, const std::string& wanted,
                                             bool missingIsError,
                                             const std::function<bool(const Asset&)>& isWanted);

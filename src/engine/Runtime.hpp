@@ -97,6 +97,7 @@ private:
     friend class GameObject;
     friend class Object;
     friend class Scene;
+    friend class SceneInspector;
     friend class SceneManager;
     friend class SceneStack;
     friend class Tween;

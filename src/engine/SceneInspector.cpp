@@ -1,0 +1,178 @@
+#include "engine/SceneInspector.hpp"
+
+#include "engine/Button.hpp"
+#include "engine/Demangle.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Text.hpp"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+// The shortest text that reads back as the float, as a double: 0.1f shows as 0.1, not as
+// 0.10000000149011612. NaN and infinities have no JSON form and show as null.
+nlohmann::json Number(float value) {
+    if (!std::isfinite(value)) {
+        return nullptr;
+    }
+    char text[32];
+    const auto end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+    double shortest = value;
+    std::from_chars(text, end, shortest);
+    return shortest;
+}
+
+nlohmann::json Numbers(Vector2 v) {
+    return {Number(v.x), Number(v.y)};
+}
+
+nlohmann::json Numbers(Vector3 v) {
+    return {Number(v.x), Number(v.y), Number(v.z)};
+}
+
+Vector3 Scaled(Vector3 a, Vector3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+
+// `parentPosition` and `parentScale` are the parent's in the world; the engine has no rotation.
+nlohmann::json ObjectJson(const GameObject& object, Vector3 parentPosition, Vector3 parentScale) {
+    const Transform& transform = *object.GetTransform();
+    const Vector3 position = parentPosition + Scaled(parentScale, transform.LocalPosition);
+    const Vector3 scale = Scaled(parentScale, transform.LocalScale);
+
+    nlohmann::json components = nlohmann::json::array();
+    for (const Component* component : object.GetComponents<Component>()) {
+        if (component != &transform) {
+            components.push_back(
+                SceneInspector::UnqualifiedName(Demangle(typeid(*component).name())));
+        }
+    }
+    nlohmann::json json = {
+        {"name", object.GetName()},
+        {"activeSelf", object.ActiveSelf()},
+        {"activeInHierarchy", object.ActiveInHierarchy()},
+        {"components", std::move(components)},
+        {"position", Numbers(position)},
+        {"scale", Numbers(transform.LocalScale)},
+    };
+    if (const auto* rect = dynamic_cast<const RectTransform*>(&transform)) {
+        const Rect area = rect->GetRect();
+        json["rect"] = {
+            {"anchorMin", Numbers(rect->AnchorMin)}, {"anchorMax", Numbers(rect->AnchorMax)},
+            {"sizeDelta", Numbers(rect->SizeDelta)}, {"width", Number(area.width)},
+            {"height", Number(area.height)},
+        };
+    }
+    if (const auto* text = object.GetComponent<Text>()) {
+        json["text"] = text->GetText();
+    }
+    if (const auto* button = object.GetComponent<Button>()) {
+        json["label"] = button->Label();
+    }
+    nlohmann::json children = nlohmann::json::array();
+    for (const Transform* child : transform.GetChildren()) {
+        children.push_back(ObjectJson(*child->GetGameObject(), position, scale));
+    }
+    json["children"] = std::move(children);
+    return json;
+}
+
+nlohmann::json SceneJson(const Scene& scene) {
+    nlohmann::json objects = nlohmann::json::array();
+    for (const GameObject* root : scene.GetRootGameObjects()) {
+        objects.push_back(ObjectJson(*root, Vector3{}, Vector3::One()));
+    }
+    return {{"name", scene.GetName()}, {"objects", std::move(objects)}};
+}
+
+Status WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return Failure{std::strerror(written < 0 ? errno : EIO)};
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+} // namespace
+
+nlohmann::json SceneInspector::Dump() {
+    const SceneStack& stack = Runtime::Current().m_sceneStack;
+    nlohmann::json scenes = nlohmann::json::array();
+    for (const auto& data : stack.Listed()) {
+        if (data->state == SceneData::State::Loaded) {
+            scenes.push_back(SceneJson(Scene(data)));
+        }
+    }
+    scenes.push_back(SceneJson(Scene(stack.Persistent())));
+    return {{"scenes", std::move(scenes)}};
+}
+
+Status SceneInspector::Write(const std::filesystem::path& file) {
+    const std::string text =
+        Dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    std::filesystem::path partial = file;
+    partial += ".partial";
+    const auto failed = [&](const std::string& reason) -> Status {
+        ::unlink(partial.c_str());
+        return Failure{"cannot write " + file.string() + ": " + reason};
+    };
+
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return failed(std::strerror(errno));
+    }
+    const Status written = WriteAll(fd, text);
+    const bool closed = ::close(fd) == 0;
+    if (!written) {
+        return failed(written.Error());
+    }
+    if (!closed) {
+        return failed(std::strerror(errno));
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, file, error);
+    if (error) {
+        return failed(error.message());
+    }
+    return {};
+}
+
+std::string SceneInspector::UnqualifiedName(std::string name) {
+    constexpr std::string_view ANONYMOUS = "(anonymous namespace)::";
+    for (auto at = name.find(ANONYMOUS); at != std::string::npos; at = name.find(ANONYMOUS)) {
+        name.erase(at, ANONYMOUS.size());
+    }
+    std::string plain;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, 2, "::") == 0) {
+            // Drop the qualifier just copied, back to the start of its identifier.
+            while (!plain.empty() && (std::isalnum(static_cast<unsigned char>(plain.back())) ||
+                                      plain.back() == '_')) {
+                plain.pop_back();
+            }
+            ++i;
+        } else {
+            plain += name[i];
+        }
+    }
+    return plain;
+}
+
+} // namespace engine

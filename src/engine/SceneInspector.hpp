@@ -1,0 +1,32 @@
+// The scene inspector: the loaded scenes and their objects as JSON, what the engine's hierarchy
+// window would show (active flags, components, position and scale, rectangles, texts and button
+// labels), so that a bug report can show the state of a screen.
+//
+// Main thread only, while a runtime exists. Scenes still loading or being unloaded are left out;
+// the persistent scene comes last, always. Not supported: reading a dump back into scenes, or
+// fields of components beyond the ones named here.
+#pragma once
+
+#include "engine/Result.hpp"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine {
+
+class SceneInspector {
+public:
+    // {"scenes": [{"name", "objects": [{"name", "activeSelf", "activeInHierarchy", "components",
+    // "position", "scale", "children", and "rect", "text", "label" where they apply}]}]}.
+    static nlohmann::json Dump();
+    // `Dump()` pretty-printed, written aside in the same folder and renamed over `file`, so that
+    // a reader finds the old dump or the whole new one.
+    static Status Write(const std::filesystem::path& file);
+
+    // A demangled C++ type name without its namespace qualifiers: "Vantrel::SoundManager" gives
+    // "SoundManager", "a::Box<b::Item, 2>" gives "Box<Item, 2>".
+    static std::string UnqualifiedName(std::string name);
+};
+
+} // namespace engine
