@@ -1,14 +1,19 @@
 #include "engine/Button.hpp"
+#include "engine/Camera.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Text.hpp"
 #include "platform/kit/CurrencyManager.hpp"
 #include "platform/kit/GUIEvents.hpp"
 #include "platform/kit/GameScene.hpp"
+#include "platform/kit/KitMenu.hpp"
+#include "platform/kit/LevelBackground.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
+#include "platform/kit/MenuReference.hpp"
 #include "platform/kit/Sounds.hpp"
 #include "support/EngineTest.hpp"
 
@@ -17,9 +22,31 @@
 
 namespace {
 
+using Kind = engine::PointerEvent::Kind;
+using engine::ScreenOrientation;
+
 engine::GameObject* Find(const engine::Scene& scene, const std::string& name) {
     return scene.FindGameObject(name);
 }
+
+// Records what the level manager had done when it asked for a background.
+class RecordingBackground : public kit::LevelBackground {
+public:
+    struct Call {
+        int level;
+        int searchesBefore;
+        int preparedBefore;
+        friend bool operator==(const Call&, const Call&) = default;
+    };
+
+    void ActivateBackGround(int level) override {
+        calls.push_back({level, manager->PossibleMatchSearches(), *prepared});
+    }
+
+    kit::LevelManager* manager = nullptr;
+    const int* prepared = nullptr;
+    std::vector<Call> calls;
+};
 
 class KitGameTest : public testing_support::EngineTest {
 protected:
@@ -29,8 +56,6 @@ protected:
         kit::Sounds::ButtonClicked.RemoveAllListeners();
         kit::LevelManager::LevelPrepared.RemoveAllListeners();
         kit::MapCamera::OrientationChanged.RemoveAllListeners();
-        kit::MapCamera::DragBlocked = false;
-        kit::MenuPlay::MenuMovement = false;
     }
 
     engine::Scene LoadGame() {
@@ -38,6 +63,10 @@ protected:
         EXPECT_TRUE(
             RunUntil([] { return engine::SceneManager::GetSceneByName("game").IsLoaded(); }, 10));
         return engine::SceneManager::GetSceneByName("game");
+    }
+
+    bool Tap(const engine::Scene& scene, const std::string& button) {
+        return Find(scene, button)->GetComponent<engine::Button>()->Click();
     }
 };
 
@@ -77,44 +106,267 @@ TEST_F(KitGameTest, LevelButtonOpensTheMenuWhosePlayPreparesThatLevel) {
     auto* levelManager = Find(game, "LevelManager")->GetComponent<kit::LevelManager>();
     engine::GameObject* menuObject = Find(game, "MenuPlay");
     auto* menu = menuObject->GetComponent<kit::MenuPlay>();
-    auto* camera = Find(game, "MapCamera")->GetComponent<kit::MapCamera>();
     EXPECT_FALSE(menuObject->ActiveSelf());
     EXPECT_EQ(levelManager->GetGameStatus(), kit::GameState::Map);
-    std::vector<int> prepared;
-    kit::LevelManager::LevelPrepared.AddListener([&](int level) { prepared.push_back(level); });
+    int prepared = 0;
+    kit::LevelManager::LevelPrepared.AddListener([&](int level) {
+        EXPECT_EQ(level, 12);
+        ++prepared;
+    });
+    auto* background = Find(game, "LevelManager")->AddComponent<RecordingBackground>();
+    background->manager = levelManager;
+    background->prepared = &prepared;
+    levelManager->bgParallaxController = background;
 
-    ASSERT_TRUE(Find(game, "Level12")->GetComponent<engine::Button>()->Click());
+    ASSERT_TRUE(Tap(game, "Level12"));
     EXPECT_TRUE(menuObject->ActiveSelf());
     EXPECT_EQ(menu->levelText->GetText(), "12");
-    EXPECT_FALSE(camera->Drag(1)) << "the map stays put under the menu";
 
-    ASSERT_TRUE(Find(game, "PlayButton")->GetComponent<engine::Button>()->Click());
-    EXPECT_EQ(prepared, std::vector<int>{12});
+    ASSERT_TRUE(Tap(game, "PlayButton"));
     EXPECT_EQ(levelManager->currentLevel, 12);
     EXPECT_EQ(levelManager->GetGameStatus(), kit::GameState::PrepareGame);
     EXPECT_FALSE(menuObject->ActiveSelf());
-    EXPECT_TRUE(camera->Drag(1));
-
-    kit::MapCamera::DragBlocked = true;
-    EXPECT_FALSE(camera->Drag(1));
-    EXPECT_FLOAT_EQ(camera->GetTransform()->LocalPosition.y, 1);
+    // The search for matches first, then the background, then the game is prepared.
+    EXPECT_EQ(background->calls, (std::vector<RecordingBackground::Call>{{12, 1, 0}}));
+    EXPECT_EQ(prepared, 1);
     EXPECT_EQ(CountErrors(), 0);
 }
 
-TEST_F(KitGameTest, OrientationChangedIsRaisedOncePerTurn) {
+TEST_F(KitGameTest, OnlyThePreparingStatusShowsABackgroundWithTheCurrentLevel) {
+    const engine::Scene game = LoadGame();
+    auto* levelManager = Find(game, "LevelManager")->GetComponent<kit::LevelManager>();
+    auto* background = Find(game, "LevelManager")->AddComponent<RecordingBackground>();
+    int prepared = 0;
+    kit::LevelManager::LevelPrepared.AddListener([&](int) { ++prepared; });
+    background->manager = levelManager;
+    background->prepared = &prepared;
+    levelManager->bgParallaxController = background;
+    levelManager->currentLevel = 43;
+
+    for (int status = 0; status <= 14; ++status) {
+        SCOPED_TRACE(status);
+        const std::size_t before = background->calls.size();
+        levelManager->SetGameStatus(static_cast<kit::GameState>(status));
+        EXPECT_EQ(background->calls.size() - before, status == 1 ? 1u : 0u);
+    }
+    EXPECT_EQ(background->calls, (std::vector<RecordingBackground::Call>{{43, 1, 0}}));
+    EXPECT_EQ(prepared, 1);
+
+    // Without a background, a level is still prepared, and the missing wiring is reported.
+    levelManager->bgParallaxController = nullptr;
+    levelManager->PrepareLevel(7);
+    EXPECT_EQ(prepared, 2);
+    EXPECT_EQ(levelManager->PossibleMatchSearches(), 2);
+    EXPECT_EQ(ErrorLines(),
+              std::vector<std::string>{"kit: the level manager has no level background to show"});
+}
+
+TEST_F(KitGameTest, KitMenusAreHiddenAndCloseWithTheirFecharButton) {
+    const engine::Scene game = LoadGame();
+    auto* reference = Find(game, "Canvas")->GetComponent<kit::MenuReference>();
+    ASSERT_NE(reference, nullptr);
+    EXPECT_TRUE(reference->MenuMovement) << "switched on as the map starts";
+
+    for (const char* name : {"MenuPlay", "PowerUpsPortrait", "PowerUpsLandscape"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* object = Find(game, name);
+        ASSERT_NE(object, nullptr);
+        EXPECT_FALSE(object->ActiveSelf());
+        auto* menu = object->GetComponent<kit::KitMenu>();
+        ASSERT_NE(menu, nullptr);
+        engine::Button* close = nullptr;
+        for (engine::Transform* child : object->GetTransform()->GetChildren()) {
+            if (child->GetGameObject()->GetName() == "CloseButton") {
+                close = child->GetGameObject()->GetComponent<engine::Button>();
+            }
+        }
+        ASSERT_NE(close, nullptr);
+        auto* label = close->GetGameObject()->GetComponentInChildren<engine::Text>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetText(), "Fechar");
+
+        menu->Open();
+        EXPECT_TRUE(object->ActiveSelf());
+        reference->MenuMovement = false;
+        ASSERT_TRUE(close->Click());
+        EXPECT_FALSE(object->ActiveSelf());
+        EXPECT_TRUE(reference->MenuMovement) << "a closed kit menu hands the map back";
+    }
+}
+
+// The map camera, driven by the pointer on a 1080 x 1920 screen.
+class MapCameraTest : public KitGameTest {
+protected:
+    void SetUp() override {
+        engine::Screen::SetSize(1080, 1920);
+        m_game = LoadGame();
+        m_camera = Find(m_game, "Main Camera");
+        m_reference = Find(m_game, "Canvas")->GetComponent<kit::MenuReference>();
+        // From the middle of the map, so that both ways are open.
+        m_camera->GetTransform()->LocalPosition.y = 15;
+    }
+
+    float CameraY() const { return m_camera->GetTransform()->LocalPosition.y; }
+
+    // Presses at (540, fromY), moves `pixels` up over `frames` frames and lets go on the last.
+    void Swipe(float fromY, float pixels, int frames) {
+        engine::Input::QueuePointer(Kind::Down, {540, fromY});
+        RunFrames(1);
+        for (int i = 1; i <= frames; ++i) {
+            engine::Input::QueuePointer(Kind::Move, {540, fromY + pixels * i / frames});
+            if (i == frames) {
+                engine::Input::QueuePointer(Kind::Up, {540, fromY + pixels});
+            }
+            RunFrames(1);
+        }
+    }
+
+    // Runs until the camera has kept still for a frame; false if it still moved after 10 s.
+    bool RunUntilStill() {
+        float before = CameraY();
+        return RunUntil(
+            [&] {
+                const float now = CameraY();
+                const bool still = now == before;
+                before = now;
+                return still;
+            },
+            600);
+    }
+
+    engine::Scene m_game;
+    engine::GameObject* m_camera = nullptr;
+    kit::MenuReference* m_reference = nullptr;
+};
+
+TEST_F(MapCameraTest, TheMapFollowsTheFingerThenGlidesUntilItRunsOut) {
+    ASSERT_NE(m_camera->GetComponent<engine::Camera>(), nullptr);
+    ASSERT_NE(m_camera->GetComponent<kit::MapCamera>(), nullptr);
+    const float perPixel = m_camera->GetComponent<engine::Camera>()->OrthographicSize * 2 / 1920;
+
+    // Held still after moving: no glide.
+    engine::Input::QueuePointer(Kind::Down, {540, 800});
+    RunFrames(1);
+    engine::Input::QueuePointer(Kind::Move, {540, 992});
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(CameraY(), 15 - 192 * perPixel) << "the finger went up, the map with it";
+    engine::Input::QueuePointer(Kind::Move, {540, 800});
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(CameraY(), 15);
+    engine::Input::QueuePointer(Kind::Up, {540, 800});
+    RunFrames(5);
+    EXPECT_FLOAT_EQ(CameraY(), 15);
+
+    // Let go while moving: the camera goes on the same way, slower and slower, then stops.
+    Swipe(800, 96, 4);
+    const float released = CameraY();
+    EXPECT_FLOAT_EQ(released, 15 - 96 * perPixel);
+    RunFrames(1);
+    const float firstStep = released - CameraY();
+    EXPECT_GT(firstStep, 0);
+    RunFrames(1);
+    EXPECT_LT(released - firstStep - CameraY(), firstStep);
+    ASSERT_TRUE(RunUntilStill());
+    EXPECT_LT(CameraY(), released - firstStep);
+    EXPECT_GT(CameraY(), 1);
+}
+
+TEST_F(MapCameraTest, TheCameraStaysWithinTheMap) {
+    Swipe(100, 1800, 2);
+    RunUntilStill();
+    EXPECT_FLOAT_EQ(CameraY(), 1);
+    Swipe(1900, -1800, 1);
+    Swipe(1900, -1800, 1);
+    Swipe(1900, -1800, 1);
+    RunUntilStill();
+    EXPECT_FLOAT_EQ(CameraY(), kit::LEVEL_COUNT);
+}
+
+TEST_F(MapCameraTest, TheDragSwitchStopsDragsAndGlides) {
+    kit::MapCamera::DragBlocked = true;
+    Swipe(800, 96, 4);
+    RunFrames(5);
+    EXPECT_FLOAT_EQ(CameraY(), 15);
+
+    kit::MapCamera::DragBlocked = false;
+    Swipe(800, 96, 4);
+    const float released = CameraY();
+    kit::MapCamera::DragBlocked = true;
+    RunFrames(5);
+    EXPECT_FLOAT_EQ(CameraY(), released) << "the glide stops at once";
+    kit::MapCamera::DragBlocked = false;
+    RunFrames(5);
+    EXPECT_FLOAT_EQ(CameraY(), released) << "and does not come back";
+}
+
+TEST_F(MapCameraTest, WithoutTheMovementFlagNoDragStartsButAGlideRunsOut) {
+    m_reference->MenuMovement = false;
+    Swipe(800, 96, 4);
+    RunFrames(5);
+    EXPECT_FLOAT_EQ(CameraY(), 15);
+
+    m_reference->MenuMovement = true;
+    Swipe(800, 96, 4);
+    const float released = CameraY();
+    m_reference->MenuMovement = false;
+    RunFrames(1);
+    EXPECT_LT(CameraY(), released);
+    // A press now starts no drag, so it does not catch the map either.
+    engine::Input::QueuePointer(Kind::Down, {540, 800});
+    RunFrames(1);
+    engine::Input::QueuePointer(Kind::Move, {540, 200});
+    const float beforeMove = CameraY();
+    RunFrames(1);
+    EXPECT_LT(CameraY(), beforeMove);
+    EXPECT_GT(CameraY(), beforeMove - 1) << "600 pixels would be more than three units";
+    ASSERT_TRUE(RunUntilStill());
+
+    // The flag going off mid-drag lets go of the map, without a glide.
+    m_reference->MenuMovement = true;
+    engine::Input::QueuePointer(Kind::Up, {540, 200});
+    RunFrames(1);
+    const float start = CameraY();
+    engine::Input::QueuePointer(Kind::Down, {540, 800});
+    RunFrames(1);
+    engine::Input::QueuePointer(Kind::Move, {540, 896});
+    RunFrames(1);
+    m_reference->MenuMovement = false;
+    engine::Input::QueuePointer(Kind::Move, {540, 992});
+    engine::Input::QueuePointer(Kind::Up, {540, 992});
+    RunFrames(5);
+    EXPECT_FLOAT_EQ(CameraY(), start - 0.5f);
+}
+
+TEST_F(KitGameTest, OrientationIsRaisedOnATurnAndOnEnteringTheMapOrALevel) {
     engine::Screen::SetSize(1080, 1920);
-    LoadGame();
-    std::vector<engine::ScreenOrientation> turns;
+    std::vector<ScreenOrientation> raised;
     kit::MapCamera::OrientationChanged.AddListener(
-        [&](engine::ScreenOrientation orientation) { turns.push_back(orientation); });
+        [&](ScreenOrientation orientation) { raised.push_back(orientation); });
+    const engine::Scene game = LoadGame();
+    EXPECT_EQ(raised, std::vector<ScreenOrientation>{ScreenOrientation::Portrait})
+        << "the game opens on the map";
+    raised.clear();
+
     RunFrames(3);
     engine::Screen::SetSize(1920, 1080);
     RunFrames(3);
     engine::Screen::SetSize(1080, 1080);
     RunFrames(3);
-    EXPECT_EQ(turns,
-              (std::vector<engine::ScreenOrientation>{engine::ScreenOrientation::LandscapeLeft,
-                                                      engine::ScreenOrientation::Portrait}));
+    EXPECT_EQ(raised, (std::vector<ScreenOrientation>{ScreenOrientation::LandscapeLeft,
+                                                      ScreenOrientation::Portrait}));
+    raised.clear();
+
+    engine::Screen::SetSize(1920, 1080);
+    RunFrames(1);
+    auto* levelManager = Find(game, "LevelManager")->GetComponent<kit::LevelManager>();
+    levelManager->PrepareLevel(3);
+    levelManager->SetGameStatus(kit::GameState::Playing);
+    levelManager->SetGameStatus(kit::GameState::Win);
+    levelManager->SetGameStatus(kit::GameState::Map);
+    EXPECT_EQ(raised, (std::vector<ScreenOrientation>{ScreenOrientation::LandscapeLeft,
+                                                      ScreenOrientation::LandscapeLeft,
+                                                      ScreenOrientation::LandscapeLeft}))
+        << "the turn, then entering the level and the map";
 }
 
 } // namespace

@@ -1,14 +1,58 @@
-// "game": the kit's level map and levels, with the shell's component on the level-start menu
-// that covers the power-ups on the first levels, and the game music.
+// "game": the kit's level map and levels, with the shell's parts: the level backgrounds the
+// level manager switches, the drift of the level camera, the switches that keep the map still
+// under the kit's overlays, the component on the level-start menu that covers the power-ups on
+// the first levels, and the game music.
 #include "app/scenes/Scenes.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "framework/audio/PlaySound.hpp"
 #include "platform/kit/GameScene.hpp"
+#include "platform/kit/LevelManager.hpp"
+#include "platform/kit/MenuReference.hpp"
 #include "startup/MenuPlayController.hpp"
+#include "visuals/BGParallaxController.hpp"
+#include "visuals/DisableMapScrolling.hpp"
+#include "visuals/MapMoveController.hpp"
+#include "visuals/SimpleCameraParallax.hpp"
+
+#include <string>
 
 namespace app {
+namespace {
+
+// Eight bands cover levels 1 to 114; only the first background shows before a level is chosen.
+constexpr int BACKGROUND_COUNT = 8;
+
+void AddBackgrounds(engine::Scene& scene) {
+    auto* levelManager = scene.FindGameObject("LevelManager")->GetComponent<kit::LevelManager>();
+    engine::GameObject* root = scene.CreateGameObject("Backgrounds");
+    auto* controller = root->AddComponent<BGParallaxController>();
+    for (int i = 0; i < BACKGROUND_COUNT; ++i) {
+        engine::GameObject* background =
+            scene.CreateGameObject("Background " + std::to_string(i), root->GetTransform());
+        background->SetActive(i == 0);
+        controller->Backgrounds.emplace_back(background);
+    }
+    levelManager->bgParallaxController = controller;
+}
+
+void KeepMapStillUnder(engine::Scene& scene, const char* overlay) {
+    engine::GameObject* object = scene.FindGameObject(overlay);
+    object->AddComponent<MapMoveController>()->_menuReference =
+        scene.FindGameObject("Canvas")->GetComponent<kit::MenuReference>();
+    object->AddComponent<DisableMapScrolling>();
+}
+
+void AddMenuPlayController(engine::Scene& scene) {
+    engine::GameObject* menu = scene.FindGameObject("MenuPlay");
+    auto* controller = menu->AddComponent<MenuPlayController>();
+    controller->levelText = scene.FindGameObject("LevelText")->GetComponent<engine::Text>();
+    controller->blockPowerUp = scene.CreateUiObject("BlockPowerUp", menu->GetTransform());
+}
+
+} // namespace
+
 void BuildGame(engine::Scene& scene) {
     kit::BuildGameScene(scene);
     auto* music = scene.CreateGameObject("GameMusic")->AddComponent<Vantrel::PlaySound>();
@@ -16,14 +60,12 @@ void BuildGame(engine::Scene& scene) {
     music->isMusic = true;
     music->PlayOnAwake = true;
 
-    engine::GameObject* menu = scene.FindGameObject("MenuPlay");
-    engine::GameObject* label = scene.FindGameObject("LevelText");
-    if (!menu || !label) {
-        return;
+    AddBackgrounds(scene);
+    scene.FindGameObject("LevelCamera")->AddComponent<SimpleCameraParallax>();
+    for (const char* overlay : {"MenuPlay", "PowerUpsPortrait", "PowerUpsLandscape"}) {
+        KeepMapStillUnder(scene, overlay);
     }
-    auto* controller = menu->AddComponent<MenuPlayController>();
-    controller->levelText = label->GetComponent<engine::Text>();
-    controller->blockPowerUp = scene.CreateUiObject("BlockPowerUp", menu->GetTransform());
+    AddMenuPlayController(scene);
 }
 
 } // namespace app

@@ -1,30 +1,56 @@
 #include "platform/kit/GameScene.hpp"
 
 #include "engine/Button.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "platform/kit/CurrencyManager.hpp"
+#include "platform/kit/KitMenu.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
+#include "platform/kit/MenuReference.hpp"
 
 #include <string>
 
 namespace kit {
 namespace {
 
-MenuPlay* BuildMenuPlay(engine::Scene& scene, LevelManager* levelManager) {
-    engine::GameObject* canvas = scene.CreateUiObject("Canvas");
-    canvas->AddComponent<engine::Canvas>();
+// The button and label are made before the menu is hidden, so that they belong to it.
+void AddCloseButton(engine::Scene& scene, KitMenu* menu) {
+    engine::GameObject* button =
+        scene.CreateUiObject("CloseButton", menu->GetGameObject()->GetTransform());
+    scene.CreateUiObject("Text", button->GetTransform())
+        ->AddComponent<engine::Text>()
+        ->SetText(KitMenu::CLOSE_LABEL);
+    engine::Ref<KitMenu> ref = menu;
+    button->AddComponent<engine::Button>()->OnClick.AddListener([ref] {
+        if (ref) {
+            ref->Close();
+        }
+    });
+}
 
-    engine::GameObject* object = scene.CreateUiObject("MenuPlay", canvas->GetTransform());
-    auto* menu = object->AddComponent<MenuPlay>();
+template <class T>
+T* AddMenu(engine::Scene& scene, const char* name, engine::GameObject* canvas,
+           MenuReference* menuReference) {
+    engine::GameObject* object = scene.CreateUiObject(name, canvas->GetTransform());
+    auto* menu = object->AddComponent<T>();
+    menu->menuReference = menuReference;
+    return menu;
+}
+
+MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
+                     MenuReference* menuReference) {
+    engine::GameObject* canvas = menuReference->GetGameObject();
+
+    auto* menu = AddMenu<MenuPlay>(scene, "MenuPlay", canvas, menuReference);
+    engine::GameObject* object = menu->GetGameObject();
     menu->levelManager = levelManager;
     menu->levelText =
         scene.CreateUiObject("LevelText", object->GetTransform())->AddComponent<engine::Text>();
-
     engine::Ref<MenuPlay> ref = menu;
     scene.CreateUiObject("PlayButton", object->GetTransform())
         ->AddComponent<engine::Button>()
@@ -33,20 +59,26 @@ MenuPlay* BuildMenuPlay(engine::Scene& scene, LevelManager* levelManager) {
                 ref->Play();
             }
         });
-    scene.CreateUiObject("CloseButton", object->GetTransform())
-        ->AddComponent<engine::Button>()
-        ->OnClick.AddListener([ref] {
-            if (ref) {
-                ref->Close();
-            }
-        });
+    AddCloseButton(scene, menu);
     object->SetActive(false);
+
+    for (const char* name : {"PowerUpsPortrait", "PowerUpsLandscape"}) {
+        auto* panel = AddMenu<KitMenu>(scene, name, canvas, menuReference);
+        AddCloseButton(scene, panel);
+        panel->GetGameObject()->SetActive(false);
+    }
     return menu;
 }
 
-void BuildMap(engine::Scene& scene, MenuPlay* menu) {
+void BuildMap(engine::Scene& scene, MenuPlay* menu, MenuReference* menuReference) {
     engine::GameObject* map = scene.CreateGameObject("Map");
-    scene.CreateGameObject("MapCamera", map->GetTransform())->AddComponent<MapCamera>();
+    engine::GameObject* cameraObject = scene.CreateGameObject("Main Camera", map->GetTransform());
+    cameraObject->GetTransform()->LocalPosition = {0, 1, -10};
+    cameraObject->AddComponent<engine::Camera>();
+    auto* camera = cameraObject->AddComponent<MapCamera>();
+    camera->menuReference = menuReference;
+    camera->minY = 1;
+    camera->maxY = static_cast<float>(LEVEL_COUNT);
 
     engine::GameObject* levels = scene.CreateGameObject("Levels", map->GetTransform());
     engine::Ref<MenuPlay> ref = menu;
@@ -68,8 +100,16 @@ void BuildGameScene(engine::Scene& scene) {
     engine::GameObject* managerObject = scene.CreateGameObject("LevelManager");
     auto* levelManager = managerObject->AddComponent<LevelManager>();
     scene.CreateGameObject("CurrencyManager")->AddComponent<CurrencyManager>();
-    MenuPlay* menu = BuildMenuPlay(scene, levelManager);
-    BuildMap(scene, menu);
+
+    engine::GameObject* levelCamera = scene.CreateGameObject("LevelCamera");
+    levelCamera->GetTransform()->LocalPosition = {0, 0, -10};
+    levelCamera->AddComponent<engine::Camera>();
+
+    engine::GameObject* canvas = scene.CreateUiObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* menuReference = canvas->AddComponent<MenuReference>();
+    MenuPlay* menu = BuildMenus(scene, levelManager, menuReference);
+    BuildMap(scene, menu, menuReference);
 }
 
 } // namespace kit

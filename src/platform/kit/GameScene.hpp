@@ -1,5 +1,6 @@
-// The kit's "game" scene: the level map with its camera, the level manager, the currency and
-// lives manager, and the level-start menu. The integrating program registers it under "game".
+// The kit's "game" scene: the level map with its camera, the level camera, the level manager,
+// the currency and lives manager, and the kit's menus. The integrating program registers it
+// under "game" and adds its own parts (the level backgrounds, above all) to the built scene.
 //
 // Main thread only.
 #pragma once
@@ -12,9 +13,14 @@ namespace kit {
 
 constexpr int LEVEL_COUNT = 30;
 
-// Root objects: "Map" (children "MapCamera" and "Levels" with "Level1".."Level30", each a
-// button opening the menu for its level), "LevelManager", "CurrencyManager" and "Canvas"
-// (child "MenuPlay", inactive, with "LevelText", "PlayButton" and "CloseButton").
+// Root objects:
+// - "Map": children "Main Camera" (the map camera) and "Levels" with "Level1".."Level30" laid
+//   out along y one unit apart, each a button opening the level-start menu for its level;
+// - "LevelCamera", the camera that shows a level while it is played;
+// - "LevelManager", "CurrencyManager";
+// - "Canvas", holding the menu reference and the kit's menus, all inactive, each closed by its
+//   "CloseButton" labelled "Fechar": "MenuPlay" (with "LevelText" and "PlayButton"),
+//   "PowerUpsPortrait" and "PowerUpsLandscape".
 void BuildGameScene(engine::Scene& scene);
 
 } // namespace kit

@@ -1,27 +1,34 @@
 // The level manager: which level is current and what the game is doing with it.
 //
-// Main thread only.
+// Main thread only. Entering the map or a level (the status Map or PrepareGame) raises
+// `MapCamera::OrientationChanged` with the screen's current orientation, so that whatever follows
+// it starts from the right value.
 #pragma once
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/Object.hpp"
+#include "platform/kit/LevelBackground.hpp"
 
 namespace kit {
 
+// The numbers are the kit's: integrations store and compare them.
 enum class GameState {
-    Map,
-    PrepareGame,
-    WaitForPopup,
-    PrepareBoosters,
-    Playing,
-    Highscore,
-    GameOver,
-    Pause,
-    PreWinAnimations,
-    Win,
-    WaitAfterClose,
-    BlockedGame,
-    Tutorial,
+    Map = 0,
+    PrepareGame = 1,
+    RegenLevel = 2,
+    Tutorial = 3,
+    Pause = 4,
+    Playing = 5,
+    PreFailed = 6,
+    GameOver = 7,
+    ChangeSubLevel = 8,
+    PreWinAnimations = 9,
+    Win = 10,
+    WaitForPopup = 11,
+    WaitAfterClose = 12,
+    BlockedGame = 13,
+    BombFailed = 14,
 };
 
 class LevelManager : public engine::Component {
@@ -30,15 +37,28 @@ public:
     inline static engine::Event<int> LevelPrepared;
 
     int currentLevel = 1;
+    // Shows the current level's background each time a level is prepared. Must be set in the
+    // scene; without it a level is prepared with an error line and no background change.
+    engine::Ref<LevelBackground> bgParallaxController;
 
     GameState GetGameStatus() const { return m_gameStatus; }
-    void SetGameStatus(GameState state) { m_gameStatus = state; }
+    // PrepareGame searches for possible matches, shows the current level's background, then
+    // prepares the game (LevelPrepared); no other status touches the background.
+    void SetGameStatus(GameState state);
 
-    // Makes `level` current, enters PrepareGame, then raises LevelPrepared.
+    // Makes `level` current and enters PrepareGame.
     void PrepareLevel(int level);
+
+    // How many times the search for possible matches has run.
+    int PossibleMatchSearches() const { return m_possibleMatchSearches; }
+
+protected:
+    // The game scene opens on the map.
+    void Start() override;
 
 private:
     GameState m_gameStatus = GameState::Map;
+    int m_possibleMatchSearches = 0;
 };
 
 } // namespace kit

@@ -1,7 +1,5 @@
 #include "platform/kit/MenuPlay.hpp"
 
-#include "engine/GameObject.hpp"
-
 #include <string>
 
 namespace kit {
@@ -11,8 +9,7 @@ void MenuPlay::Open(int level) {
     if (levelText) {
         levelText->SetText(std::to_string(level));
     }
-    MenuMovement = true;
-    GetGameObject()->SetActive(true);
+    KitMenu::Open();
 }
 
 void MenuPlay::Play() {
@@ -21,11 +18,6 @@ void MenuPlay::Play() {
     if (levelManager) {
         levelManager->PrepareLevel(level);
     }
-}
-
-void MenuPlay::Close() {
-    MenuMovement = false;
-    GetGameObject()->SetActive(false);
 }
 
 } // namespace kit

@@ -1,0 +1,95 @@
+// What the shell adds to the kit's "game" scene, and that it works together with the kit's own.
+#include "app/scenes/Scenes.hpp"
+#include "engine/Button.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Scene.hpp"
+#include "platform/kit/LevelManager.hpp"
+#include "platform/kit/MapCamera.hpp"
+#include "platform/kit/MenuPlay.hpp"
+#include "platform/kit/MenuReference.hpp"
+#include "support/EngineTest.hpp"
+#include "visuals/BGParallaxController.hpp"
+#include "visuals/DisableMapScrolling.hpp"
+#include "visuals/MapMoveController.hpp"
+#include "visuals/SimpleCameraParallax.hpp"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class GameSceneTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        engine::SceneManager::RegisterScene("game", app::BuildGame);
+        engine::SceneManager::LoadSceneAsync("game");
+        ASSERT_TRUE(
+            RunUntil([] { return engine::SceneManager::GetSceneByName("game").IsLoaded(); }, 10));
+        m_game = engine::SceneManager::GetSceneByName("game");
+    }
+
+    engine::GameObject* Find(const std::string& name) const { return m_game.FindGameObject(name); }
+
+    std::vector<std::string> ShownBackgrounds() const {
+        std::vector<std::string> shown;
+        for (engine::Transform* child : Find("Backgrounds")->GetTransform()->GetChildren()) {
+            if (child->GetGameObject()->ActiveSelf()) {
+                shown.push_back(child->GetGameObject()->GetName());
+            }
+        }
+        return shown;
+    }
+
+    engine::Scene m_game;
+};
+
+TEST_F(GameSceneTest, PlayingALevelShowsTheBackgroundOfItsBand) {
+    auto* controller = Find("Backgrounds")->GetComponent<BGParallaxController>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_GE(controller->Backgrounds.size(), 8u);
+    for (std::size_t i = 0; i < controller->Backgrounds.size(); ++i) {
+        ASSERT_TRUE(controller->Backgrounds[i]);
+        EXPECT_EQ(controller->Backgrounds[i]->GetName(), "Background " + std::to_string(i));
+    }
+    auto* levelManager = Find("LevelManager")->GetComponent<kit::LevelManager>();
+    EXPECT_EQ(levelManager->bgParallaxController.Get(), controller);
+
+    for (const auto& [level, shown] : {std::pair{"Level15", "Background 1"},
+                                       {"Level30", "Background 2"},
+                                       {"Level1", "Background 0"}}) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(Find(level)->GetComponent<engine::Button>()->Click());
+        ASSERT_TRUE(Find("PlayButton")->GetComponent<engine::Button>()->Click());
+        EXPECT_EQ(ShownBackgrounds(), std::vector<std::string>{shown});
+    }
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(GameSceneTest, TheLevelCameraDriftsAndTheKitsOverlaysKeepTheMapStill) {
+    EXPECT_NE(Find("LevelCamera")->GetComponent<SimpleCameraParallax>(), nullptr);
+    EXPECT_EQ(Find("Main Camera")->GetComponent<SimpleCameraParallax>(), nullptr)
+        << "the drift would pull every drag of the map back";
+    EXPECT_NE(Find("Main Camera")->GetComponent<kit::MapCamera>(), nullptr);
+
+    auto* reference = Find("Canvas")->GetComponent<kit::MenuReference>();
+    for (const char* overlay : {"MenuPlay", "PowerUpsPortrait", "PowerUpsLandscape"}) {
+        SCOPED_TRACE(overlay);
+        engine::GameObject* object = Find(overlay);
+        EXPECT_FALSE(object->ActiveSelf());
+        auto* controller = object->GetComponent<MapMoveController>();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->_menuReference.Get(), reference);
+        auto* scrolling = object->GetComponent<DisableMapScrolling>();
+        ASSERT_NE(scrolling, nullptr);
+
+        object->GetComponent<kit::KitMenu>()->Open();
+        RunFrames(1);
+        EXPECT_FALSE(reference->MenuMovement);
+        EXPECT_FALSE(scrolling->canMove);
+        object->GetComponent<kit::KitMenu>()->Close();
+        RunFrames(1);
+        EXPECT_TRUE(reference->MenuMovement);
+    }
+}
+
+} // namespace
