@@ -40,7 +40,7 @@ void LocalizedText::OnEnable() {
 void LocalizedText::Show() {
     auto* text = GetGameObject()->GetComponent<engine::Text>();
     const std::optional<std::string_view> line = Line(m_id);
-    if (!line) {
+    if (!line && m_id != NONE) {
         engine::Log::Error("LocalizedText: no line with id " + std::to_string(m_id) + " on " +
                            GetGameObject()->GetName());
     }

@@ -2,7 +2,8 @@
 // shows that line in the text widget on its object each time it becomes active, or at once when
 // its id changes while it is active.
 //
-// Main thread only. An id the table does not have shows an empty text with one error line.
+// Main thread only. An id the table does not have shows an empty text with one error line; `NONE`,
+// the id of a label not yet given one, shows an empty text quietly.
 #pragma once
 
 #include "engine/Component.hpp"
@@ -14,6 +15,7 @@ namespace kit {
 
 class LocalizedText : public engine::Component {
 public:
+    static constexpr int NONE = 0;
     static constexpr int NOT_ENOUGH_LIVES = 1;
     static constexpr int NOT_ENOUGH_GEMS = 2;
     static constexpr int LEVEL_LOCKED = 3;
@@ -32,7 +34,7 @@ protected:
 private:
     void Show();
 
-    int m_id = 0;
+    int m_id = NONE;
 };
 
 } // namespace kit
