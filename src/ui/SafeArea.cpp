@@ -16,6 +16,8 @@ void SafeArea::Awake() {
     if (!Panel) {
         engine::Log::Error("SafeArea: cannot apply the safe area, there is no rect transform on " +
                            GetGameObject()->GetName());
+        // Disabled too, so that it has no Update before the end-of-frame destruction.
+        SetEnabled(false);
         engine::Object::Destroy(GetGameObject());
         return;
     }
@@ -27,22 +29,22 @@ void SafeArea::Update() {
 }
 
 void SafeArea::Refresh() {
-    // Until its end-of-frame destruction, an object without a panel still gets this frame's
-    // Update.
-    if (!Panel) {
+    // Nothing of the screen was set since the last check: only the banner flag can have changed.
+    const std::uint64_t revision = engine::Screen::Revision();
+    if (revision == m_screenRevision && ShowingBanner() == lastShowingBanner) {
         return;
     }
     const engine::Rect r = GetSafeArea();
     const std::pair<std::int32_t, std::int32_t> size{engine::Screen::Width(),
                                                      engine::Screen::Height()};
     const engine::ScreenOrientation orientation = engine::Screen::Orientation();
-    if (r == lastSafeArea && ShowingBanner() == lastShowingBanner && size == LastScreenSize &&
-        orientation == LastOrientation) {
-        return;
+    if (r != lastSafeArea || ShowingBanner() != lastShowingBanner || size != LastScreenSize ||
+        orientation != LastOrientation) {
+        LastScreenSize = size;
+        LastOrientation = orientation;
+        ApplySafeArea(r);
     }
-    LastScreenSize = size;
-    LastOrientation = orientation;
-    ApplySafeArea(r);
+    m_screenRevision = revision;
 }
 
 engine::Rect SafeArea::GetSafeArea() const {
@@ -52,6 +54,8 @@ engine::Rect SafeArea::GetSafeArea() const {
 void SafeArea::ApplySafeArea(engine::Rect r) {
     lastSafeArea = r;
     lastShowingBanner = ShowingBanner();
+    // An area applied from outside is compared in full on the next check.
+    m_screenRevision = engine::Screen::Revision() - 1;
     const auto width = static_cast<float>(engine::Screen::Width());
     const auto height = static_cast<float>(engine::Screen::Height());
     if (!ConformX) {

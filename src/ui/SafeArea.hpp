@@ -33,6 +33,21 @@ public:
         Pixel3XL_LSR = 4,
     };
 
+    // What the per-frame check reads comes first, next to the state the frame loop reads
+    // anyway: an unchanged frame then costs little more than an idle component.
+    engine::Rect lastSafeArea;
+    std::pair<std::int32_t, std::int32_t> LastScreenSize{0, 0};
+    engine::ScreenOrientation LastOrientation = engine::ScreenOrientation::AutoRotation;
+    bool lastShowingBanner = false;
+    // Shared with whatever shows the bottom banner; none reads as off.
+    std::shared_ptr<Bool> isShowingBanner;
+
+    engine::Ref<engine::RectTransform> Panel;
+    bool ConformX = true; // false: the panel spans the full width
+    bool ConformY = true; // false: the panel spans the full height
+    bool Logging = false;
+    engine::Ref<engine::Image> defaultBanner; // carried for the scene; not used here
+
     // The authoring tool's preview of devices with cut-outs: `Sim` picks one of the normalised
     // safe areas below (element 0 portrait, element 1 landscape). The simulation never applies
     // outside the authoring tool, and this build has none, so `GetSafeArea` always reports the
@@ -55,18 +70,6 @@ public:
         {0, 0, 2789.0f / 2960, 1},
     }};
 
-    engine::Ref<engine::RectTransform> Panel;
-    engine::Rect lastSafeArea;
-    bool lastShowingBanner = false;
-    engine::Ref<engine::Image> defaultBanner; // carried for the scene; not used here
-    // Shared with whatever shows the bottom banner; none reads as off.
-    std::shared_ptr<Bool> isShowingBanner;
-    std::pair<std::int32_t, std::int32_t> LastScreenSize{0, 0};
-    engine::ScreenOrientation LastOrientation = engine::ScreenOrientation::AutoRotation;
-    bool ConformX = true; // false: the panel spans the full width
-    bool ConformY = true; // false: the panel spans the full height
-    bool Logging = false;
-
     // A standard banner's height in pixels: 50 density-independent units.
     static float adHeight();
 
@@ -81,6 +84,10 @@ protected:
 
 private:
     bool ShowingBanner() const { return isShowingBanner && isShowingBanner->Value; }
+
+    // The screen's revision at the last full check; one before the first, so that it runs.
+    // A full check compares every value, so a setter that changed nothing applies nothing.
+    std::uint64_t m_screenRevision = engine::Screen::Revision() - 1;
 };
 
 } // namespace Pellick

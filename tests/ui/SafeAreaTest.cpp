@@ -101,6 +101,21 @@ TEST_F(SafeAreaTest, ReappliesOnTheNextFrameAfterAChangeAndNeverWhenNothingChang
     }
 }
 
+TEST_F(SafeAreaTest, ScreenSettersThatChangeNothingApplyNothingAndAnOutsideAreaIsUndone) {
+    SafeArea* panel = AddPanel([](SafeArea& safeArea) { safeArea.Logging = true; });
+    ClearLog();
+    engine::Screen::SetSize(1080, 2340);
+    engine::Screen::SetSafeArea({0, 100, 1080, 2140});
+    RunFrames(2);
+    EXPECT_EQ(CountLog("New safe area"), 0);
+
+    panel->ApplySafeArea({0, 0, 1080, 2340});
+    ASSERT_FLOAT_EQ(panel->Panel->AnchorMin.y, 0);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(panel->Panel->AnchorMin.y, 100 / HEIGHT) << "the platform's area again";
+    EXPECT_EQ(CountLog("New safe area"), 2);
+}
+
 TEST_F(SafeAreaTest, WithoutConformingAnAxisThePanelSpansTheWholeScreenAlongIt) {
     engine::Screen::SetSafeArea({60, 100, 960, 2140});
     const struct {
