@@ -23,6 +23,7 @@ int Screen::Height() {
 }
 
 void Screen::SetSize(int width, int height) {
+    ++s_revision;
     g_width = width > 0 ? width : 0;
     g_height = height > 0 ? height : 0;
 }
@@ -40,6 +41,7 @@ ScreenOrientation Screen::Orientation() {
 }
 
 void Screen::SetOrientation(ScreenOrientation orientation) {
+    ++s_revision;
     g_orientation = orientation;
 }
 
@@ -49,10 +51,12 @@ Rect Screen::SafeArea() {
 }
 
 void Screen::SetSafeArea(Rect area) {
+    ++s_revision;
     g_safeArea = area;
 }
 
 void Screen::ClearSafeArea() {
+    ++s_revision;
     g_safeArea.reset();
 }
 

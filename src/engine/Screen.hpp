@@ -8,6 +8,8 @@
 
 #include "engine/Vector.hpp"
 
+#include <cstdint>
+
 namespace engine {
 
 // The engine's numbering.
@@ -39,11 +41,18 @@ public:
     static void SetSafeArea(Rect area);
     static void ClearSafeArea();
 
+    // Grows with every call that sets the size, the orientation or the safe area, so that a
+    // per-frame check can see that none of them was touched by comparing one number.
+    static std::uint64_t Revision() { return s_revision; }
+
     static constexpr int NEVER_SLEEP = -1;
     static constexpr int SYSTEM_SETTING = -2;
     // Seconds, or one of the two constants above; SYSTEM_SETTING by default.
     static int SleepTimeout();
     static void SetSleepTimeout(int seconds);
+
+private:
+    inline static std::uint64_t s_revision = 0;
 };
 
 } // namespace engine

@@ -1,20 +1,56 @@
-// "main": the menu before the level map, and the kit's interface events it hands over to.
+// "main": the menu before the level map, and the kit's interface events it hands over to. The
+// menu's content sits in a panel kept inside the screen's safe area; the back key opens the quit
+// confirmation.
 #include "app/scenes/Scenes.hpp"
 #include "app/scenes/Widgets.hpp"
 #include "engine/Button.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
+#include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "framework/audio/PlaySound.hpp"
 #include "platform/kit/GUIEvents.hpp"
+#include "platform/kit/LocalizedText.hpp"
 #include "startup/MainController.hpp"
+#include "ui/BPanelController.hpp"
+#include "ui/RespectCanvasWidth.hpp"
+#include "ui/WarningTextBox.hpp"
 
 namespace app {
+namespace {
+
+engine::RectTransform* RectOf(engine::GameObject* object) {
+    return static_cast<engine::RectTransform*>(object->GetTransform());
+}
+
+// The title board across the top. Its anchors give its size, so it never grows wider than the
+// canvas; the width check resets any size offset a layout change leaves behind.
+void AddTitleBoard(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* parent) {
+    engine::GameObject* board = widgets::AddStretched(scene, "TitleBoard", parent);
+    RectOf(board)->AnchorMin = {0, 0.72f};
+    RectOf(board)->AnchorMax = {1, 0.92f};
+    board->AddComponent<engine::Image>();
+    auto* fit = board->AddComponent<RespectCanvasWidth>();
+    fit->_rectCanvas = RectOf(canvas);
+}
+
+// A warning line over the buttons, hidden until something shows a warning.
+void AddWarningTextBox(engine::Scene& scene, engine::GameObject* parent) {
+    engine::GameObject* box = widgets::Add(scene, "WarningTextBox", parent, {0, -80}, {640, 64});
+    auto* warning = box->AddComponent<WarningTextBox>();
+    engine::Text* text = widgets::AddText(scene, "Text", box, {0, 0}, {640, 64});
+    warning->text = text->GetGameObject()->AddComponent<kit::LocalizedText>();
+    text->GetGameObject()->SetActive(false);
+}
+
+} // namespace
 
 void BuildMain(engine::Scene& scene) {
     engine::GameObject* canvas = scene.CreateUiObject("Canvas");
     canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* content = widgets::AddSafeAreaPanel(scene, canvas)->GetGameObject();
 
     auto* controller = scene.CreateGameObject("MainController")->AddComponent<MainController>();
     controller->_guiEvents = scene.CreateGameObject("GUIEvents")->AddComponent<kit::GUIEvents>();
@@ -24,7 +60,10 @@ void BuildMain(engine::Scene& scene) {
     music->isMusic = true;
     music->PlayOnAwake = true;
 
-    controller->_playButton = widgets::AddButton(scene, "PlayButton", canvas, {0, -200}, "Jogar");
+    AddTitleBoard(scene, canvas, content);
+    widgets::AddStretched(scene, "BPanel", content)->AddComponent<BPanelController>();
+
+    controller->_playButton = widgets::AddButton(scene, "PlayButton", content, {0, -200}, "Jogar");
     auto* playSound = controller->_playButton->GetGameObject()->AddComponent<Vantrel::PlaySound>();
     playSound->Name = "Play";
     controller->_playButton->OnClick.AddListener([playSound = engine::Ref(playSound)] {
@@ -33,22 +72,25 @@ void BuildMain(engine::Scene& scene) {
         }
     });
     controller->_appleLoginButton =
-        widgets::AddButton(scene, "AppleLoginButton", canvas, {0, -300}, "Entrar com Apple")
+        widgets::AddButton(scene, "AppleLoginButton", content, {0, -300}, "Entrar com Apple")
             ->GetGameObject();
     controller->_continueButton =
-        widgets::AddButton(scene, "ContinueButton", canvas, {0, -400}, "Continuar");
+        widgets::AddButton(scene, "ContinueButton", content, {0, -400}, "Continuar");
     controller->_backToLogin =
-        widgets::AddButton(scene, "BackToLoginButton", canvas, {0, -500}, "Voltar");
+        widgets::AddButton(scene, "BackToLoginButton", content, {0, -500}, "Voltar");
+    AddWarningTextBox(scene, content);
 
     engine::GameObject* appleModal =
-        scene.CreateUiObject("AppleModalConfirm", canvas->GetTransform());
+        scene.CreateUiObject("AppleModalConfirm", content->GetTransform());
     appleModal->SetActive(false);
     controller->_appleModalConfirm = appleModal;
 
-    engine::GameObject* loading = scene.CreateUiObject("Loading", canvas->GetTransform());
+    engine::GameObject* loading = scene.CreateUiObject("Loading", content->GetTransform());
     widgets::AddText(scene, "Label", loading, {0, 0}, {400, 64}, "Carregando...");
     loading->SetActive(false);
     controller->_loading = loading;
+
+    widgets::AddExitGameConfirmation(scene);
 }
 
 } // namespace app

@@ -4,6 +4,9 @@
 #include "engine/CanvasGroup.hpp"
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
+#include "framework/core/BaseVariable.hpp"
+#include "framework/core/Bool.hpp"
+#include "ui/PressButtonAnimation.hpp"
 
 namespace app::widgets {
 namespace {
@@ -43,6 +46,7 @@ engine::Button* AddButton(engine::Scene& scene, const char* name, engine::GameOb
     engine::GameObject* object = Add(scene, name, parent, position, {240, 72});
     object->AddComponent<engine::Image>();
     auto* button = object->AddComponent<engine::Button>();
+    object->AddComponent<PressButtonAnimation>();
     AddStretched(scene, "Text", object)->AddComponent<engine::Text>()->SetText(label);
     return button;
 }
@@ -57,6 +61,35 @@ DialogFrame AddDialogFrame(engine::Scene& scene, int sortingOrder) {
     engine::GameObject* panel = Add(scene, "Panel", canvas, {0, 0}, {640, 420});
     panel->AddComponent<engine::Image>();
     return {canvas, panel};
+}
+
+ExitGameConfirmation* AddExitGameConfirmation(engine::Scene& scene, int sortingOrder) {
+    auto* confirmation =
+        scene.CreateGameObject("ExitGameConfirmation")->AddComponent<ExitGameConfirmation>();
+    const DialogFrame frame = AddDialogFrame(scene, sortingOrder);
+    frame.canvas->SetName("ExitGameConfirmationBox");
+    frame.canvas->SetActive(false);
+    confirmation->messageBox = frame.canvas;
+
+    AddText(scene, "TextTitle", frame.panel, {0, 100}, {580, 120}, "Deseja sair do jogo?");
+    const engine::Ref<ExitGameConfirmation> ref(confirmation);
+    AddButton(scene, "ButtonExit", frame.panel, {-150, -120}, "Sim")->OnClick.AddListener([ref] {
+        if (ref) {
+            ref->button_exit();
+        }
+    });
+    AddButton(scene, "ButtonStay", frame.panel, {150, -120}, "Não")->OnClick.AddListener([ref] {
+        if (ref) {
+            ref->disable_confirmation();
+        }
+    });
+    return confirmation;
+}
+
+Pellick::SafeArea* AddSafeAreaPanel(engine::Scene& scene, engine::GameObject* canvas) {
+    auto* safeArea = AddStretched(scene, "SafeArea", canvas)->AddComponent<Pellick::SafeArea>();
+    safeArea->isShowingBanner = BaseVariable::GetGameDesignStruct<Bool>("IsShowingBanner");
+    return safeArea;
 }
 
 } // namespace app::widgets

@@ -1,5 +1,6 @@
-// Building blocks for the scenes' user interfaces: positioned widgets, labels, labelled buttons
-// and the frame the dialogs share.
+// Building blocks for the scenes' user interfaces: positioned widgets, labels, labelled buttons,
+// the frame the dialogs share, and the quit confirmation and safe-area panel that the menu and
+// the map both carry.
 #pragma once
 
 #include "engine/Button.hpp"
@@ -7,6 +8,8 @@
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "engine/Vector.hpp"
+#include "ui/ExitGameConfirmation.hpp"
+#include "ui/SafeArea.hpp"
 
 namespace app::widgets {
 
@@ -18,7 +21,7 @@ engine::GameObject* AddStretched(engine::Scene& scene, const char* name,
                                  engine::GameObject* parent);
 engine::Text* AddText(engine::Scene& scene, const char* name, engine::GameObject* parent,
                       engine::Vector2 position, engine::Vector2 size, const char* text = "");
-// A button with an image and a child "Text" label covering it.
+// A button with an image, a child "Text" label covering it, and the pressed-button feedback.
 engine::Button* AddButton(engine::Scene& scene, const char* name, engine::GameObject* parent,
                           engine::Vector2 position, const char* label);
 
@@ -30,5 +33,19 @@ struct DialogFrame {
 // A root canvas drawn at `sortingOrder` whose canvas group keeps taps from the scenes below, a
 // dimmed backdrop, and the dialog's panel.
 DialogFrame AddDialogFrame(engine::Scene& scene, int sortingOrder);
+
+// Below the two dialogs, which stay readable over it.
+constexpr int EXIT_CONFIRMATION_SORTING_ORDER = 90;
+
+// The quit confirmation that the back key opens: an "ExitGameConfirmation" object and its box,
+// a dialog frame drawn at `sortingOrder` and hidden at start, reading "Deseja sair do jogo?" with
+// "Sim" (quits) and "Não" (closes the box).
+ExitGameConfirmation* AddExitGameConfirmation(engine::Scene& scene,
+                                              int sortingOrder = EXIT_CONFIRMATION_SORTING_ORDER);
+
+// A "SafeArea" panel covering `canvas` that keeps its children inside the screen's safe area,
+// above the bottom banner while the design variable "IsShowingBanner" is on. Put the canvas's
+// content under the panel's object.
+Pellick::SafeArea* AddSafeAreaPanel(engine::Scene& scene, engine::GameObject* canvas);
 
 } // namespace app::widgets

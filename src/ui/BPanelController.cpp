@@ -1,0 +1,7 @@
+#include "ui/BPanelController.hpp"
+
+void BPanelController::Start() {
+    if (!instance) {
+        instance = this;
+    }
+}
