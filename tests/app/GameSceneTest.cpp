@@ -2,12 +2,15 @@
 #include "app/scenes/Scenes.hpp"
 #include "engine/Button.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Screen.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
 #include "platform/kit/MenuReference.hpp"
 #include "support/EngineTest.hpp"
+#include "ui/ExitGameConfirmation.hpp"
 #include "visuals/BGParallaxController.hpp"
 #include "visuals/DisableMapScrolling.hpp"
 #include "visuals/MapMoveController.hpp"
@@ -90,6 +93,29 @@ TEST_F(GameSceneTest, TheLevelCameraDriftsAndTheKitsOverlaysKeepTheMapStill) {
         RunFrames(1);
         EXPECT_TRUE(reference->MenuMovement);
     }
+}
+
+TEST_F(GameSceneTest, ThePowerUpsButtonOpensThePanelOfTheOrientationAndBackOffersToQuit) {
+    engine::GameObject* button = Find("PowerUpsButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetComponent<engine::Button>()->Label(), "Power-ups");
+    RunFrames(2);
+    button->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(Find("PowerUpsPortrait")->ActiveSelf());
+    EXPECT_FALSE(Find("PowerUpsLandscape")->ActiveSelf());
+
+    engine::Screen::SetSize(2340, 1080);
+    RunFrames(2);
+    button->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(Find("PowerUpsLandscape")->ActiveSelf());
+
+    engine::GameObject* box =
+        Find("ExitGameConfirmation")->GetComponent<ExitGameConfirmation>()->messageBox.Get();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->ActiveSelf());
+    engine::Input::QueueKeyDown(engine::KeyCode::Escape);
+    RunFrames(1);
+    EXPECT_TRUE(box->ActiveSelf());
 }
 
 } // namespace

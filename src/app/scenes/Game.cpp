@@ -1,8 +1,10 @@
 // "game": the kit's level map and levels, with the shell's parts: the level backgrounds the
 // level manager switches, the drift of the level camera, the switches that keep the map still
 // under the kit's overlays, the component on the level-start menu that covers the power-ups on
-// the first levels, and the game music.
+// the first levels, the power-ups button, the quit confirmation of the back key, and the game
+// music.
 #include "app/scenes/Scenes.hpp"
+#include "app/scenes/Widgets.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
@@ -11,6 +13,7 @@
 #include "platform/kit/LevelManager.hpp"
 #include "platform/kit/MenuReference.hpp"
 #include "startup/MenuPlayController.hpp"
+#include "ui/PowerUpsController.hpp"
 #include "visuals/BGParallaxController.hpp"
 #include "visuals/DisableMapScrolling.hpp"
 #include "visuals/MapMoveController.hpp"
@@ -51,6 +54,24 @@ void AddMenuPlayController(engine::Scene& scene) {
     controller->blockPowerUp = scene.CreateUiObject("BlockPowerUp", menu->GetTransform());
 }
 
+// The shell's own widgets on the map go in a safe-area panel on the kit's canvas, so that
+// neither a notch nor the bottom banner covers them.
+void AddPowerUpsButton(engine::Scene& scene) {
+    engine::GameObject* panel =
+        widgets::AddSafeAreaPanel(scene, scene.FindGameObject("Canvas"))->GetGameObject();
+    engine::Button* button =
+        widgets::AddButton(scene, "PowerUpsButton", panel, {0, -800}, "Power-ups");
+    auto* controller = button->GetGameObject()->AddComponent<PowerUpsController>();
+    controller->powerUpV = scene.FindGameObject("PowerUpsPortrait");
+    controller->powerUpH = scene.FindGameObject("PowerUpsLandscape");
+    engine::Ref<PowerUpsController> ref = controller;
+    button->OnClick.AddListener([ref] {
+        if (ref) {
+            ref->OnClick();
+        }
+    });
+}
+
 } // namespace
 
 void BuildGame(engine::Scene& scene) {
@@ -66,6 +87,8 @@ void BuildGame(engine::Scene& scene) {
         KeepMapStillUnder(scene, overlay);
     }
     AddMenuPlayController(scene);
+    AddPowerUpsButton(scene);
+    widgets::AddExitGameConfirmation(scene);
 }
 
 } // namespace app
