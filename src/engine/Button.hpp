@@ -1,15 +1,17 @@
 // A tappable button. `Click()` is a tap: it reaches the listeners only when the button can take
-// taps (active, enabled, interactable, not shut off by an enclosing canvas group).
+// taps (active, enabled, interactable, not shut off by an enclosing canvas group). A pointer
+// click on it (see `EventSystem.hpp`) is the same tap.
 //
 // Main thread only.
 #pragma once
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/PointerEvents.hpp"
 
 namespace engine {
 
-class Button : public Component {
+class Button : public Component, public IPointerClickHandler {
 public:
     bool Interactable = true;
     Event<> OnClick;
@@ -17,6 +19,8 @@ public:
     bool IsInteractable() const;
     // Returns whether the tap reached the listeners.
     bool Click();
+
+    void OnPointerClick(const PointerEventData&) override { Click(); }
 };
 
 } // namespace engine
