@@ -415,7 +415,7 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
     std::optional<ScriptRunner> scriptRunner;
     if (plan.script) {
         scriptRunner.emplace(std::move(*plan.script), tapper, std::move(hooks),
-                             plan.screen.safeArea.has_value());
+                             plan.screen.safeArea);
     }
     bool reachedGame = false;
     bool finished = false;

@@ -203,40 +203,52 @@ void LogNumbers(std::string_view verb, const ScriptAction& action) {
     engine::Log::Info(line);
 }
 
-// Turns the screen to the shape asked for; a safe area of the run's own turns with it.
-void Rotate(bool landscape, bool safeAreaGiven) {
+// The part of `area` on the screen.
+engine::Rect Clipped(const engine::Rect& area) {
+    const auto width = static_cast<float>(engine::Screen::Width());
+    const auto height = static_cast<float>(engine::Screen::Height());
+    const float left = std::clamp(area.x, 0.0f, width);
+    const float bottom = std::clamp(area.y, 0.0f, height);
+    const float right = std::clamp(area.x + area.width, left, width);
+    const float top = std::clamp(area.y + area.height, bottom, height);
+    return {left, bottom, right - left, top - bottom};
+}
+
+// The screen's safe area: the run's own, clipped to the screen, or else the whole screen.
+void ApplySafeArea(const std::optional<engine::Rect>& area) {
+    if (area) {
+        engine::Screen::SetSafeArea(Clipped(*area));
+    } else {
+        engine::Screen::ClearSafeArea();
+    }
+}
+
+// Turns the screen to the shape asked for; the run's safe area turns with it.
+void Rotate(bool landscape, std::optional<engine::Rect>& safeArea) {
     const int width = engine::Screen::Width();
     const int height = engine::Screen::Height();
     if (width != height && landscape == (height > width)) {
-        const engine::Rect area = engine::Screen::SafeArea();
         engine::Screen::SetSize(height, width);
-        if (safeAreaGiven) {
+        if (safeArea) {
             // Turning a portrait phone to landscape left puts its top on the left and its left
             // side at the bottom; turning back undoes that.
+            const engine::Rect area = *safeArea;
             const auto w = static_cast<float>(width);
             const auto h = static_cast<float>(height);
-            engine::Screen::SetSafeArea(
-                landscape ? engine::Rect{h - area.y - area.height, area.x, area.height, area.width}
-                          : engine::Rect{area.y, w - area.x - area.width, area.height, area.width});
+            safeArea = landscape
+                           ? engine::Rect{h - area.y - area.height, area.x, area.height, area.width}
+                           : engine::Rect{area.y, w - area.x - area.width, area.height, area.width};
         }
     }
     engine::Screen::SetOrientation(landscape ? engine::ScreenOrientation::LandscapeLeft
                                              : engine::ScreenOrientation::Portrait);
+    ApplySafeArea(safeArea);
 }
 
-void Resize(int width, int height, bool safeAreaGiven) {
-    const engine::Rect area = engine::Screen::SafeArea();
+void Resize(int width, int height, const std::optional<engine::Rect>& safeArea) {
     engine::Screen::SetSize(width, height);
     engine::Screen::SetOrientation(DeviceScreen::OrientationOf(width, height));
-    if (!safeAreaGiven) {
-        engine::Screen::ClearSafeArea();
-        return;
-    }
-    const float left = std::clamp(area.x, 0.0f, static_cast<float>(width));
-    const float bottom = std::clamp(area.y, 0.0f, static_cast<float>(height));
-    const float right = std::clamp(area.x + area.width, left, static_cast<float>(width));
-    const float top = std::clamp(area.y + area.height, bottom, static_cast<float>(height));
-    engine::Screen::SetSafeArea({left, bottom, right - left, top - bottom});
+    ApplySafeArea(safeArea);
 }
 
 } // namespace
@@ -371,14 +383,14 @@ bool ScriptRunner::Step(double clockSeconds) {
                                             static_cast<float>(action.numbers[2])});
             break;
         case ScriptAction::Kind::Rotate:
-            Rotate(action.argument == "landscape", m_safeAreaGiven);
+            Rotate(action.argument == "landscape", m_safeArea);
             engine::Log::Info(fmt::format("shell: rotate {} ({}x{})", action.argument,
                                           engine::Screen::Width(), engine::Screen::Height()));
             break;
         case ScriptAction::Kind::Resize:
             LogNumbers("resize", action);
             Resize(static_cast<int>(action.numbers[0]), static_cast<int>(action.numbers[1]),
-                   m_safeAreaGiven);
+                   m_safeArea);
             break;
         case ScriptAction::Kind::Banner:
             engine::Log::Info("shell: banner " + action.argument);

@@ -14,6 +14,7 @@
 
 #include "app/ButtonTapper.hpp"
 #include "engine/Result.hpp"
+#include "engine/Vector.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -80,11 +81,12 @@ public:
         std::function<void(const std::string& fault)> setFault;
     };
 
-    // With `safeAreaGiven`, the screen's safe area was set for the run: it turns with the
-    // screen and is clipped to a new size, instead of being the whole screen.
-    ScriptRunner(Script script, ButtonTapper& tapper, Hooks hooks = {}, bool safeAreaGiven = false)
+    // `safeArea` is the one set for the run, if any: it turns with the screen and is clipped to
+    // each new size; without one the safe area is the whole screen.
+    ScriptRunner(Script script, ButtonTapper& tapper, Hooks hooks = {},
+                 std::optional<engine::Rect> safeArea = std::nullopt)
         : m_script(std::move(script)), m_tapper(tapper), m_hooks(std::move(hooks)),
-          m_safeAreaGiven(safeAreaGiven) {}
+          m_safeArea(safeArea) {}
 
     // Once a frame: carries on with the current action. True once every action is done.
     bool Step(double clockSeconds);
@@ -98,8 +100,8 @@ private:
     ButtonTapper& m_tapper;
     Hooks m_hooks;
     std::size_t m_next = 0;
-    std::optional<double> m_waitUntil; // or when the drag began
-    bool m_safeAreaGiven;
+    std::optional<double> m_waitUntil;      // or when the drag began
+    std::optional<engine::Rect> m_safeArea; // as the screen is turned now, unclipped
 };
 
 } // namespace app

@@ -16,12 +16,13 @@ namespace {
 constexpr const char* DESCRIPTION =
     "Runs the game's application shell headless, from its splash scene to the match-3 kit's\n"
     "\"game\" scene, against a local backend started inside the process. It taps \"Jogar\" when\n"
-    "the menu shows and prints its log on standard output: scene loads and unloads, every\n"
-    "dialog as it opens, each login, each line with the clock's seconds since launch.";
+    "the menu shows, ends once \"game\" has loaded and its script (if any) is done, and prints\n"
+    "its log on standard output: scene loads and unloads, every dialog as it opens, each login,\n"
+    "each line with the clock's seconds since launch.";
 
 constexpr const char* FOOTER =
     "Exit codes:\n"
-    "  0  the kit's \"game\" scene loaded\n"
+    "  0  the kit's \"game\" scene loaded (and the script was done)\n"
     "  1  the local backend could not start, or the settings file, its CA file, the data\n"
     "     folder or the --audio-out file is unusable\n"
     "  2  bad usage (unknown option or value, missing or unreadable --script or --ca-file,\n"
@@ -201,7 +202,8 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->option_text("ok|cancel|error:MESSAGE (default ok)");
     cli.add_option("--script", scriptText,
                    "Actions, one a line: " + std::string(ScriptRunner::ACTIONS) +
-                       "; then the run goes on as without a script")
+                       "; then the run goes on as without a script. Coordinates are screen "
+                       "pixels from the bottom left")
         ->check(ReadableFile())
         ->option_text("FILE");
     cli.add_flag("--interactive", run.interactive,
