@@ -160,17 +160,18 @@ void EventSystem::LayOut() {
     m_hitRects.clear();
     m_hitObjects.clear();
     m_coveringOrder.reset();
+    const Rect screen{0, 0, static_cast<float>(Screen::Width()),
+                      static_cast<float>(Screen::Height())};
     for (const RootCanvas* root : m_order) {
         const CanvasGroup::Effect above =
             CanvasGroup::EffectOn(root->canvas->GetTransform()->GetParent());
         for (std::uint32_t i = root->begin; i < root->end; ++i) {
+            // An inactive object's components are not enabled, nor are those below it: what is
+            // inactive takes no hit without its activity being read.
             const Node& node = m_nodes[i];
             Placed& placed = m_placed[i];
-            if (!node.object->ActiveInHierarchy()) {
-                continue; // nor is anything below it
-            }
             const Placed* parent = node.parent < 0 ? nullptr : &m_placed[node.parent];
-            placed.rect = node.rect ? node.rect->PlaceIn(parent ? parent->rect : Rect{}) : Rect{};
+            placed.rect = !parent ? screen : node.rect ? node.rect->PlaceIn(parent->rect) : Rect{};
             const CanvasGroup::Effect outer = parent ? parent->effect : above;
             placed.effect = node.group ? node.group->Apply(outer) : outer;
             if (!placed.effect.shown || !placed.effect.blocksRaycasts) {

@@ -32,22 +32,11 @@ engine::Rect RectTransform::GetRect() const {
     return {-Pivot.x * width, -Pivot.y * height, width, height};
 }
 
-engine::Rect RectTransform::PlaceIn(engine::Rect parent) const {
-    if (!GetParent() && GetGameObject()->GetComponent<Canvas>()) {
+engine::Rect RectTransform::GetScreenRect() const {
+    if (const auto* canvas = GetGameObject()->GetComponent<Canvas>();
+        canvas && Canvas::RootOf(this) == canvas) {
         return ScreenRect();
     }
-    const float width = parent.width * (AnchorMax.x - AnchorMin.x) + SizeDelta.x;
-    const float height = parent.height * (AnchorMax.y - AnchorMin.y) + SizeDelta.y;
-    // The anchors' point is between the two anchors as the pivot is between the corners.
-    const float anchorX =
-        parent.x + parent.width * (AnchorMin.x + (AnchorMax.x - AnchorMin.x) * Pivot.x);
-    const float anchorY =
-        parent.y + parent.height * (AnchorMin.y + (AnchorMax.y - AnchorMin.y) * Pivot.y);
-    return {anchorX + AnchoredPosition.x - Pivot.x * width,
-            anchorY + AnchoredPosition.y - Pivot.y * height, width, height};
-}
-
-engine::Rect RectTransform::GetScreenRect() const {
     const auto* parent = dynamic_cast<const RectTransform*>(GetParent());
     return PlaceIn(parent ? parent->GetScreenRect() : engine::Rect{});
 }
