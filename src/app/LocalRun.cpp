@@ -16,6 +16,7 @@
 #include "engine/Random.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Screen.hpp"
 #include "engine/SystemInfo.hpp"
 #include "engine/WavWriter.hpp"
 #include "engine/WebRequest.hpp"
@@ -36,6 +37,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <variant>
 
@@ -227,7 +229,13 @@ struct Plan {
     std::filesystem::path caFile;
     std::optional<DataFolder> folder;
     std::string deviceId;
+    DeviceScreen screen;
 };
+
+bool Fits(const engine::Rect& area, const DeviceScreen& screen) {
+    return area.x >= 0 && area.y >= 0 && area.x + area.width <= static_cast<float>(screen.width) &&
+           area.y + area.height <= static_cast<float>(screen.height);
+}
 
 // Reads the script, the settings and the data folder and checks them against each other; prints
 // a warning for what they hold that is ignored.
@@ -273,6 +281,23 @@ std::variant<Plan, Refusal> ReadPlan(const RunOptions& options,
             PrintWarning(warning);
         }
     }
+    plan.screen = plan.settings.screen;
+    if (options.screenSize) {
+        std::tie(plan.screen.width, plan.screen.height) = *options.screenSize;
+    }
+    plan.screen.dpi = options.dpi.value_or(plan.screen.dpi);
+    plan.screen.platform = options.platform.value_or(plan.screen.platform);
+    if (options.safeArea) {
+        plan.screen.safeArea = options.safeArea;
+    }
+    if (plan.screen.safeArea && !Fits(*plan.screen.safeArea, plan.screen)) {
+        const std::string screen =
+            std::to_string(plan.screen.width) + "x" + std::to_string(plan.screen.height);
+        if (options.safeArea) {
+            return usage("--safe-area: must lie within the screen, " + screen);
+        }
+        return failed("the settings' [screen] safe_area does not lie within the screen, " + screen);
+    }
     plan.address =
         WithoutTrailingSlash(options.backend.empty() ? plan.settings.baseAddress : options.backend);
     if (plan.address.empty() && options.caFile) {
@@ -311,9 +336,20 @@ std::variant<Plan, Refusal> ReadPlan(const RunOptions& options,
     return plan;
 }
 
-// Points the store, the platform stand-ins and the probe at the data folder and the backend.
+// Points the store, the platform stand-ins and the probe at the data folder and the backend, and
+// makes the screen and the platform the phone's.
 void Configure(const Plan& plan, const RunOptions& options, const std::string& address,
                const std::filesystem::path& caFile, const std::string& probeAddress) {
+    engine::Screen::SetSize(plan.screen.width, plan.screen.height);
+    engine::Screen::SetDpi(plan.screen.dpi);
+    engine::Screen::SetOrientation(
+        DeviceScreen::OrientationOf(plan.screen.width, plan.screen.height));
+    if (plan.screen.safeArea) {
+        engine::Screen::SetSafeArea(*plan.screen.safeArea);
+    } else {
+        engine::Screen::ClearSafeArea();
+    }
+    engine::Application::SetPlatform(plan.screen.platform);
     engine::SystemInfo::SetDeviceUniqueIdentifier(plan.deviceId);
     engine::PlayerPrefs::Open(plan.folder->PrefsFile());
     Firebase::FirebaseSettings::DataFolder = plan.folder->Path();
@@ -369,31 +405,42 @@ private:
     std::unique_ptr<engine::WavWriter> m_writer;
 };
 
-// Opens the first scene and runs frames until "game" loads, the application quits or the time
-// runs out; logs scene changes, dialogs and logins on the way. Returns the exit code.
+// Opens the first scene and runs frames until "game" has loaded and the script (if any) is done,
+// the application quits or the time runs out; logs scene changes, dialogs and logins on the way.
+// Returns the exit code.
 int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
               ScriptRunner::Hooks hooks) {
+    ButtonTapper tapper;
+    DialogPrinter dialogs;
+    std::optional<ScriptRunner> scriptRunner;
+    if (plan.script) {
+        scriptRunner.emplace(std::move(*plan.script), tapper, std::move(hooks),
+                             plan.screen.safeArea);
+    }
     bool reachedGame = false;
+    bool finished = false;
+    // Once "game" is there and the script has nothing left to do, unless it quit itself.
+    const auto finishInGame = [&] {
+        if (reachedGame && (!scriptRunner || scriptRunner->Done()) &&
+            !engine::Application::IsQuitRequested()) {
+            finished = true;
+            engine::Application::Quit();
+        }
+    };
     LoginLog loginLog;
     engine::SceneManager::SceneLoaded().AddListener(
-        [&reachedGame](engine::Scene scene, engine::LoadSceneMode mode) {
+        [&](engine::Scene scene, engine::LoadSceneMode mode) {
             engine::Log::Info("shell: scene \"" + scene.GetName() + "\" loaded" +
                               (mode == engine::LoadSceneMode::Additive ? " (additive)" : ""));
             if (scene.GetName() == kit::GUIEvents::GAME_SCENE) {
                 reachedGame = true;
-                engine::Application::Quit();
+                finishInGame();
             }
         });
     engine::SceneManager::SceneUnloaded().AddListener([](engine::Scene scene) {
         engine::Log::Info("shell: scene \"" + scene.GetName() + "\" unloaded");
     });
 
-    ButtonTapper tapper;
-    DialogPrinter dialogs;
-    std::optional<ScriptRunner> scriptRunner;
-    if (plan.script) {
-        scriptRunner.emplace(std::move(*plan.script), tapper, std::move(hooks));
-    }
     std::optional<InteractivePrompt> prompt;
     if (options.interactive) {
         prompt.emplace(std::cin, std::cerr, tapper, !::isatty(STDIN_FILENO));
@@ -403,6 +450,7 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
         if (scriptRunner && !scriptRunner->Step(frames.RealtimeSinceStartup())) {
             return;
         }
+        finishInGame();
         if (prompt) {
             prompt->Poll();
         }
@@ -411,7 +459,7 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
 
     engine::SceneManager::LoadSceneAsync(plan.firstScene, engine::LoadSceneMode::Single);
     const engine::Runtime::StopReason reason = frames.Run(options.maxSeconds);
-    if (reachedGame) {
+    if (finished) {
         return ExitCode::REACHED_GAME;
     }
     if (reason == engine::Runtime::StopReason::TimedOut) {

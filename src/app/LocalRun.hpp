@@ -1,7 +1,7 @@
 // One run of the application shell: the settings, the data folder, the backend (a local one
 // started inside the process unless an address is given), the platform settings pointed at it,
-// then the scenes from "Splash" until the kit's "game" has loaded, the application quits or the
-// time runs out.
+// the phone's screen, then the scenes from "Splash" until the kit's "game" has loaded and the
+// script is done, the application quits or the time runs out.
 #pragma once
 
 #include "app/ShellOptions.hpp"

@@ -2,12 +2,12 @@
 
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
+#include "engine/EventSystem.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Text.hpp"
 #include "ui/UIDoubleModal.hpp"
 #include "ui/UIGenericModal.hpp"
 
-#include <algorithm>
 #include <climits>
 
 namespace app {
@@ -29,39 +29,15 @@ std::string TextOf(const engine::Ref<engine::Text>& text) {
     return text ? text->GetText() : std::string();
 }
 
-// The outermost canvas above (or on) this object: the one that decides where it is drawn.
-const engine::Canvas* RootCanvas(const engine::GameObject& object) {
-    const engine::Canvas* root = nullptr;
-    for (const engine::Transform* node = object.GetTransform(); node; node = node->GetParent()) {
-        if (const auto* canvas = node->GetGameObject()->GetComponent<engine::Canvas>()) {
-            root = canvas;
-        }
-    }
-    return root;
-}
-
 int SortingOrderOf(const engine::GameObject& object) {
-    const engine::Canvas* canvas = RootCanvas(object);
+    const engine::Canvas* canvas = engine::Canvas::RootOf(object.GetTransform());
     return canvas ? canvas->SortingOrder : 0;
 }
 
-// The highest sorting order of the root canvases that are drawn and stop taps on what lies
-// beneath them; INT_MIN when there is none.
+// The highest sorting order of the root canvases that stop the pointer all over the screen,
+// as the event system sees them; INT_MIN when there is none.
 int BlockingOrder() {
-    int order = INT_MIN;
-    engine::FindFirstComponent([&order](engine::Component* component) {
-        const auto* canvas = dynamic_cast<engine::Canvas*>(component);
-        if (!canvas || !canvas->IsActiveAndEnabled() ||
-            RootCanvas(*canvas->GetGameObject()) != canvas) {
-            return false;
-        }
-        const auto* group = canvas->GetGameObject()->GetComponent<engine::CanvasGroup>();
-        if (group && group->IsActiveAndEnabled() && group->BlocksRaycasts && group->Alpha > 0) {
-            order = std::max(order, canvas->SortingOrder);
-        }
-        return false;
-    });
-    return order;
+    return engine::EventSystem::Current().CoveringOrder().value_or(INT_MIN);
 }
 
 void AddShown(DialogOnScreen& dialog, const engine::Ref<engine::Button>& button) {
@@ -125,22 +101,8 @@ std::optional<DialogOnScreen> OnScreen::TopDialog() {
 }
 
 bool OnScreen::IsShown(const engine::Button& button) {
-    if (!button.GetGameObject()->ActiveInHierarchy()) {
-        return false;
-    }
-    for (const engine::Transform* node = button.GetTransform(); node; node = node->GetParent()) {
-        if (const auto* group = node->GetGameObject()->GetComponent<engine::CanvasGroup>()) {
-            if (group->IsActiveAndEnabled()) {
-                if (group->Alpha <= 0) {
-                    return false;
-                }
-                if (group->IgnoreParentGroups) {
-                    break;
-                }
-            }
-        }
-    }
-    return true;
+    return button.GetGameObject()->ActiveInHierarchy() &&
+           engine::CanvasGroup::EffectOn(button.GetTransform()).shown;
 }
 
 bool OnScreen::TakesTaps(const engine::Button& button) {

@@ -2,7 +2,8 @@
 //
 // Main thread only, while a runtime exists. A button is shown when its object is active and no
 // enclosing canvas group is fully transparent; it takes taps when it is shown, interactable, and
-// no opaque canvas that blocks taps lies over its own canvas (a dialog over the menu, say).
+// no canvas that stops the pointer all over the screen is drawn over its own canvas (a dialog
+// over the menu, say): the same rules as the engine's event system (`engine/EventSystem.hpp`).
 #pragma once
 
 #include "engine/Button.hpp"

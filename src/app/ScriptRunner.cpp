@@ -1,11 +1,18 @@
 #include "app/ScriptRunner.hpp"
 
+#include "app/Settings.hpp"
 #include "engine/Application.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Screen.hpp"
 #include "framework/audio/SoundManagerStruct.hpp"
+#include "framework/core/Bool.hpp"
 #include "local-backend/Faults.hpp"
+#include "platform/kit/LevelManager.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
@@ -16,6 +23,8 @@ namespace app {
 namespace {
 
 constexpr std::string_view BLANKS = " \t\r";
+// The design variable shared by what makes room for an ad banner at the bottom of the screen.
+constexpr std::string_view BANNER_VARIABLE = "IsShowingBanner";
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(BLANKS);
@@ -34,6 +43,44 @@ std::optional<double> NonNegativeNumber(std::string_view text) {
     }
     return value;
 }
+
+std::optional<double> Number(std::string_view text) {
+    double value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || failure != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    while (!(text = Trim(text)).empty()) {
+        const auto blank = text.find_first_of(BLANKS);
+        words.push_back(text.substr(0, blank));
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank);
+    }
+    return words;
+}
+
+struct NumbersAction {
+    std::string_view verb;
+    ScriptAction::Kind kind;
+    const char* needs; // what the numbers are, for the error line
+    std::size_t count;
+};
+
+constexpr NumbersAction NUMBERS_ACTIONS[] = {
+    {"pointer", ScriptAction::Kind::Pointer, "X Y: two numbers of screen pixels", 2},
+    {"press", ScriptAction::Kind::Press, "X Y: two numbers of screen pixels", 2},
+    {"release", ScriptAction::Kind::Release, "X Y: two numbers of screen pixels", 2},
+    {"drag", ScriptAction::Kind::Drag,
+     "X1 Y1 X2 Y2 SECONDS: four numbers of screen pixels and the seconds, not negative", 5},
+    {"tilt", ScriptAction::Kind::Tilt, "AX AY AZ: three numbers in g", 3},
+    {"resize", ScriptAction::Kind::Resize, "W H: two whole numbers of pixels above 0", 2},
+    {"play-level", ScriptAction::Kind::PlayLevel, "N: a whole level number from 1", 1},
+};
 
 // The action on one line, or the problem with it.
 engine::Result<ScriptAction> ParseLine(std::string_view line) {
@@ -76,13 +123,57 @@ engine::Result<ScriptAction> ParseLine(std::string_view line) {
         action.seconds = *volume;
         return action;
     }
-    if (verb == "quit" || verb == "offline" || verb == "online") {
+    for (const NumbersAction& numbers : NUMBERS_ACTIONS) {
+        if (verb != numbers.verb) {
+            continue;
+        }
+        const auto words = Words(rest);
+        const auto bad = [&] {
+            return engine::Failure{std::string(verb) + " needs " + numbers.needs + ", not \"" +
+                                   std::string(rest) + "\""};
+        };
+        if (words.size() != numbers.count) {
+            return bad();
+        }
+        for (std::string_view word : words) {
+            const auto value = Number(word);
+            if (!value) {
+                return bad();
+            }
+            action.numbers.push_back(*value);
+        }
+        const bool whole = numbers.kind == ScriptAction::Kind::Resize ||
+                           numbers.kind == ScriptAction::Kind::PlayLevel;
+        for (double value : action.numbers) {
+            if (whole && (value != std::floor(value) || value < 1 || value > 100'000)) {
+                return bad();
+            }
+        }
+        if (numbers.kind == ScriptAction::Kind::Drag && action.numbers[4] < 0) {
+            return bad();
+        }
+        action.kind = numbers.kind;
+        return action;
+    }
+    if (verb == "rotate" || verb == "banner") {
+        const bool rotate = verb == "rotate";
+        if (rotate ? rest != "portrait" && rest != "landscape" : rest != "on" && rest != "off") {
+            return engine::Failure{std::string(verb) +
+                                   (rotate ? " needs portrait or landscape" : " needs on or off") +
+                                   ", not \"" + std::string(rest) + "\""};
+        }
+        action.kind = rotate ? ScriptAction::Kind::Rotate : ScriptAction::Kind::Banner;
+        action.argument = rest;
+        return action;
+    }
+    if (verb == "quit" || verb == "offline" || verb == "online" || verb == "back") {
         if (!rest.empty()) {
             return engine::Failure{std::string(verb) + " takes nothing after it"};
         }
         action.kind = verb == "quit"      ? ScriptAction::Kind::Quit
                       : verb == "offline" ? ScriptAction::Kind::Offline
-                                          : ScriptAction::Kind::Online;
+                      : verb == "online"  ? ScriptAction::Kind::Online
+                                          : ScriptAction::Kind::Back;
         return action;
     }
     if (verb == "fault") {
@@ -96,6 +187,68 @@ engine::Result<ScriptAction> ParseLine(std::string_view line) {
     }
     return engine::Failure{"unknown action \"" + std::string(verb) +
                            "\" (the actions: " + std::string(ScriptRunner::ACTIONS) + ")"};
+}
+
+engine::Vector2 PointAt(const ScriptAction& action, std::size_t first) {
+    return {static_cast<float>(action.numbers[first]),
+            static_cast<float>(action.numbers[first + 1])};
+}
+
+// "shell: VERB N N ...", as the line was written.
+void LogNumbers(std::string_view verb, const ScriptAction& action) {
+    std::string line = "shell: " + std::string(verb);
+    for (double value : action.numbers) {
+        line += fmt::format(" {}", value);
+    }
+    engine::Log::Info(line);
+}
+
+// The part of `area` on the screen.
+engine::Rect Clipped(const engine::Rect& area) {
+    const auto width = static_cast<float>(engine::Screen::Width());
+    const auto height = static_cast<float>(engine::Screen::Height());
+    const float left = std::clamp(area.x, 0.0f, width);
+    const float bottom = std::clamp(area.y, 0.0f, height);
+    const float right = std::clamp(area.x + area.width, left, width);
+    const float top = std::clamp(area.y + area.height, bottom, height);
+    return {left, bottom, right - left, top - bottom};
+}
+
+// The screen's safe area: the run's own, clipped to the screen, or else the whole screen.
+void ApplySafeArea(const std::optional<engine::Rect>& area) {
+    if (area) {
+        engine::Screen::SetSafeArea(Clipped(*area));
+    } else {
+        engine::Screen::ClearSafeArea();
+    }
+}
+
+// Turns the screen to the shape asked for; the run's safe area turns with it.
+void Rotate(bool landscape, std::optional<engine::Rect>& safeArea) {
+    const int width = engine::Screen::Width();
+    const int height = engine::Screen::Height();
+    if (width != height && landscape == (height > width)) {
+        engine::Screen::SetSize(height, width);
+        if (safeArea) {
+            // Turning a portrait phone to landscape left puts its top on the left and its left
+            // side at the bottom; turning back undoes that.
+            const engine::Rect area = *safeArea;
+            const auto w = static_cast<float>(width);
+            const auto h = static_cast<float>(height);
+            safeArea = landscape
+                           ? engine::Rect{h - area.y - area.height, area.x, area.height, area.width}
+                           : engine::Rect{area.y, w - area.x - area.width, area.height, area.width};
+        }
+    }
+    engine::Screen::SetOrientation(landscape ? engine::ScreenOrientation::LandscapeLeft
+                                             : engine::ScreenOrientation::Portrait);
+    ApplySafeArea(safeArea);
+}
+
+void Resize(int width, int height, const std::optional<engine::Rect>& safeArea) {
+    engine::Screen::SetSize(width, height);
+    engine::Screen::SetOrientation(DeviceScreen::OrientationOf(width, height));
+    ApplySafeArea(safeArea);
 }
 
 } // namespace
@@ -126,6 +279,30 @@ engine::Result<ScriptRunner::Script> ScriptRunner::ParseFile(const std::filesyst
         return engine::Failure{"cannot read the script " + file.string()};
     }
     return Parse(in, file.string());
+}
+
+bool ScriptRunner::StepDrag(const ScriptAction& action, double clockSeconds) {
+    using PointerKind = engine::PointerEvent::Kind;
+    const engine::Vector2 from = PointAt(action, 0);
+    const engine::Vector2 to = PointAt(action, 2);
+    const double seconds = action.numbers[4];
+    if (!m_waitUntil) {
+        LogNumbers("drag", action);
+        engine::Input::QueuePointer(PointerKind::Down, from);
+        m_waitUntil = clockSeconds;
+        if (seconds > 0) {
+            return false;
+        }
+    }
+    const double done = seconds > 0 ? (clockSeconds - *m_waitUntil) / seconds : 1;
+    if (done < 1) {
+        engine::Input::QueuePointer(PointerKind::Move,
+                                    from + (to - from) * static_cast<float>(done));
+        return false;
+    }
+    engine::Input::QueuePointer(PointerKind::Up, to);
+    m_waitUntil.reset();
+    return true;
 }
 
 bool ScriptRunner::Step(double clockSeconds) {
@@ -177,6 +354,62 @@ bool ScriptRunner::Step(double clockSeconds) {
             engine::Log::Info("shell: snapshot \"" + action.argument + "\"");
             Vantrel::SoundManagerStruct::ChangeSnapshot(action.argument);
             break;
+        case ScriptAction::Kind::Back:
+            engine::Log::Info("shell: back");
+            engine::Input::QueueKeyDown(engine::KeyCode::Escape);
+            break;
+        case ScriptAction::Kind::Pointer:
+        case ScriptAction::Kind::Press:
+        case ScriptAction::Kind::Release: {
+            using PointerKind = engine::PointerEvent::Kind;
+            const bool press = action.kind == ScriptAction::Kind::Press;
+            const bool release = action.kind == ScriptAction::Kind::Release;
+            LogNumbers(press ? "press" : release ? "release" : "pointer", action);
+            engine::Input::QueuePointer(press     ? PointerKind::Down
+                                        : release ? PointerKind::Up
+                                                  : PointerKind::Move,
+                                        PointAt(action, 0));
+            break;
+        }
+        case ScriptAction::Kind::Drag:
+            if (!StepDrag(action, clockSeconds)) {
+                return false;
+            }
+            break;
+        case ScriptAction::Kind::Tilt:
+            LogNumbers("tilt", action);
+            engine::Input::SetAcceleration({static_cast<float>(action.numbers[0]),
+                                            static_cast<float>(action.numbers[1]),
+                                            static_cast<float>(action.numbers[2])});
+            break;
+        case ScriptAction::Kind::Rotate:
+            Rotate(action.argument == "landscape", m_safeArea);
+            engine::Log::Info(fmt::format("shell: rotate {} ({}x{})", action.argument,
+                                          engine::Screen::Width(), engine::Screen::Height()));
+            break;
+        case ScriptAction::Kind::Resize:
+            LogNumbers("resize", action);
+            Resize(static_cast<int>(action.numbers[0]), static_cast<int>(action.numbers[1]),
+                   m_safeArea);
+            break;
+        case ScriptAction::Kind::Banner:
+            engine::Log::Info("shell: banner " + action.argument);
+            if (auto shown = BaseVariable::GetGameDesignStruct<Bool>(BANNER_VARIABLE)) {
+                shown->Value = action.argument == "on";
+            } else {
+                engine::Log::Error(
+                    fmt::format("shell: there is no design variable \"{}\"", BANNER_VARIABLE));
+            }
+            break;
+        case ScriptAction::Kind::PlayLevel: {
+            auto* levels = engine::FindObjectOfType<kit::LevelManager>();
+            if (!levels) {
+                return false;
+            }
+            LogNumbers("play-level", action);
+            levels->PrepareLevel(static_cast<int>(action.numbers[0]));
+            break;
+        }
         case ScriptAction::Kind::Quit:
             engine::Log::Info("shell: the script quits");
             engine::Application::Quit();

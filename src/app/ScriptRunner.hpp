@@ -4,12 +4,17 @@
 // `offline` and `online` (the connectivity probe fails from then on, or passes again) and
 // `fault OPERATION:ITEMS` (the local backend's next calls of an operation fail, as its --fault
 // option says); and the sound settings a settings screen would change: `music-volume V` and
-// `sound-volume V` (V from 0 to 1, kept in the store) and `snapshot NAME` (the mixer's).
+// `sound-volume V` (V from 0 to 1, kept in the store) and `snapshot NAME` (the mixer's); and
+// the phone: `back` (the back button), `pointer X Y`, `press X Y`, `release X Y` and
+// `drag X1 Y1 X2 Y2 SECONDS` (screen pixels from the bottom left), `tilt AX AY AZ` (in g),
+// `rotate portrait|landscape`, `resize W H`, `banner on|off` (the ad banner's design
+// variable), and `play-level N` (once the kit's level manager is there).
 // Blank lines and lines starting with `#` are skipped.
 #pragma once
 
 #include "app/ButtonTapper.hpp"
 #include "engine/Result.hpp"
+#include "engine/Vector.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -33,11 +38,25 @@ struct ScriptAction {
         Fault,
         MusicVolume,
         SoundVolume,
-        Snapshot
+        Snapshot,
+        Back,
+        Pointer,
+        Press,
+        Release,
+        Drag,
+        Tilt,
+        Rotate,
+        Resize,
+        Banner,
+        PlayLevel
     };
     Kind kind = Kind::Quit;
-    std::string argument; // the label, the scene name, the fault or the snapshot
-    double seconds = 0;   // or the volume
+    // The label, the scene name, the fault, the snapshot, "portrait" or "landscape", "on" or
+    // "off".
+    std::string argument;
+    double seconds = 0;          // or the volume
+    std::vector<double> numbers; // coordinates, sizes, the level
+
     int line = 0;
 };
 
@@ -48,7 +67,9 @@ public:
     // Every action with its argument, as help texts and error lines list them.
     static constexpr std::string_view ACTIONS =
         "tap LABEL, wait-scene NAME, wait SECONDS, quit, offline, online, fault OPERATION:ITEMS, "
-        "music-volume V, sound-volume V, snapshot NAME";
+        "music-volume V, sound-volume V, snapshot NAME, back, pointer X Y, press X Y, "
+        "release X Y, drag X1 Y1 X2 Y2 SECONDS, tilt AX AY AZ, rotate portrait|landscape, "
+        "resize W H, banner on|off, play-level N";
 
     // Fails as "NAME:LINE: problem" at the first bad line.
     static engine::Result<Script> Parse(std::istream& in, const std::string& name);
@@ -60,19 +81,27 @@ public:
         std::function<void(const std::string& fault)> setFault;
     };
 
-    ScriptRunner(Script script, ButtonTapper& tapper, Hooks hooks = {})
-        : m_script(std::move(script)), m_tapper(tapper), m_hooks(std::move(hooks)) {}
+    // `safeArea` is the one set for the run, if any: it turns with the screen and is clipped to
+    // each new size; without one the safe area is the whole screen.
+    ScriptRunner(Script script, ButtonTapper& tapper, Hooks hooks = {},
+                 std::optional<engine::Rect> safeArea = std::nullopt)
+        : m_script(std::move(script)), m_tapper(tapper), m_hooks(std::move(hooks)),
+          m_safeArea(safeArea) {}
 
     // Once a frame: carries on with the current action. True once every action is done.
     bool Step(double clockSeconds);
     bool Done() const { return m_next >= m_script.size(); }
 
 private:
+    // Presses, moves along the line each frame and releases once the time is up; true then.
+    bool StepDrag(const ScriptAction& action, double clockSeconds);
+
     Script m_script;
     ButtonTapper& m_tapper;
     Hooks m_hooks;
     std::size_t m_next = 0;
-    std::optional<double> m_waitUntil;
+    std::optional<double> m_waitUntil;      // or when the drag began
+    std::optional<engine::Rect> m_safeArea; // as the screen is turned now, unclipped
 };
 
 } // namespace app

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <toml++/toml.h>
 
@@ -23,10 +25,67 @@ constexpr std::array MEMBERS = {
     Member{"connectivity", "probe_address", &Settings::probeAddress},
 };
 
+constexpr std::string_view SCREEN = "screen";
+constexpr std::array<std::string_view, 5> SCREEN_KEYS = {"width", "height", "dpi", "safe_area",
+                                                         "platform"};
+
 bool IsKnown(std::string_view section, std::string_view key) {
+    if (section == SCREEN) {
+        return key.empty() ||
+               std::find(SCREEN_KEYS.begin(), SCREEN_KEYS.end(), key) != SCREEN_KEYS.end();
+    }
     return std::any_of(MEMBERS.begin(), MEMBERS.end(), [&](const Member& member) {
         return member.section == section && (key.empty() || member.key == key);
     });
+}
+
+// [screen]: what is given replaces the default.
+engine::Status ReadScreen(const toml::table& table, const std::string& file, DeviceScreen& screen) {
+    const toml::node_view section = table[SCREEN];
+    const auto problem = [&file](std::string_view key, std::string_view what) {
+        return engine::Failure{file + ": [screen] " + std::string(key) + " must be " +
+                               std::string(what)};
+    };
+    for (auto [key, size] : {std::pair{"width", &screen.width}, {"height", &screen.height}}) {
+        if (const toml::node_view node = section[key]) {
+            const std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
+            if (!value || *value <= 0 || *value > 100'000) {
+                return problem(key, "a whole number of pixels above 0");
+            }
+            *size = static_cast<int>(*value);
+        }
+    }
+    if (const toml::node_view node = section["dpi"]) {
+        const std::optional<double> value = node.value<double>();
+        if (!node.is_number() || !value || !std::isfinite(*value) || *value <= 0) {
+            return problem("dpi", "a number above 0");
+        }
+        screen.dpi = static_cast<float>(*value);
+    }
+    if (const toml::node_view node = section["safe_area"]) {
+        const toml::array* array = node.as_array();
+        std::array<float, 4> values{};
+        bool good = array && array->size() == values.size();
+        for (std::size_t i = 0; good && i < values.size(); ++i) {
+            const toml::node& item = *array->get(i);
+            const std::optional<double> value = item.value<double>();
+            good = item.is_number() && value && std::isfinite(*value) && (i < 2 || *value >= 0);
+            values[i] = good ? static_cast<float>(*value) : 0;
+        }
+        if (!good) {
+            return problem("safe_area", "[x, y, width, height] in pixels");
+        }
+        screen.safeArea = engine::Rect{values[0], values[1], values[2], values[3]};
+    }
+    if (const toml::node_view node = section["platform"]) {
+        const std::optional<std::string_view> value = node.value<std::string_view>();
+        if (!value || (*value != "android" && *value != "desktop")) {
+            return problem("platform", "\"android\" or \"desktop\"");
+        }
+        screen.platform = *value == "android" ? engine::RuntimePlatform::Android
+                                              : engine::RuntimePlatform::LinuxPlayer;
+    }
+    return {};
 }
 
 // What the file holds that no member reads, in the file's order; a known section that is no
@@ -90,6 +149,9 @@ engine::Result<Settings> Settings::Load(const std::filesystem::path& file) {
                                    std::string(member.key) + " must be a string"};
         }
         (member.text ? settings.*member.text : caFile) = **node.as_string();
+    }
+    if (auto screen = ReadScreen(table, file.string(), settings.screen); !screen) {
+        return engine::Failure{screen.Error()};
     }
     // A relative CA file is relative to the settings file.
     if (!caFile.empty()) {

@@ -1,13 +1,32 @@
 // The shell's settings outside the code, read from a TOML file (config/shell.toml).
 #pragma once
 
+#include "engine/Application.hpp"
 #include "engine/Result.hpp"
+#include "engine/Screen.hpp"
+#include "engine/Vector.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace app {
+
+// The phone a run pretends to be.
+struct DeviceScreen {
+    int width = 1080;
+    int height = 2340;
+    float dpi = 440;
+    std::optional<engine::Rect> safeArea; // empty: the whole screen
+    engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
+
+    // Portrait when at least as tall as wide, else landscape (left).
+    static engine::ScreenOrientation OrientationOf(int width, int height) {
+        return height >= width ? engine::ScreenOrientation::Portrait
+                               : engine::ScreenOrientation::LandscapeLeft;
+    }
+};
 
 struct Settings {
     std::string titleId = "LOCAL";
@@ -16,6 +35,7 @@ struct Settings {
     std::string googleApplicationId;
     std::string googleWebClientId;
     std::string probeAddress;
+    DeviceScreen screen;
     // One line for each section or key of the file that no setting reads (a misspelt name,
     // say), naming the file and it; they are ignored.
     std::vector<std::string> warnings;

@@ -3,9 +3,12 @@
 #include "app/ScriptRunner.hpp"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -13,12 +16,13 @@ namespace {
 constexpr const char* DESCRIPTION =
     "Runs the game's application shell headless, from its splash scene to the match-3 kit's\n"
     "\"game\" scene, against a local backend started inside the process. It taps \"Jogar\" when\n"
-    "the menu shows and prints its log on standard output: scene loads and unloads, every\n"
-    "dialog as it opens, each login, each line with the clock's seconds since launch.";
+    "the menu shows, ends once \"game\" has loaded and its script (if any) is done, and prints\n"
+    "its log on standard output: scene loads and unloads, every dialog as it opens, each login,\n"
+    "each line with the clock's seconds since launch.";
 
 constexpr const char* FOOTER =
     "Exit codes:\n"
-    "  0  the kit's \"game\" scene loaded\n"
+    "  0  the kit's \"game\" scene loaded (and the script was done)\n"
     "  1  the local backend could not start, or the settings file, its CA file, the data\n"
     "     folder or the --audio-out file is unusable\n"
     "  2  bad usage (unknown option or value, missing or unreadable --script or --ca-file,\n"
@@ -90,7 +94,59 @@ CLI::Validator SecondsValidator() {
         "N");
 }
 
+// The whole text as one number; whole numbers only with `whole`.
+std::optional<double> Number(std::string_view text, bool whole = false) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, value);
+    if (text.empty() || failure != std::errc() || stop != end || !std::isfinite(value) ||
+        (whole && value != std::floor(value))) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+CLI::Validator Checked(std::function<bool(const std::string&)> valid, std::string what,
+                       std::string name) {
+    return CLI::Validator(
+        [valid = std::move(valid), what = std::move(what)](std::string& text) -> std::string {
+            return valid(text) ? "" : "must be " + what + ", not \"" + text + "\"";
+        },
+        std::move(name));
+}
+
 } // namespace
+
+std::optional<std::pair<int, int>> ShellOptions::ParseScreenSize(const std::string& text) {
+    const auto cross = text.find('x');
+    if (cross == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto width = Number(std::string_view(text).substr(0, cross), true);
+    const auto height = Number(std::string_view(text).substr(cross + 1), true);
+    if (!width || !height || *width <= 0 || *height <= 0 || *width > 100'000 || *height > 100'000) {
+        return std::nullopt;
+    }
+    return std::pair{static_cast<int>(*width), static_cast<int>(*height)};
+}
+
+std::optional<engine::Rect> ShellOptions::ParseSafeArea(const std::string& text) {
+    std::array<float, 4> values{};
+    std::string_view rest = text;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto comma = i + 1 < values.size() ? rest.find(',') : std::string_view::npos;
+        if (i + 1 < values.size() && comma == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const auto value = Number(rest.substr(0, comma));
+        if (!value || (i >= 2 && *value < 0)) {
+            return std::nullopt;
+        }
+        values[i] = static_cast<float>(*value);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return engine::Rect{values[0], values[1], values[2], values[3]};
+}
 
 std::optional<SignInChoice> ShellOptions::ParseSignIn(const std::string& text) {
     constexpr std::string_view ERROR_PREFIX = "error:";
@@ -146,7 +202,8 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->option_text("ok|cancel|error:MESSAGE (default ok)");
     cli.add_option("--script", scriptText,
                    "Actions, one a line: " + std::string(ScriptRunner::ACTIONS) +
-                       "; then the run goes on as without a script")
+                       "; then the run goes on as without a script. Coordinates are screen "
+                       "pixels from the bottom left")
         ->check(ReadableFile())
         ->option_text("FILE");
     cli.add_flag("--interactive", run.interactive,
@@ -167,6 +224,35 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     cli.add_option("--max-seconds", run.maxSeconds, "Stop after this many seconds of clock time")
         ->check(SecondsValidator())
         ->option_text("N");
+
+    std::string screenText;
+    std::string safeAreaText;
+    std::string platformText;
+    float dpi = 0;
+    cli.add_option("--screen", screenText,
+                   "The screen's size in pixels, portrait when at least as tall as wide (default "
+                   "1080x2340, or the settings' [screen])")
+        ->check(Checked([](const std::string& text) { return ParseScreenSize(text).has_value(); },
+                        "WIDTHxHEIGHT in whole pixels above 0, such as 1080x2340", "WxH"))
+        ->option_text("WxH");
+    cli.add_option("--dpi", dpi, "The screen's density in dots per inch (default 440)")
+        ->check(Checked(
+            [](const std::string& text) {
+                const auto value = Number(text);
+                return value && *value > 0;
+            },
+            "a number above 0, such as 440", "N"))
+        ->option_text("N");
+    cli.add_option("--safe-area", safeAreaText,
+                   "The part of the screen free of notches and bars, in pixels from the bottom "
+                   "left (default: the whole screen)")
+        ->check(Checked([](const std::string& text) { return ParseSafeArea(text).has_value(); },
+                        "X,Y,W,H in pixels, W and H not negative, such as 0,0,1080,2240",
+                        "X,Y,W,H"))
+        ->option_text("X,Y,W,H");
+    cli.add_option("--platform", platformText, "The platform the application runs on")
+        ->check(CLI::IsMember({"android", "desktop"}))
+        ->option_text("android|desktop (default android)");
 
     CLI::App* prefsCommand =
         cli.add_subcommand("prefs", "Shows and edits the persistent store of the data folder "
@@ -221,6 +307,19 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     }
     if (!audioOutText.empty()) {
         run.audioOut = audioOutText;
+    }
+    if (!screenText.empty()) {
+        run.screenSize = ParseScreenSize(screenText);
+    }
+    if (cli.count("--dpi") > 0) {
+        run.dpi = dpi;
+    }
+    if (!safeAreaText.empty()) {
+        run.safeArea = ParseSafeArea(safeAreaText);
+    }
+    if (!platformText.empty()) {
+        run.platform = platformText == "android" ? engine::RuntimePlatform::Android
+                                                 : engine::RuntimePlatform::LinuxPlayer;
     }
     return std::nullopt;
 }

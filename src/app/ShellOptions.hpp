@@ -1,10 +1,14 @@
 // The `shell` command line: the run's options, or the `prefs` sub-command and its action.
 #pragma once
 
+#include "engine/Application.hpp"
+#include "engine/Vector.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace app {
 
@@ -31,6 +35,11 @@ struct RunOptions {
     std::optional<std::filesystem::path> audioOut;
     // Seeds the random clips and pitches, so that a simulated run's sound repeats.
     std::optional<std::uint32_t> seed;
+    // The phone, over the settings' [screen].
+    std::optional<std::pair<int, int>> screenSize;
+    std::optional<float> dpi;
+    std::optional<engine::Rect> safeArea;
+    std::optional<engine::RuntimePlatform> platform;
 };
 
 struct PrefsOptions {
@@ -62,6 +71,10 @@ public:
 
     // "--sign-in" values: ok, cancel, error:MESSAGE. Empty when `text` is none of them.
     static std::optional<SignInChoice> ParseSignIn(const std::string& text);
+    // "--screen WxH" (whole pixels above 0) and "--safe-area X,Y,W,H" (pixels, W and H not
+    // negative). Empty when `text` is not one.
+    static std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
+    static std::optional<engine::Rect> ParseSafeArea(const std::string& text);
 
     Command command = Command::Run;
     // As given; empty: the per-user folder.

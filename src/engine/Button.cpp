@@ -10,19 +10,8 @@ bool Button::IsInteractable() const {
     if (!Interactable || !IsActiveAndEnabled()) {
         return false;
     }
-    for (const Transform* node = GetTransform(); node; node = node->GetParent()) {
-        if (const auto* group = node->GetGameObject()->GetComponent<CanvasGroup>()) {
-            if (group->IsActiveAndEnabled()) {
-                if (!group->Interactable || !group->BlocksRaycasts) {
-                    return false;
-                }
-                if (group->IgnoreParentGroups) {
-                    break;
-                }
-            }
-        }
-    }
-    return true;
+    const CanvasGroup::Effect effect = CanvasGroup::EffectOn(GetTransform());
+    return effect.interactable && effect.blocksRaycasts;
 }
 
 bool Button::Click() {

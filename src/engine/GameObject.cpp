@@ -117,6 +117,7 @@ void Object::DontDestroyOnLoad(Object* target) {
     if (from == to) {
         return;
     }
+    ++runtime.m_structureVersion;
     std::vector<GameObject*> tree{object};
     for (std::size_t i = 0; i < tree.size(); ++i) {
         for (Transform* child : tree[i]->GetTransform()->GetChildren()) {

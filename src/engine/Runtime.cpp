@@ -100,6 +100,7 @@ void Runtime::AddFrameHook(std::function<void()> hook) {
 }
 
 void Runtime::DeliverCompletions() {
+    m_eventSystem.Process(Input::FrameEvents());
     for (std::size_t i = 0; i < m_frameHooks.size(); ++i) {
         // A copy: a hook that adds another may make the vector reallocate, which would destroy
         // the function while it runs.
@@ -121,6 +122,7 @@ void Runtime::DeliverCompletions() {
 // ---- Lifecycle ------------------------------------------------------------------------------
 
 void Runtime::RegisterComponent(Component* component) {
+    ++m_structureVersion;
     component->m_slot = m_components.size();
     m_components.push_back(component);
 }
@@ -190,6 +192,7 @@ void Runtime::QueueDestroy(Object* object) {
 }
 
 void Runtime::DestroyNow(GameObject* object) {
+    ++m_structureVersion;
     // OnDisable down the whole tree first, then OnDestroy, parents before children.
     std::vector<GameObject*> tree{object};
     for (std::size_t i = 0; i < tree.size(); ++i) {
@@ -233,6 +236,7 @@ void Runtime::DestroyNow(GameObject* object) {
 }
 
 void Runtime::DestroyComponentNow(Component* component) {
+    ++m_structureVersion;
     GameObject* object = component->m_gameObject;
     m_routines.StopAll(component);
     if (component->m_live) {

@@ -4,8 +4,8 @@
 // One frame, in this order:
 //   1. advance time, and make the input queued since the last frame this frame's;
 //   2. carry out the scene load or unload that is due (one per frame, first in first out);
-//   3. deliver platform completions (frame hooks, then work posted to the main thread) in
-//      arrival order;
+//   3. route the frame's pointer events to the interface (`EventSystem`), then deliver platform
+//      completions (frame hooks, then work posted to the main thread) in arrival order;
 //   4. `Start` for components not yet started;
 //   5. `Update`;
 //   6. resume timed routines whose wait is over;
@@ -19,6 +19,7 @@
 #pragma once
 
 #include "engine/Clock.hpp"
+#include "engine/EventSystem.hpp"
 #include "engine/Object.hpp"
 #include "engine/RoutineScheduler.hpp"
 #include "engine/SceneStack.hpp"
@@ -72,6 +73,7 @@ public:
     void SetTimeScale(double scale) { m_timeScale = scale > 0 ? scale : 0; }
 
     const Clock& GetClock() const { return *m_clock; }
+    EventSystem& GetEventSystem() { return m_eventSystem; }
 
     // An engine facility that lives as long as the runtime (the web transport, for example):
     // made on first use with the runtime as its argument, destroyed after every scene.
@@ -94,6 +96,7 @@ public:
 private:
     friend class Application;
     friend class Component;
+    friend class EventSystem;
     friend class GameObject;
     friend class Object;
     friend class Scene;
@@ -132,6 +135,10 @@ private:
     bool m_quitRequested = false;
 
     SceneStack m_sceneStack{*this};
+    // Changes whenever objects or components are made, destroyed or moved between scenes, or a
+    // scene is loaded or unloaded, so that what reads the hierarchy may keep what it found.
+    std::uint64_t m_structureVersion = 0;
+    EventSystem m_eventSystem{*this};
 
     std::vector<Component*> m_components; // creation order; null where one was destroyed
     std::size_t m_destroyedComponents = 0;

@@ -27,6 +27,38 @@ TEST_F(SettingsTest, TheShippedFileReadsAndMissingMembersKeepTheirDefaults) {
     EXPECT_TRUE(partial->baseAddress.empty());
 }
 
+TEST_F(SettingsTest, TheScreenSectionDescribesThePhone) {
+    const auto defaults = app::Settings::Load(Write(""));
+    ASSERT_TRUE(defaults) << defaults.Error();
+    EXPECT_EQ(defaults->screen.width, 1080);
+    EXPECT_EQ(defaults->screen.height, 2340);
+    EXPECT_EQ(defaults->screen.dpi, 440);
+    EXPECT_FALSE(defaults->screen.safeArea);
+    EXPECT_EQ(defaults->screen.platform, engine::RuntimePlatform::Android);
+
+    const auto given = app::Settings::Load(Write("[screen]\nwidth = 2340\nheight = 1080\n"
+                                                 "dpi = 480.5\nsafe_area = [90, 0, 2250.5, 1080]\n"
+                                                 "platform = \"desktop\"\n"));
+    ASSERT_TRUE(given) << given.Error();
+    EXPECT_EQ(given->screen.width, 2340);
+    EXPECT_EQ(given->screen.height, 1080);
+    EXPECT_EQ(given->screen.dpi, 480.5f);
+    EXPECT_EQ(given->screen.safeArea, (engine::Rect{90, 0, 2250.5f, 1080}));
+    EXPECT_EQ(given->screen.platform, engine::RuntimePlatform::LinuxPlayer);
+    EXPECT_TRUE(given->warnings.empty());
+
+    for (const char* bad :
+         {"width = 0", "width = 10.5", "height = \"tall\"", "dpi = 0", "dpi = \"440\"",
+          "safe_area = [0, 0, 10]", "safe_area = [0, 0, -1, 5]", "safe_area = [0, 0, \"a\", 5]",
+          "safe_area = 5", "platform = \"ios\""}) {
+        const auto settings = app::Settings::Load(Write(std::string("[screen]\n") + bad + "\n"));
+        ASSERT_FALSE(settings) << bad;
+        const std::string key(bad, std::string_view(bad).find(' '));
+        EXPECT_NE(settings.Error().find("[screen] " + key + " must be"), std::string::npos)
+            << settings.Error();
+    }
+}
+
 TEST_F(SettingsTest, ACaFileIsRelativeToTheSettingsFile) {
     const auto settings = app::Settings::Load(Write("[tls]\nextra_ca_file = \"certs/ca.pem\"\n"));
     ASSERT_TRUE(settings) << settings.Error();

@@ -12,10 +12,14 @@
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
 #include "engine/Resources.hpp"
+#include "engine/Screen.hpp"
 #include "engine/Text.hpp"
 #include "framework/core/BaseController.hpp"
 #include "framework/core/BaseDataController.hpp"
+#include "framework/core/Bool.hpp"
+#include "platform/kit/LevelManager.hpp"
 #include "startup/VinhetaController.hpp"
 #include "startup/VinhetaStruct.hpp"
 #include "support/EngineTest.hpp"
@@ -92,6 +96,23 @@ TEST(ScriptParse, NamesTheFirstBadLine) {
         {"sound-volume loud\n", "play.txt:1: sound-volume needs a volume"},
         {"snapshot\n", "play.txt:1: snapshot needs a snapshot name"},
         {"\n\ntap OK\nwait 1\nwait-scene\n", "play.txt:5:"},
+        {"back now\n", "play.txt:1: back takes nothing"},
+        {"press 540\n", "play.txt:1: press needs X Y: two numbers of screen pixels, not \"540\""},
+        {"release 540 up\n", "play.txt:1: release needs X Y"},
+        {"pointer 1 2 3\n", "play.txt:1: pointer needs X Y"},
+        {"press nan 1\n", "play.txt:1: press needs X Y"},
+        {"drag 0 0 10 10\n", "play.txt:1: drag needs X1 Y1 X2 Y2 SECONDS"},
+        {"drag 0 0 10 10 -1\n", "play.txt:1: drag needs"},
+        {"tilt 0 0\n", "play.txt:1: tilt needs AX AY AZ"},
+        {"rotate\n", "play.txt:1: rotate needs portrait or landscape, not \"\""},
+        {"rotate sideways\n", "play.txt:1: rotate needs portrait or landscape"},
+        {"resize 800\n", "play.txt:1: resize needs W H"},
+        {"resize 800.5 600\n", "play.txt:1: resize needs W H"},
+        {"resize 0 600\n", "play.txt:1: resize needs W H"},
+        {"banner yes\n", "play.txt:1: banner needs on or off"},
+        {"play-level\n", "play.txt:1: play-level needs N: a whole level number"},
+        {"play-level 2.5\n", "play.txt:1: play-level needs"},
+        {"play-level 0\n", "play.txt:1: play-level needs"},
     };
     for (const auto& c : cases) {
         const auto script = ParseScript(c.text);
@@ -100,7 +121,59 @@ TEST(ScriptParse, NamesTheFirstBadLine) {
     }
 }
 
+TEST(ScriptParse, ReadsThePhonesActionsWithTheirNumbers) {
+    const auto script = ParseScript("back\n"
+                                    "pointer 10 20\n"
+                                    "press 540.5 -3\n"
+                                    "release  1e2\t7\n"
+                                    "drag 1 2 3 4 0.5\n"
+                                    "tilt 0 -0.5 -1\n"
+                                    "rotate landscape\n"
+                                    "resize 800 600\n"
+                                    "banner off\n"
+                                    "play-level 12\n");
+    ASSERT_TRUE(script) << script.Error();
+    const struct {
+        Kind kind;
+        std::vector<double> numbers;
+        const char* argument;
+    } expected[] = {
+        {Kind::Back, {}, ""},
+        {Kind::Pointer, {10, 20}, ""},
+        {Kind::Press, {540.5, -3}, ""},
+        {Kind::Release, {100, 7}, ""},
+        {Kind::Drag, {1, 2, 3, 4, 0.5}, ""},
+        {Kind::Tilt, {0, -0.5, -1}, ""},
+        {Kind::Rotate, {}, "landscape"},
+        {Kind::Resize, {800, 600}, ""},
+        {Kind::Banner, {}, "off"},
+        {Kind::PlayLevel, {12}, ""},
+    };
+    ASSERT_EQ(script->size(), std::size(expected));
+    for (std::size_t i = 0; i < script->size(); ++i) {
+        EXPECT_EQ((*script)[i].kind, expected[i].kind) << i;
+        EXPECT_EQ((*script)[i].numbers, expected[i].numbers) << i;
+        EXPECT_EQ((*script)[i].argument, expected[i].argument) << i;
+    }
+}
+
 // ---- Options and values -------------------------------------------------------------------
+
+TEST(ScreenOptions, ReadSizesAndSafeAreasWhole) {
+    EXPECT_EQ(app::ShellOptions::ParseScreenSize("1080x2340"), (std::pair{1080, 2340}));
+    EXPECT_EQ(app::ShellOptions::ParseScreenSize("2340x1080"), (std::pair{2340, 1080}));
+    for (const char* bad : {"", "1080", "1080x", "x2340", "1080X2340", "0x100", "-5x100",
+                            "10.5x100", "1080x2340x1", " 1080x2340", "1e9x10"}) {
+        EXPECT_FALSE(app::ShellOptions::ParseScreenSize(bad)) << bad;
+    }
+    EXPECT_EQ(app::ShellOptions::ParseSafeArea("0,100,1080,2140"),
+              (engine::Rect{0, 100, 1080, 2140}));
+    EXPECT_EQ(app::ShellOptions::ParseSafeArea("-1,0.5,0,0"), (engine::Rect{-1, 0.5f, 0, 0}));
+    for (const char* bad : {"", "0,0,1080", "0,0,1080,2340,1", "0,0,-1,10", "a,0,1,1", "0,,1,1",
+                            "0, 0,1,1", "0,0,1,1,"}) {
+        EXPECT_FALSE(app::ShellOptions::ParseSafeArea(bad)) << bad;
+    }
+}
 
 TEST(SignInOption, AcceptsOkCancelAndAnErrorWithItsMessage) {
     using Outcome = app::SignInChoice::Outcome;
@@ -385,6 +458,104 @@ TEST_F(OnScreenTest, TapsOnlyAfterTheButtonHasWaitedAFrameAndOnceEachWhenAsked) 
     EXPECT_FALSE(tapper.TapWhenReady("Continuar"));
     EXPECT_TRUE(tapper.TapWhenReady("Continuar")) << "without onceEach it taps again";
     EXPECT_EQ(taps, 2);
+}
+
+// ---- The phone's actions ----------------------------------------------------------------------
+
+class DeviceActionsTest : public testing_support::EngineTest {
+protected:
+    app::ScriptRunner Runner(const std::string& text,
+                             std::optional<engine::Rect> safeArea = std::nullopt) {
+        auto script = ParseScript(text);
+        EXPECT_TRUE(script) << script.Error();
+        return app::ScriptRunner(script ? *script : app::ScriptRunner::Script{}, m_tapper, {},
+                                 safeArea);
+    }
+
+    app::ButtonTapper m_tapper;
+};
+
+TEST_F(DeviceActionsTest, TheSafeAreaTurnsWithTheScreenAndIsClippedToANewSize) {
+    using engine::ScreenOrientation;
+    const struct {
+        const char* action;
+        int width, height;
+        ScreenOrientation orientation;
+        engine::Rect safeArea;
+    } given[] = {
+        // Insets: 10 on the left, 70 on the right, 50 at the bottom, 90 at the top (the notch).
+        {"rotate portrait", 1080, 2340, ScreenOrientation::Portrait, {10, 50, 1000, 2200}},
+        {"rotate landscape", 2340, 1080, ScreenOrientation::LandscapeLeft, {90, 10, 2200, 1000}},
+        {"rotate landscape", 2340, 1080, ScreenOrientation::LandscapeLeft, {90, 10, 2200, 1000}},
+        {"rotate portrait", 1080, 2340, ScreenOrientation::Portrait, {10, 50, 1000, 2200}},
+        {"resize 900 2000", 900, 2000, ScreenOrientation::Portrait, {10, 50, 890, 1950}},
+        {"resize 2000 900", 2000, 900, ScreenOrientation::LandscapeLeft, {10, 50, 1000, 850}},
+        {"resize 1080 2340", 1080, 2340, ScreenOrientation::Portrait, {10, 50, 1000, 2200}},
+        {"rotate landscape", 2340, 1080, ScreenOrientation::LandscapeLeft, {90, 10, 2200, 1000}},
+        {"resize 2000 1000", 2000, 1000, ScreenOrientation::LandscapeLeft, {90, 10, 1910, 990}},
+    };
+    // Each step runs the actions up to it from the start, so that what a resize clipped away
+    // can be seen coming back.
+    std::string actions;
+    for (const auto& step : given) {
+        actions += std::string(step.action) + "\n";
+        engine::Screen::SetSize(1080, 2340);
+        Runner(actions, engine::Rect{10, 50, 1000, 2200}).Step(0);
+        EXPECT_EQ(engine::Screen::Width(), step.width) << step.action;
+        EXPECT_EQ(engine::Screen::Height(), step.height) << step.action;
+        EXPECT_EQ(engine::Screen::Orientation(), step.orientation) << step.action;
+        EXPECT_EQ(engine::Screen::SafeArea(), step.safeArea) << step.action;
+    }
+
+    // Without a safe area of the run's own, it is the whole screen whatever the screen does.
+    engine::Screen::SetSafeArea({0, 0, 5, 5});
+    Runner("rotate landscape").Step(0);
+    EXPECT_EQ(engine::Screen::SafeArea(), (engine::Rect{0, 0, 2000, 1000}));
+    Runner("rotate portrait\nresize 800 600").Step(0);
+    EXPECT_EQ(engine::Screen::SafeArea(), (engine::Rect{0, 0, 800, 600}));
+    EXPECT_EQ(CountLog("shell: rotate portrait (1000x2000)"), 1);
+    EXPECT_EQ(CountLog("shell: resize 800 600"), 1);
+}
+
+TEST_F(DeviceActionsTest, ADragPressesMovesEachFrameAndReleasesWhenItsTimeIsUp) {
+    auto runner = Runner("drag 100 100 200 50 0.1\nback");
+    std::vector<engine::PointerEvent> seen;
+    bool backPressed = false;
+    Runtime().AddFrameHook([&] {
+        const auto& events = engine::Input::FrameEvents();
+        seen.insert(seen.end(), events.begin(), events.end());
+        backPressed = backPressed || engine::Input::GetKeyDown(engine::KeyCode::Escape);
+        runner.Step(Runtime().RealtimeSinceStartup());
+    });
+    ASSERT_TRUE(RunUntil([&] { return backPressed; }, 60));
+    ASSERT_GE(seen.size(), 6u) << "a move a frame for 0.1 s";
+    EXPECT_EQ(seen.front().kind, engine::PointerEvent::Kind::Down);
+    EXPECT_EQ(seen.front().position, (engine::Vector2{100, 100}));
+    EXPECT_EQ(seen.back().kind, engine::PointerEvent::Kind::Up);
+    EXPECT_EQ(seen.back().position, (engine::Vector2{200, 50}));
+    for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].kind, engine::PointerEvent::Kind::Move);
+        EXPECT_GT(seen[i].position.x, seen[i - 1].position.x) << "along the line, onwards";
+        EXPECT_FLOAT_EQ(seen[i].position.y, 100 - (seen[i].position.x - 100) / 2);
+    }
+    EXPECT_EQ(CountLog("shell: drag 100 100 200 50 0.1"), 1);
+    EXPECT_EQ(CountLog("shell: back"), 1);
+}
+
+TEST_F(DeviceActionsTest, TheBannerFlagAndALevelOnceTheLevelManagerIsThere) {
+    auto flag = BaseVariable::GetGameDesignStruct<Bool>("IsShowingBanner");
+    ASSERT_TRUE(flag);
+    auto runner = Runner("banner on\nplay-level 7\nbanner off");
+    EXPECT_FALSE(runner.Step(0)) << "no level manager yet";
+    EXPECT_TRUE(flag->Value);
+    EXPECT_FALSE(runner.Step(0));
+    auto* levels =
+        MakeScene("game").CreateGameObject("LevelManager")->AddComponent<kit::LevelManager>();
+    EXPECT_TRUE(runner.Step(0));
+    EXPECT_EQ(levels->currentLevel, 7);
+    EXPECT_EQ(levels->GetGameStatus(), kit::GameState::PrepareGame);
+    EXPECT_FALSE(flag->Value);
+    EXPECT_EQ(CountLog("shell: play-level 7"), 1);
 }
 
 } // namespace

@@ -136,6 +136,25 @@ expect 0 'scene "main" loaded' "$tapped_jogar" "$reached_game" -- \
 expect 3 'shell: the script quits' '!scene "main"' -- \
     "${sim[@]}" --data-dir "$(fresh)" --script "$(script 'wait-scene Vinheta' 'quit')"
 
+# A press and a release on "Jogar" (at the middle, 200 px below the centre of the default
+# 1080 x 2340 screen) tap it; the run stays in "game" until the script is done.
+expect 0 'shell: press 540 970' 'shell: release 540 970' "$reached_game" 'shell: back' \
+    'shell: rotate landscape \(2340x1080\)' 'shell: play-level 3' '!tap "Jogar"' -- \
+    "${sim[@]}" --data-dir "$(fresh)" --script "$(script 'wait-scene main' 'wait 0.5' \
+    'press 540 970' 'release 540 970' 'wait-scene game' 'wait 1' 'back' 'rotate landscape' \
+    'play-level 3')"
+grep -q 'shell: scene "game" loaded' <<<"$(sed -n '/shell: back/,$p' <<<"$output")" &&
+    fail "the run left \"game\" before the script was done"
+expect 3 "$reached_game" 'shell: the script quits' -- "${sim[@]}" --data-dir "$(fresh)" \
+    --script "$(script 'tap Jogar' 'wait-scene game' 'quit')"
+expect 4 "$reached_game" 'time limit reached' -- --clock simulated --max-seconds 8 \
+    --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' 'wait 60')"
+# A landscape screen of its own: "Jogar" is where that screen puts it.
+expect 0 'shell: press 1170 340' "$reached_game" '!tap "Jogar"' -- "${sim[@]}" \
+    --data-dir "$(fresh)" --screen 2340x1080 --dpi 320 --safe-area 90,0,2250,1080 \
+    --platform desktop --script "$(script 'wait-scene main' 'wait 0.5' 'press 1170 340' \
+    'release 1170 340' 'wait-scene game')"
+
 # Interactive: the chosen button is tapped; the end of input quits.
 expect 0 'Tap which button \(1-2\)\?' '1\) Entrar anonimamente' "$reached_game" -- \
     -i $'9\n1\n' "${sim[@]}" --data-dir "$(fresh)" --sign-in cancel --interactive
@@ -157,6 +176,22 @@ expect 2 "--script: $root is a folder" -- --script "$root"
 expect 2 'sign-in' -- --sign-in maybe
 expect 2 'clock' -- --clock sundial
 expect 2 "$bad_script:2: unknown action \"jump\"" -- "${sim[@]}" --script "$bad_script"
+for bad in 'press 540' 'release x 1' 'drag 0 0 1 1' 'tilt 0 0 z' 'resize 800' 'rotate up' \
+    'banner maybe' 'play-level 1.5'; do
+    expect 2 ":1: ${bad%% *} needs" -- "${sim[@]}" --script "$(script "$bad")"
+done
+expect 2 '--screen: must be WIDTHxHEIGHT in whole pixels above 0, such as 1080x2340, not "1080"' \
+    -- --screen 1080
+expect 2 '--screen: must be WIDTHxHEIGHT' -- --screen 0x100
+expect 2 '--dpi: must be a number above 0' -- --dpi -3
+expect 2 '--safe-area: must be X,Y,W,H in pixels' -- --safe-area 0,0,100
+expect 2 '--safe-area: must lie within the screen, 1080x2340' -- "${sim[@]}" \
+    --data-dir "$(fresh)" --safe-area 0,0,1080,2400
+expect 2 'platform' -- --platform ios
+settings="$root/screen.toml"
+printf '[screen]\nwidth = "wide"\n' >"$settings"
+expect 1 'cannot read the settings: .*\[screen\] width must be a whole number' -- \
+    "${sim[@]}" --data-dir "$(fresh)" --config "$settings"
 expect 2 'no scene "Nowhere"' -- "${sim[@]}" --data-dir "$(fresh)" --scene Nowhere
 expect 2 ':1: there is no scene "Nowhere"' -- \
     "${sim[@]}" --data-dir "$(fresh)" --script "$(script 'wait-scene Nowhere')"
@@ -171,7 +206,10 @@ touch "$data/backend"
 expect 1 'the local backend could not start' -- "${sim[@]}" --data-dir "$data"
 expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' 'tap LABEL' \
     'wait-scene NAME' 'wait SECONDS' 'quit' 'offline' 'online' 'fault OPERATION:ITEMS' \
-    'music-volume V' 'sound-volume V' 'snapshot NAME' '--audio-out' '--seed' -- --help
+    'music-volume V' 'sound-volume V' 'snapshot NAME' 'back' 'press X Y' 'release X Y' \
+    'drag X1 Y1 X2 Y2 SECONDS' 'tilt AX AY AZ' 'rotate portrait\|landscape' 'resize W H' \
+    'banner on\|off' 'play-level N' '--screen' '--dpi' '--safe-area' '--platform' \
+    '--audio-out' '--seed' -- --help
 expect 0 '^shell [0-9]+\.[0-9]+\.[0-9]+$' -- --version
 expect 1 "WavWriter: cannot create $root/absent/run\.wav" '!scene "Splash"' -- \
     "${sim[@]}" --data-dir "$(fresh)" --audio-out "$root/absent/run.wav"

@@ -259,6 +259,34 @@ TEST_F(RectTransformTest, WithoutARectParentOnlySizeDeltaCounts) {
     }
 }
 
+TEST_F(RectTransformTest, ScreenRectPutsThePivotAtTheAnchorsPointMovedByThePosition) {
+    RectTransform* panel = Ui("panel", canvas);
+    panel->AnchorMin = {0, 0};
+    panel->AnchorMax = {1, 1};
+    panel->SizeDelta = {-20, -40};
+    panel->AnchoredPosition = {33, -17};
+    EXPECT_EQ(panel->GetScreenRect(), (engine::Rect{43, 3, 780, 560}));
+
+    // In the panel's lower right corner, hanging from its pivot at the top left.
+    RectTransform* corner = Ui("corner", panel->GetGameObject());
+    corner->AnchorMin = corner->AnchorMax = {1, 0};
+    corner->Pivot = {0, 1};
+    corner->SizeDelta = {100, 50};
+    corner->AnchoredPosition = {-10, 20};
+    EXPECT_EQ(corner->GetScreenRect(), (engine::Rect{813, -27, 100, 50}));
+
+    // With the anchors apart and no offset, the pivot does not move the rectangle.
+    RectTransform* part = Ui("part", canvas);
+    part->AnchorMin = {0.25f, 0};
+    part->AnchorMax = {0.75f, 0.5f};
+    part->SizeDelta = {0, 0};
+    for (const Vector2 pivot : {Vector2{0, 0}, Vector2{1, 1}, Vector2{0.5f, 0.25f}}) {
+        part->Pivot = pivot;
+        EXPECT_EQ(part->GetScreenRect(), (engine::Rect{200, 0, 400, 300}));
+    }
+    EXPECT_EQ(RectOf(canvas)->GetScreenRect(), (engine::Rect{0, 0, 800, 600}));
+}
+
 TEST_F(RectTransformTest, SetSizeWithCurrentAnchorsChangesOneSizeDeltaAxis) {
     using Axis = RectTransform::Axis;
     struct Case {

@@ -1,0 +1,120 @@
+// The event system: hands the frame's pointer events (`Input::FrameEvents()`) to the interface
+// components that handle them (`PointerEvents.hpp`). The runtime calls it once a frame, before
+// the frame hooks.
+//
+// What the pointer hits is the topmost interface object under it, among the root canvases of
+// the loaded scenes (and the persistent one): the canvas with the highest sorting order first,
+// then the object drawn last (later siblings and children are drawn over earlier ones). An
+// object takes the pointer when it is active and holds an enabled image, text or button, or an
+// enabled canvas group that blocks raycasts; not when an enclosing group hides it (alpha 0) or
+// lets the pointer through (`CanvasGroup.hpp`). From the object hit, each notification goes to
+// the first enabled component implementing its handler, on the object or else on the nearest
+// parent; when none does, it goes nowhere: nothing beneath gets it.
+//
+// A press goes down on what it hits; the release goes up on that same object wherever the
+// pointer is then, and clicks when it is over the same click handler. Moving a held pointer
+// `DRAG_THRESHOLD` pixels or more from where it went down begins a drag of the nearest object
+// with a drag handler (if there is one), which then gets every move and the end on release; a
+// drag takes the place of the click. A release away from the last position moves there first.
+//
+// Main thread only; one per runtime. The layout is taken once per frame, at the frame's first
+// press or release: what handlers change applies from the next frame. Not supported: several
+// pointers, enter and exit notifications, scrolling, scale and rotation of rectangles, masks.
+#pragma once
+
+#include "engine/CanvasGroup.hpp"
+#include "engine/Input.hpp"
+#include "engine/Object.hpp"
+#include "engine/Vector.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Component;
+class GameObject;
+class RectTransform;
+class Runtime;
+struct SceneData;
+
+class EventSystem {
+public:
+    explicit EventSystem(Runtime& runtime) : m_runtime(runtime) {}
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+
+    // The running runtime's.
+    static EventSystem& Current();
+
+    static constexpr float DRAG_THRESHOLD = 10;
+
+    // Routes these events, in order; the runtime passes each frame's.
+    void Process(const std::vector<PointerEvent>& events);
+
+    // The object the pointer would hit at `position` now; null when none.
+    GameObject* RaycastAt(Vector2 position);
+    // The highest sorting order of a root canvas that takes the pointer all over the screen (a
+    // dialog whose canvas group stops what lies beneath); empty when there is none.
+    std::optional<int> CoveringOrder();
+
+private:
+    // An interface object as the layout reads it; a root canvas's objects are in drawing order.
+    struct Node {
+        GameObject* object;
+        const RectTransform* rect; // null for a plain transform
+        const CanvasGroup* group;
+        int parent; // index in m_nodes; -1 for a root canvas
+        std::uint32_t firstTaker;
+        std::uint32_t takerCount; // its images, texts and buttons in m_takers
+    };
+    struct RootCanvas {
+        const Canvas* canvas;
+        const SceneData* scene; // whose state is read at each layout
+        std::uint32_t begin;
+        std::uint32_t end;
+    };
+    struct Placed {
+        Rect rect;
+        CanvasGroup::Effect effect;
+    };
+
+    void Rebuild();
+    void AddCanvases(GameObject* object, const SceneData* scene);
+    void AddTree(GameObject* object, int parent);
+    // Computes where everything is and what takes the pointer.
+    void LayOut();
+    // What the frame's layout has at `position`.
+    GameObject* Hit(Vector2 position);
+
+    void Press(Vector2 position);
+    void Move(Vector2 position);
+    void Release(Vector2 position);
+
+    Runtime& m_runtime;
+    // Objects, components and scenes as they were at this structure version of the runtime.
+    std::uint64_t m_builtVersion = ~std::uint64_t{0};
+    std::vector<Node> m_nodes;
+    std::vector<const Component*> m_takers;
+    std::vector<RootCanvas> m_canvases;
+    // The last layout: what takes the pointer, bottom first.
+    bool m_laidOut = false;
+    std::vector<Placed> m_placed; // per node
+    std::vector<const RootCanvas*> m_order;
+    std::vector<Rect> m_hitRects;
+    std::vector<GameObject*> m_hitObjects;
+    std::optional<int> m_coveringOrder;
+
+    // The press in progress.
+    bool m_held = false;
+    bool m_dragging = false;
+    Ref<GameObject> m_pressed;  // what the press hit
+    Ref<Component> m_clickable; // the click handler found from it
+    Ref<GameObject> m_dragged;  // the object with a drag handler found from it
+    Vector2 m_pressPosition;
+    Vector2 m_lastPosition;
+};
+
+} // namespace engine
