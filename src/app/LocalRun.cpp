@@ -16,6 +16,7 @@
 #include "engine/Random.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SceneInspector.hpp"
 #include "engine/Screen.hpp"
 #include "engine/SystemInfo.hpp"
 #include "engine/WavWriter.hpp"
@@ -459,6 +460,14 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
 
     engine::SceneManager::LoadSceneAsync(plan.firstScene, engine::LoadSceneMode::Single);
     const engine::Runtime::StopReason reason = frames.Run(options.maxSeconds);
+    if (options.dumpAtExit) {
+        // The scenes as the last frame left them, whatever ended the run.
+        if (auto written = engine::SceneInspector::Write(*options.dumpAtExit); written) {
+            engine::Log::Info("shell: scenes written to " + options.dumpAtExit->string());
+        } else {
+            engine::Log::Error("shell: " + written.Error());
+        }
+    }
     if (finished) {
         return ExitCode::REACHED_GAME;
     }

@@ -6,6 +6,7 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "engine/SceneInspector.hpp"
 #include "engine/Screen.hpp"
 #include "framework/audio/SoundManagerStruct.hpp"
 #include "framework/core/Bool.hpp"
@@ -89,18 +90,25 @@ engine::Result<ScriptAction> ParseLine(std::string_view line) {
     const std::string_view rest =
         blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank));
     ScriptAction action;
-    if (verb == "tap" || verb == "wait-scene" || verb == "snapshot") {
-        if (rest.empty()) {
-            return engine::Failure{std::string(verb) + (verb == "tap" ? " needs a button label"
-                                                        : verb == "snapshot"
-                                                            ? " needs a snapshot name"
-                                                            : " needs a scene name")};
+    // The actions that take the rest of the line as their one argument.
+    static constexpr struct {
+        std::string_view verb;
+        ScriptAction::Kind kind;
+        std::string_view argument;
+    } TEXT_ACTIONS[] = {{"tap", ScriptAction::Kind::Tap, "a button label"},
+                        {"wait-scene", ScriptAction::Kind::WaitScene, "a scene name"},
+                        {"snapshot", ScriptAction::Kind::Snapshot, "a snapshot name"},
+                        {"dump", ScriptAction::Kind::Dump, "a file name"}};
+    for (const auto& textAction : TEXT_ACTIONS) {
+        if (verb == textAction.verb) {
+            if (rest.empty()) {
+                return engine::Failure{std::string(verb) + " needs " +
+                                       std::string(textAction.argument)};
+            }
+            action.kind = textAction.kind;
+            action.argument = rest;
+            return action;
         }
-        action.kind = verb == "tap"        ? ScriptAction::Kind::Tap
-                      : verb == "snapshot" ? ScriptAction::Kind::Snapshot
-                                           : ScriptAction::Kind::WaitScene;
-        action.argument = rest;
-        return action;
     }
     if (verb == "wait") {
         const auto seconds = NonNegativeNumber(rest);
@@ -353,6 +361,13 @@ bool ScriptRunner::Step(double clockSeconds) {
         case ScriptAction::Kind::Snapshot:
             engine::Log::Info("shell: snapshot \"" + action.argument + "\"");
             Vantrel::SoundManagerStruct::ChangeSnapshot(action.argument);
+            break;
+        case ScriptAction::Kind::Dump:
+            if (auto written = engine::SceneInspector::Write(action.argument); written) {
+                engine::Log::Info("shell: scenes written to " + action.argument);
+            } else {
+                engine::Log::Error("shell: " + written.Error());
+            }
             break;
         case ScriptAction::Kind::Back:
             engine::Log::Info("shell: back");

@@ -214,6 +214,11 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
                    "real: 60 frames a second in real time; simulated: fixed steps, no sleeping")
         ->check(CLI::IsMember({"real", "simulated"}))
         ->option_text("real|simulated (default real)");
+    std::string dumpAtExitText;
+    cli.add_option("--dump-at-exit", dumpAtExitText,
+                   "When the run ends, write the loaded scenes to this file as JSON (the scene "
+                   "inspector's)")
+        ->option_text("FILE");
     std::string audioOutText;
     cli.add_option("--audio-out", audioOutText,
                    "Write everything the run plays to this WAV file (48 kHz stereo), replacing it")
@@ -304,6 +309,9 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     }
     if (!deviceId.empty()) {
         run.deviceId = deviceId;
+    }
+    if (!dumpAtExitText.empty()) {
+        run.dumpAtExit = dumpAtExitText;
     }
     if (!audioOutText.empty()) {
         run.audioOut = audioOutText;

@@ -22,7 +22,7 @@ namespace {
 
 // The shortest text that reads back as the float, as a double: 0.1f shows as 0.1, not as
 // 0.10000000149011612. NaN and infinities have no JSON form and show as null.
-nlohmann::json Number(float value) {
+nlohmann::ordered_json Number(float value) {
     if (!std::isfinite(value)) {
         return nullptr;
     }
@@ -33,11 +33,11 @@ nlohmann::json Number(float value) {
     return shortest;
 }
 
-nlohmann::json Numbers(Vector2 v) {
+nlohmann::ordered_json Numbers(Vector2 v) {
     return {Number(v.x), Number(v.y)};
 }
 
-nlohmann::json Numbers(Vector3 v) {
+nlohmann::ordered_json Numbers(Vector3 v) {
     return {Number(v.x), Number(v.y), Number(v.z)};
 }
 
@@ -46,19 +46,20 @@ Vector3 Scaled(Vector3 a, Vector3 b) {
 }
 
 // `parentPosition` and `parentScale` are the parent's in the world; the engine has no rotation.
-nlohmann::json ObjectJson(const GameObject& object, Vector3 parentPosition, Vector3 parentScale) {
+nlohmann::ordered_json ObjectJson(const GameObject& object, Vector3 parentPosition,
+                                  Vector3 parentScale) {
     const Transform& transform = *object.GetTransform();
     const Vector3 position = parentPosition + Scaled(parentScale, transform.LocalPosition);
     const Vector3 scale = Scaled(parentScale, transform.LocalScale);
 
-    nlohmann::json components = nlohmann::json::array();
+    nlohmann::ordered_json components = nlohmann::ordered_json::array();
     for (const Component* component : object.GetComponents<Component>()) {
         if (component != &transform) {
             components.push_back(
                 SceneInspector::UnqualifiedName(Demangle(typeid(*component).name())));
         }
     }
-    nlohmann::json json = {
+    nlohmann::ordered_json json = {
         {"name", object.GetName()},
         {"activeSelf", object.ActiveSelf()},
         {"activeInHierarchy", object.ActiveInHierarchy()},
@@ -80,7 +81,7 @@ nlohmann::json ObjectJson(const GameObject& object, Vector3 parentPosition, Vect
     if (const auto* button = object.GetComponent<Button>()) {
         json["label"] = button->Label();
     }
-    nlohmann::json children = nlohmann::json::array();
+    nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (const Transform* child : transform.GetChildren()) {
         children.push_back(ObjectJson(*child->GetGameObject(), position, scale));
     }
@@ -88,8 +89,8 @@ nlohmann::json ObjectJson(const GameObject& object, Vector3 parentPosition, Vect
     return json;
 }
 
-nlohmann::json SceneJson(const Scene& scene) {
-    nlohmann::json objects = nlohmann::json::array();
+nlohmann::ordered_json SceneJson(const Scene& scene) {
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     for (const GameObject* root : scene.GetRootGameObjects()) {
         objects.push_back(ObjectJson(*root, Vector3{}, Vector3::One()));
     }
@@ -112,9 +113,9 @@ Status WriteAll(int fd, std::string_view text) {
 
 } // namespace
 
-nlohmann::json SceneInspector::Dump() {
+nlohmann::ordered_json SceneInspector::Dump() {
     const SceneStack& stack = Runtime::Current().m_sceneStack;
-    nlohmann::json scenes = nlohmann::json::array();
+    nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
     for (const auto& data : stack.Listed()) {
         if (data->state == SceneData::State::Loaded) {
             scenes.push_back(SceneJson(Scene(data)));
@@ -126,7 +127,7 @@ nlohmann::json SceneInspector::Dump() {
 
 Status SceneInspector::Write(const std::filesystem::path& file) {
     const std::string text =
-        Dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+        Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
     std::filesystem::path partial = file;
     partial += ".partial";
     const auto failed = [&](const std::string& reason) -> Status {

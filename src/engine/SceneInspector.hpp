@@ -19,7 +19,7 @@ class SceneInspector {
 public:
     // {"scenes": [{"name", "objects": [{"name", "activeSelf", "activeInHierarchy", "components",
     // "position", "scale", "children", and "rect", "text", "label" where they apply}]}]}.
-    static nlohmann::json Dump();
+    static nlohmann::ordered_json Dump();
     // `Dump()` pretty-printed, written aside in the same folder and renamed over `file`, so that
     // a reader finds the old dump or the whole new one.
     static Status Write(const std::filesystem::path& file);

@@ -95,6 +95,7 @@ TEST(ScriptParse, NamesTheFirstBadLine) {
         {"sound-volume -0.1\n", "play.txt:1: sound-volume needs a volume"},
         {"sound-volume loud\n", "play.txt:1: sound-volume needs a volume"},
         {"snapshot\n", "play.txt:1: snapshot needs a snapshot name"},
+        {"dump\n", "play.txt:1: dump needs a file name"},
         {"\n\ntap OK\nwait 1\nwait-scene\n", "play.txt:5:"},
         {"back now\n", "play.txt:1: back takes nothing"},
         {"press 540\n", "play.txt:1: press needs X Y: two numbers of screen pixels, not \"540\""},

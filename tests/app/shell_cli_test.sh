@@ -149,6 +149,43 @@ expect 3 "$reached_game" 'shell: the script quits' -- "${sim[@]}" --data-dir "$(
     --script "$(script 'tap Jogar' 'wait-scene game' 'quit')"
 expect 4 "$reached_game" 'time limit reached' -- --clock simulated --max-seconds 8 \
     --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' 'wait 60')"
+# On the map, read from dumps: a level's background, the map held still under the power-ups
+# panel and scrolling once its "Fechar" closed it, and the back key's quit box, whose "Sim" quits.
+dumps="$root/dumps"
+mkdir -p "$dumps"
+expect 3 'shell: play-level 20' 'shell: tap "Power-ups"' 'shell: tap "Sim"' -- "${sim[@]}" \
+    --data-dir "$(fresh)" --dump-at-exit "$dumps/end.json" --script "$(script 'tap Jogar' \
+    'wait-scene game' 'play-level 20' 'tap Power-ups' 'drag 540 1600 540 1000 0.5' 'wait 1' \
+    "dump $dumps/held.json" 'tap Fechar' 'drag 540 1600 540 1000 0.5' 'wait 1' \
+    "dump $dumps/moved.json" 'back' 'wait 0.1' "dump $dumps/quit.json" 'tap Sim')"
+expect 0 "error: shell: cannot write $root/absent/scenes\.json" "$reached_game" -- "${sim[@]}" \
+    --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' "dump $root/absent/scenes.json")"
+python3 - "$dumps" <<'PY' || fail "the dumps do not show what the script did"
+import json, sys
+from pathlib import Path
+
+def objects(file):
+    """Every object of the dump, by name (the last of a name wins)."""
+    found = {}
+    def walk(node):
+        found[node["name"]] = node
+        for child in node["children"]:
+            walk(child)
+    for scene in json.loads(Path(sys.argv[1], file).read_text())["scenes"]:
+        for root in scene["objects"]:
+            walk(root)
+    return found
+
+held, moved, quit, end = (objects(f"{name}.json") for name in ("held", "moved", "quit", "end"))
+shown = [name for name, node in held.items() if name.startswith("Background ") and node["activeSelf"]]
+assert shown == ["Background 1"], f"level 20 shows {shown}"
+assert held["Main Camera"]["position"][1] == 1.0, "the map moved under the power-ups panel"
+assert moved["Main Camera"]["position"][1] > 1.0, "the map did not move after Fechar"
+for dump in (quit, end):
+    box = [node for node in dump.values() if node.get("text") == "Deseja sair do jogo?"]
+    assert [node["activeInHierarchy"] for node in box] == [True], "the quit box is not shown"
+PY
+
 # A landscape screen of its own: "Jogar" is where that screen puts it.
 expect 0 'shell: press 1170 340' "$reached_game" '!tap "Jogar"' -- "${sim[@]}" \
     --data-dir "$(fresh)" --screen 2340x1080 --dpi 320 --safe-area 90,0,2250,1080 \

@@ -24,7 +24,7 @@ struct Channel {};
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 struct Marker : engine::Component {};
 
