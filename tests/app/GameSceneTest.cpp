@@ -11,6 +11,7 @@
 #include "platform/kit/MenuReference.hpp"
 #include "support/EngineTest.hpp"
 #include "ui/ExitGameConfirmation.hpp"
+#include "ui/WarningTextBox.hpp"
 #include "visuals/BGParallaxController.hpp"
 #include "visuals/DisableMapScrolling.hpp"
 #include "visuals/MapMoveController.hpp"
@@ -116,6 +117,18 @@ TEST_F(GameSceneTest, ThePowerUpsButtonOpensThePanelOfTheOrientationAndBackOffer
     engine::Input::QueueKeyDown(engine::KeyCode::Escape);
     RunFrames(1);
     EXPECT_TRUE(box->ActiveSelf());
+}
+
+TEST_F(GameSceneTest, TheKitsWarningsShowOnTheMap) {
+    ASSERT_TRUE(WarningTextBox::instance);
+    EXPECT_EQ(WarningTextBox::instance->GetGameObject()->GetScene().GetName(), "game");
+    WarningTextBox::instance->ShowText(1, 1);
+    RunFrames(1);
+    engine::GameObject* text = WarningTextBox::instance->text->GetGameObject();
+    EXPECT_TRUE(text->ActiveSelf());
+    EXPECT_FALSE(text->GetComponent<engine::Text>()->GetText().empty());
+    RunSeconds(1.1);
+    EXPECT_FALSE(text->ActiveSelf());
 }
 
 } // namespace

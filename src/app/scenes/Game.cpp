@@ -54,11 +54,13 @@ void AddMenuPlayController(engine::Scene& scene) {
     controller->blockPowerUp = scene.CreateUiObject("BlockPowerUp", menu->GetTransform());
 }
 
-// The shell's own widgets on the map go in a safe-area panel on the kit's canvas, so that
-// neither a notch nor the bottom banner covers them.
-void AddPowerUpsButton(engine::Scene& scene) {
+// The shell's own widgets on the map (the power-ups button and the warning line) go in a
+// safe-area panel on the kit's canvas, so that neither a notch nor the bottom banner covers them.
+void AddMapWidgets(engine::Scene& scene) {
     engine::GameObject* panel =
         widgets::AddSafeAreaPanel(scene, scene.FindGameObject("Canvas"))->GetGameObject();
+    // The kit shows its warnings (no lives, not enough gems) through the registered box.
+    widgets::AddWarningTextBox(scene, panel, {0, -700});
     engine::Button* button =
         widgets::AddButton(scene, "PowerUpsButton", panel, {0, -800}, "Power-ups");
     auto* controller = button->GetGameObject()->AddComponent<PowerUpsController>();
@@ -87,7 +89,7 @@ void BuildGame(engine::Scene& scene) {
         KeepMapStillUnder(scene, overlay);
     }
     AddMenuPlayController(scene);
-    AddPowerUpsButton(scene);
+    AddMapWidgets(scene);
     widgets::AddExitGameConfirmation(scene);
 }
 

@@ -12,11 +12,9 @@
 #include "engine/Text.hpp"
 #include "framework/audio/PlaySound.hpp"
 #include "platform/kit/GUIEvents.hpp"
-#include "platform/kit/LocalizedText.hpp"
 #include "startup/MainController.hpp"
 #include "ui/BPanelController.hpp"
 #include "ui/RespectCanvasWidth.hpp"
-#include "ui/WarningTextBox.hpp"
 
 namespace app {
 namespace {
@@ -34,15 +32,6 @@ void AddTitleBoard(engine::Scene& scene, engine::GameObject* canvas, engine::Gam
     board->AddComponent<engine::Image>();
     auto* fit = board->AddComponent<RespectCanvasWidth>();
     fit->_rectCanvas = RectOf(canvas);
-}
-
-// A warning line over the buttons, hidden until something shows a warning.
-void AddWarningTextBox(engine::Scene& scene, engine::GameObject* parent) {
-    engine::GameObject* box = widgets::Add(scene, "WarningTextBox", parent, {0, -80}, {640, 64});
-    auto* warning = box->AddComponent<WarningTextBox>();
-    engine::Text* text = widgets::AddText(scene, "Text", box, {0, 0}, {640, 64});
-    warning->text = text->GetGameObject()->AddComponent<kit::LocalizedText>();
-    text->GetGameObject()->SetActive(false);
 }
 
 } // namespace
@@ -78,7 +67,7 @@ void BuildMain(engine::Scene& scene) {
         widgets::AddButton(scene, "ContinueButton", content, {0, -400}, "Continuar");
     controller->_backToLogin =
         widgets::AddButton(scene, "BackToLoginButton", content, {0, -500}, "Voltar");
-    AddWarningTextBox(scene, content);
+    widgets::AddWarningTextBox(scene, content, {0, -80});
 
     engine::GameObject* appleModal =
         scene.CreateUiObject("AppleModalConfirm", content->GetTransform());

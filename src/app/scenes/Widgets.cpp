@@ -6,6 +6,7 @@
 #include "engine/RectTransform.hpp"
 #include "framework/core/BaseVariable.hpp"
 #include "framework/core/Bool.hpp"
+#include "platform/kit/LocalizedText.hpp"
 #include "ui/PressButtonAnimation.hpp"
 
 namespace app::widgets {
@@ -90,6 +91,16 @@ Pellick::SafeArea* AddSafeAreaPanel(engine::Scene& scene, engine::GameObject* ca
     auto* safeArea = AddStretched(scene, "SafeArea", canvas)->AddComponent<Pellick::SafeArea>();
     safeArea->isShowingBanner = BaseVariable::GetGameDesignStruct<Bool>("IsShowingBanner");
     return safeArea;
+}
+
+WarningTextBox* AddWarningTextBox(engine::Scene& scene, engine::GameObject* parent,
+                                  engine::Vector2 position) {
+    engine::GameObject* box = Add(scene, "WarningTextBox", parent, position, {640, 64});
+    auto* warning = box->AddComponent<WarningTextBox>();
+    engine::Text* text = AddText(scene, "Text", box, {0, 0}, {640, 64});
+    warning->text = text->GetGameObject()->AddComponent<kit::LocalizedText>();
+    text->GetGameObject()->SetActive(false);
+    return warning;
 }
 
 } // namespace app::widgets

@@ -10,6 +10,7 @@
 #include "engine/Vector.hpp"
 #include "ui/ExitGameConfirmation.hpp"
 #include "ui/SafeArea.hpp"
+#include "ui/WarningTextBox.hpp"
 
 namespace app::widgets {
 
@@ -47,5 +48,10 @@ ExitGameConfirmation* AddExitGameConfirmation(engine::Scene& scene,
 // above the bottom banner while the design variable "IsShowingBanner" is on. Put the canvas's
 // content under the panel's object.
 Pellick::SafeArea* AddSafeAreaPanel(engine::Scene& scene, engine::GameObject* canvas);
+
+// A warning line under `parent` at `position`, hidden until something shows a warning through
+// `WarningTextBox::instance`; its text is the kit's localised line.
+WarningTextBox* AddWarningTextBox(engine::Scene& scene, engine::GameObject* parent,
+                                  engine::Vector2 position);
 
 } // namespace app::widgets
