@@ -1,7 +1,7 @@
 // The folder a run keeps between launches: the persistent store, the device identifier, crash
-// reports and the local backend's files. The device identifier is the anonymous login's
-// credential, so the folders this makes are the user's alone (0700) and so is the identifier's
-// file (0600).
+// reports, the cache of downloaded images and the local backend's files. The device identifier
+// is the anonymous login's credential, so the folders this makes are the user's alone (0700) and
+// so is the identifier's file (0600).
 #pragma once
 
 #include "engine/Result.hpp"
@@ -18,6 +18,7 @@ public:
     static constexpr const char* DEVICE_ID_FILE = "device-id";
     static constexpr const char* BACKEND_FOLDER = "backend";
     static constexpr const char* PLAYERS_FILE = "players.sqlite";
+    static constexpr const char* IMAGE_CACHE_FOLDER = "image-cache";
 
     // $XDG_DATA_HOME/shell, else ~/.local/share/shell; empty when neither can be known.
     static std::filesystem::path Default();

@@ -25,6 +25,7 @@
 #include "local-backend/LocalBackend.hpp"
 #include "platform/firebase/FirebaseSettings.hpp"
 #include "platform/gpgs/PlayGamesPlatform.hpp"
+#include "platform/images/RemoteImage.hpp"
 #include "platform/kit/GUIEvents.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
 #include "startup/SplashController.hpp"
@@ -354,6 +355,7 @@ void Configure(const Plan& plan, const RunOptions& options, const std::string& a
     engine::SystemInfo::SetDeviceUniqueIdentifier(plan.deviceId);
     engine::PlayerPrefs::Open(plan.folder->PrefsFile());
     Firebase::FirebaseSettings::DataFolder = plan.folder->Path();
+    images::RemoteImage::SetCacheFolder(plan.folder->Path() / DataFolder::IMAGE_CACHE_FOLDER);
     engine::WebRequest::SetExtraCaFile(caFile);
     engine::WebRequest::SetCertificateAdvice(
         "--ca-file FILE trusts a server whose certificate, or its CA's, is in FILE");

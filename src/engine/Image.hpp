@@ -1,10 +1,11 @@
-// An image widget: shows a sprite (a texture) tinted by a colour.
+// An image widget: shows a sprite (part of a texture) tinted by a colour; the colour's alpha is
+// what fades use.
 //
 // Main thread only.
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/Texture.hpp"
+#include "engine/Sprite.hpp"
 
 #include <memory>
 
@@ -20,7 +21,7 @@ struct Color {
 
 class Image : public Component {
 public:
-    std::shared_ptr<Texture> Sprite;
+    std::shared_ptr<engine::Sprite> sprite;
     engine::Color Color;
 };
 

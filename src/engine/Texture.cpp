@@ -3,6 +3,7 @@
 #include "engine/DownloadHandler.hpp"
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,6 +24,36 @@ std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
         return nullptr;
     }
     return std::move(texture).Value();
+}
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat format,
+                                         bool mipChain) {
+    auto texture = std::make_shared<Texture>();
+    texture->Width = std::max(width, 1);
+    texture->Height = std::max(height, 1);
+    texture->m_format = format;
+    texture->m_mipChain = mipChain;
+    const auto w = static_cast<std::size_t>(texture->Width);
+    const auto h = static_cast<std::size_t>(texture->Height);
+    texture->Pixels =
+        PixelBuffer(format == TextureFormat::DXT1 ? (w + 3) / 4 * ((h + 3) / 4) * 8 : w * h * 4, 0);
+    return texture;
+}
+
+bool Texture::LoadImage(const std::string& bytes) {
+    if (bytes.size() > DownloadHandler::DEFAULT_MAX_BYTES) {
+        return false;
+    }
+    auto decoded =
+        DownloadHandlerTexture::Decode(bytes, DownloadHandlerTexture::DEFAULT_MAX_PIXELS);
+    if (!decoded) {
+        return false;
+    }
+    Width = (*decoded)->Width;
+    Height = (*decoded)->Height;
+    Pixels = std::move((*decoded)->Pixels);
+    m_format = TextureFormat::RGBA32;
+    return true;
 }
 
 } // namespace engine

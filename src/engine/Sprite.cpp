@@ -1,0 +1,18 @@
+#include "engine/Sprite.hpp"
+
+namespace engine {
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot) {
+    return std::shared_ptr<Sprite>(new Sprite(std::move(texture), rect, pivot));
+}
+
+std::shared_ptr<Sprite> Sprite::Whole(std::shared_ptr<Texture> texture, Vector2 pivot) {
+    Rect rect;
+    if (texture) {
+        rect.width = static_cast<float>(texture->Width);
+        rect.height = static_cast<float>(texture->Height);
+    }
+    return Create(std::move(texture), rect, pivot);
+}
+
+} // namespace engine

@@ -1,0 +1,35 @@
+// A sprite: a rectangle of a texture's pixels with a pivot, as an image widget shows it.
+//
+// Main thread only. The rectangle is in pixels from the texture's lower-left corner; the pivot
+// is normalised within the rectangle, (0, 0) its lower-left corner and (0.5, 0.5) its centre.
+// Not supported: borders, packing, rectangles outside the texture (they are kept as given).
+#pragma once
+
+#include "engine/Texture.hpp"
+#include "engine/Vector.hpp"
+
+#include <memory>
+
+namespace engine {
+
+class Sprite {
+public:
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect,
+                                          Vector2 pivot);
+    // A sprite over the whole texture with the given pivot.
+    static std::shared_ptr<Sprite> Whole(std::shared_ptr<Texture> texture, Vector2 pivot = {});
+
+    const std::shared_ptr<Texture>& GetTexture() const { return m_texture; }
+    Rect GetRect() const { return m_rect; }
+    Vector2 GetPivot() const { return m_pivot; }
+
+private:
+    Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot)
+        : m_texture(std::move(texture)), m_rect(rect), m_pivot(pivot) {}
+
+    std::shared_ptr<Texture> m_texture;
+    Rect m_rect;
+    Vector2 m_pivot;
+};
+
+} // namespace engine
