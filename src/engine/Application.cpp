@@ -21,8 +21,17 @@ namespace {
 RuntimePlatform g_platform = RuntimePlatform::Android;
 std::function<void(const std::string&)> g_opener;
 
+// Case-insensitive, as schemes are; `prefix` is lower case.
 bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool IsAlnum(char c) {

@@ -1,6 +1,7 @@
 #include "engine/Tween.hpp"
 
 #include "engine/CanvasGroup.hpp"
+#include "engine/Image.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
 #include "engine/VideoPlayer.hpp"
@@ -112,6 +113,12 @@ Tween& FadeTo(VideoPlayer& player, float alpha, float duration) {
     return Tween::To(
         &player, [&player] { return player.TargetCameraAlpha; },
         [&player](float value) { player.TargetCameraAlpha = value; }, alpha, duration);
+}
+
+Tween& FadeTo(Image& image, float alpha, float duration) {
+    return Tween::To(
+        &image, [&image] { return image.Color.a; },
+        [&image](float value) { image.Color.a = value; }, alpha, duration);
 }
 
 Tween& ScaleTo(Transform& transform, Vector3 scale, float duration) {

@@ -1,6 +1,6 @@
 // Float tweens over time: a value moves from where it is to an end value over a duration, with
 // an ease (out-quad unless told otherwise) and an action when it completes. Shortcuts fade a
-// canvas group or a video player and scale a transform.
+// canvas group, a video player or an image's colour and scale a transform.
 //
 // Main thread only. A tween starts playing when created, reads its start value on its first
 // update (so a tween made during the tween step waits for the next frame), follows the time scale
@@ -17,6 +17,7 @@
 namespace engine {
 
 class CanvasGroup;
+class Image;
 class Transform;
 class VideoPlayer;
 
@@ -62,6 +63,8 @@ private:
 
 Tween& FadeTo(CanvasGroup& group, float alpha, float duration);
 Tween& FadeTo(VideoPlayer& player, float alpha, float duration);
+// The alpha of the image's colour.
+Tween& FadeTo(Image& image, float alpha, float duration);
 Tween& ScaleTo(Transform& transform, Vector3 scale, float duration);
 
 } // namespace engine

@@ -1,9 +1,28 @@
 #include "platform/images/RemoteImage.hpp"
 
+#include "engine/Log.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Tween.hpp"
+#include "platform/images/ImageCache.hpp"
+
+#include <algorithm>
+#include <cctype>
+
 namespace images {
 namespace {
 
 std::filesystem::path g_cacheFolder;
+
+bool IsWebAddress(const std::string& address) {
+    std::string scheme = address.substr(0, address.find("://"));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return address.find("://") != std::string::npos && (scheme == "http" || scheme == "https");
+}
+
+void Warn(const std::string& address, const std::string& why) {
+    engine::Log::Error("RemoteImage: " + address + ": " + why);
+}
 
 } // namespace
 
@@ -36,18 +55,97 @@ RemoteImage& RemoteImage::Into(engine::Image* target) {
     return *this;
 }
 
-void RemoteImage::Start() {
-    if (auto* target = m_target.Get(); target && m_loading) {
-        target->sprite = engine::Sprite::Whole(m_loading);
-    }
-}
-
 void RemoteImage::SetCacheFolder(std::filesystem::path folder) {
     g_cacheFolder = std::move(folder);
 }
 
-std::filesystem::path RemoteImage::CacheFile(const std::string&) {
-    return {};
+std::filesystem::path RemoteImage::CacheFile(const std::string& address) {
+    return g_cacheFolder.empty() ? std::filesystem::path()
+                                 : ImageCache(g_cacheFolder).FileFor(address);
+}
+
+bool RemoteImage::UsesCache() const {
+    return m_cached && !g_cacheFolder.empty();
+}
+
+void RemoteImage::Start() {
+    if (!m_target) {
+        return;
+    }
+    ShowPlaceholder(m_loading);
+    if (!IsWebAddress(m_address)) {
+        Warn(m_address, "not an http or https address");
+        ShowPlaceholder(m_error);
+        return;
+    }
+    if (UsesCache()) {
+        const ImageCache cache(g_cacheFolder);
+        auto kept = cache.Read(m_address, MAX_BYTES);
+        if (!kept) {
+            Warn(m_address, "the cache cannot be read: " + kept.Error());
+        } else if (*kept) {
+            if (auto texture = ImageDecoder::Decode(**kept)) {
+                Show(std::move(*texture));
+                return;
+            }
+            // Not what we wrote (a disk fault, or someone else's file): fetch it afresh.
+            if (auto removed = cache.Remove(m_address); !removed) {
+                Warn(m_address, removed.Error());
+            }
+        }
+    }
+    auto request = engine::WebRequest::Get(m_address);
+    request->SetTimeout(TIMEOUT_SECONDS);
+    auto handler = std::make_unique<engine::DownloadHandlerBuffer>();
+    handler->MaxBytes = MAX_BYTES;
+    request->SetDownloadHandler(std::move(handler));
+    request->Completed.AddListener([self = *this](engine::AsyncOperation& operation) {
+        self.Downloaded(static_cast<engine::WebRequest&>(operation));
+    });
+    request->Send();
+}
+
+void RemoteImage::Downloaded(const engine::WebRequest& request) const {
+    if (request.GetResult() != engine::WebRequest::Result::Success) {
+        if (m_target) {
+            Warn(m_address, request.GetError());
+            ShowPlaceholder(m_error);
+        }
+        return;
+    }
+    const std::string& bytes = request.GetText();
+    auto texture = ImageDecoder::Decode(bytes);
+    if (!texture) {
+        if (m_target) {
+            Warn(m_address, texture.Error());
+            ShowPlaceholder(m_error);
+        }
+        return;
+    }
+    // Kept even when the target is gone: the next opening finds it.
+    if (UsesCache()) {
+        if (auto written = ImageCache(g_cacheFolder).Write(m_address, bytes); !written) {
+            Warn(m_address, written.Error());
+        }
+    }
+    if (m_target) {
+        Show(std::move(*texture));
+    }
+}
+
+void RemoteImage::Show(std::shared_ptr<engine::Texture> texture) const {
+    engine::Image& image = *m_target;
+    image.sprite = engine::Sprite::Whole(std::move(texture));
+    if (m_fadeTime > 0) {
+        image.Color.a = 0;
+        engine::FadeTo(image, 1, m_fadeTime);
+    } else {
+        image.Color.a = 1;
+    }
+}
+
+void RemoteImage::ShowPlaceholder(const std::shared_ptr<engine::Texture>& texture) const {
+    m_target->sprite = texture ? engine::Sprite::Whole(texture) : nullptr;
 }
 
 } // namespace images

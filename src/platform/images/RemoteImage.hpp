@@ -16,6 +16,8 @@
 #include "engine/Image.hpp"
 #include "engine/Object.hpp"
 #include "engine/Texture.hpp"
+#include "engine/WebRequest.hpp"
+#include "platform/images/ImageDecoder.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -26,8 +28,10 @@ namespace images {
 
 class RemoteImage {
 public:
-    static constexpr std::size_t MAX_BYTES = 8 * 1024 * 1024;
-    static constexpr int MAX_SIDE = 4096;
+    static constexpr std::size_t MAX_BYTES = ImageDecoder::MAX_BYTES;
+    static constexpr int MAX_SIDE = ImageDecoder::MAX_SIDE;
+    // A download that has not ended by then shows the error placeholder.
+    static constexpr int TIMEOUT_SECONDS = 30;
 
     static RemoteImage Load(std::string address);
     RemoteImage& SetLoadingPlaceholder(std::shared_ptr<engine::Texture> texture);
@@ -45,6 +49,11 @@ public:
 
 private:
     explicit RemoteImage(std::string address) : m_address(std::move(address)) {}
+
+    bool UsesCache() const;
+    void Downloaded(const engine::WebRequest& request) const;
+    void Show(std::shared_ptr<engine::Texture> texture) const;
+    void ShowPlaceholder(const std::shared_ptr<engine::Texture>& texture) const;
 
     std::string m_address;
     std::shared_ptr<engine::Texture> m_loading;

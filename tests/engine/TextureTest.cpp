@@ -1,0 +1,58 @@
+#include "engine/Texture.hpp"
+
+#include "engine/Sprite.hpp"
+#include "support/Pictures.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::TextureFormat;
+
+TEST(TextureTest, ABlankDxt1HolderTakesOnTheLoadedImagesSizeAndFormat) {
+    auto texture = engine::Texture::Create(4, 4, TextureFormat::DXT1, false);
+    EXPECT_EQ(texture->Format(), TextureFormat::DXT1);
+    EXPECT_FALSE(texture->HasMipChain());
+    EXPECT_EQ(texture->Width, 4);
+    EXPECT_EQ(texture->Height, 4);
+    EXPECT_EQ(texture->Pixels.size(), 8u); // one 4 x 4 block
+
+    ASSERT_TRUE(texture->LoadImage(testing_support::MakePng(150, 300)));
+    EXPECT_EQ(texture->Format(), TextureFormat::RGBA32);
+    EXPECT_EQ(texture->Width, 150);
+    EXPECT_EQ(texture->Height, 300);
+    ASSERT_EQ(texture->Pixels.size(), 150u * 300 * 4);
+    // Rows run top to bottom: the gradient's green grows down the picture.
+    EXPECT_EQ(texture->Pixels[1], 0);
+    EXPECT_EQ(texture->Pixels[(299 * 150) * 4 + 1], 299 * 255 / 300);
+    EXPECT_EQ(texture->Pixels[3], 255);
+}
+
+TEST(TextureTest, BytesThatAreNotAPictureLeaveTheTextureAsItWas) {
+    const std::string png = testing_support::MakePng(8, 8);
+    for (const std::string& bytes :
+         {std::string(), std::string("<html>not found</html>"), png.substr(0, png.size() / 2),
+          std::string("GIF89a\x01\x00\x01\x00", 10)}) {
+        auto texture = engine::Texture::Create(4, 4, TextureFormat::DXT1, false);
+        EXPECT_FALSE(texture->LoadImage(bytes)) << bytes.size() << " bytes";
+        EXPECT_EQ(texture->Format(), TextureFormat::DXT1);
+        EXPECT_EQ(texture->Width, 4);
+        EXPECT_EQ(texture->Height, 4);
+        EXPECT_EQ(texture->Pixels.size(), 8u);
+    }
+}
+
+TEST(SpriteTest, KeepsItsRectangleAndPivot) {
+    auto texture = engine::Texture::Create(64, 32, TextureFormat::RGBA32, false);
+    EXPECT_EQ(texture->Pixels.size(), 64u * 32 * 4);
+    auto part = engine::Sprite::Create(texture, {8, 4, 16, 12}, {0.5f, 0.5f});
+    EXPECT_EQ(part->GetTexture(), texture);
+    EXPECT_EQ(part->GetRect(), (engine::Rect{8, 4, 16, 12}));
+    EXPECT_EQ(part->GetPivot(), (engine::Vector2{0.5f, 0.5f}));
+
+    auto whole = engine::Sprite::Whole(texture);
+    EXPECT_EQ(whole->GetRect(), (engine::Rect{0, 0, 64, 32}));
+    EXPECT_EQ(whole->GetPivot(), (engine::Vector2{0, 0}));
+}
+
+} // namespace
