@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(CrossSellingTest, BannersComeInTheTitleDataOrderAndATapOpensTheirAndroidLink) {
-    ASSERT_NO_FATAL_FAILURE(OpenOverlay(VERTICAL, 2));
+    ASSERT_NO_FATAL_FAILURE(OpenOverlay(VERTICAL, 3));
     const auto& items = View()->Items();
     for (const auto& item : items) {
         ASSERT_TRUE(item);
@@ -115,8 +115,9 @@ TEST_F(CrossSellingTest, BannersComeInTheTitleDataOrderAndATapOpensTheirAndroidL
     }
     EXPECT_EQ(opened, (std::vector<std::string>{
                           "https://play.google.com/store/apps/details?id=com.example.gameone",
-                          "https://play.google.com/store/apps/details?id=com.example.gametwo"}));
-    // Two items, side by side, and the hidden template besides.
+                          "https://play.google.com/store/apps/details?id=com.example.gametwo",
+                          "market://details?id=com.example.gamethree"}));
+    // The items side by side, and the hidden template besides.
     const auto rect = [](const auto& item) {
         return static_cast<engine::RectTransform*>(item->GetGameObject()->GetTransform())
             ->GetScreenRect();
@@ -135,24 +136,24 @@ TEST_F(CrossSellingTest, BannersComeInTheTitleDataOrderAndATapOpensTheirAndroidL
                 return image->sprite && image->sprite->GetTexture() != item->loadingPlaceHolder;
             },
             2000));
-        EXPECT_EQ(image->sprite->GetRect().width, 150);
-        EXPECT_EQ(image->sprite->GetRect().height, 300);
+        EXPECT_EQ(image->sprite->GetRect().width, 240);
+        EXPECT_EQ(image->sprite->GetRect().height, 480);
     }
     EXPECT_EQ(CountErrors(), 0);
     ASSERT_NO_FATAL_FAILURE(CloseOnce(VERTICAL));
 }
 
 TEST_F(CrossSellingTest, ATapWhileTheOverlayIsOpenLoadsNoSecondCopy) {
-    ASSERT_NO_FATAL_FAILURE(OpenOverlay(VERTICAL, 2));
+    ASSERT_NO_FATAL_FAILURE(OpenOverlay(VERTICAL, 3));
     ASSERT_TRUE(MapButton()->Click());
     RunFrames(5);
     EXPECT_EQ(Count(loads, VERTICAL), 1);
-    EXPECT_EQ(View()->Items().size(), 2u);
+    EXPECT_EQ(View()->Items().size(), 3u);
     ASSERT_NO_FATAL_FAILURE(CloseOnce(VERTICAL));
 }
 
 TEST_F(CrossSellingTest, TurningToLandscapeClosesThePortraitOverlayAndOpensNoOther) {
-    ASSERT_NO_FATAL_FAILURE(OpenOverlay(VERTICAL, 2));
+    ASSERT_NO_FATAL_FAILURE(OpenOverlay(VERTICAL, 3));
     engine::Screen::SetSize(2340, 1080);
     ASSERT_TRUE(RunUntil([] { return !IsLoaded(VERTICAL); }, 10));
     EXPECT_FALSE(kit::MapCamera::DragBlocked);
@@ -160,7 +161,7 @@ TEST_F(CrossSellingTest, TurningToLandscapeClosesThePortraitOverlayAndOpensNoOth
     EXPECT_EQ(Count(loads, HORIZONTAL), 0);
 
     // The next tap opens the landscape overlay; landscape reported again changes nothing.
-    ASSERT_NO_FATAL_FAILURE(OpenOverlay(HORIZONTAL, 2));
+    ASSERT_NO_FATAL_FAILURE(OpenOverlay(HORIZONTAL, 3));
     EXPECT_EQ(View()->Items()[0]->GetGameObject()->GetComponent<engine::Button>()->Click(), true);
     EXPECT_EQ(opened.back(), "https://play.google.com/store/apps/details?id=com.example.gameone");
     kit::MapCamera::OrientationChanged.Invoke(engine::ScreenOrientation::LandscapeLeft);
@@ -275,8 +276,8 @@ TEST_F(CrossSellingTest, GetRemoteTextureGivesTheTextureOrAFailure) {
         ASSERT_TRUE(RunUntil([&] { return download->IsDone(); }, 2000));
         ASSERT_EQ(download->GetResult().Ok(), c.found);
         if (c.found) {
-            EXPECT_EQ(download->GetResult().Value()->Width, 300);
-            EXPECT_EQ(download->GetResult().Value()->Height, 150);
+            EXPECT_EQ(download->GetResult().Value()->Width, 480);
+            EXPECT_EQ(download->GetResult().Value()->Height, 240);
         }
     }
     auto refused = CrossSellingController::GetRemoteTexture(component, "https://127.0.0.1:1/x.png");
