@@ -11,13 +11,13 @@ void ItemCrossSelling::Initialize(BannersStruct bannersStruct) {
     _imageBanner = object->GetComponent<engine::Image>();
     _buttonBanner = object->GetComponent<engine::Button>();
 
-    auto image = images::RemoteImage::Load(bannersStruct.BannerLink);
-    image.SetLoadingPlaceholder(loadingPlaceHolder);
-    image.SetErrorPlaceholder(errorPlaceHolder);
-    image.SetCached(true);
-    image.SetFadeTime(FADE_TIME);
-    image.Into(_imageBanner.Get());
-    image.Start();
+    images::RemoteImage::Load(bannersStruct.BannerLink)
+        .SetLoadingPlaceholder(loadingPlaceHolder)
+        .SetErrorPlaceholder(errorPlaceHolder)
+        .SetCached(true)
+        .SetFadeTime(FADE_TIME)
+        .Into(_imageBanner.Get())
+        .Start();
 
     if (_buttonBanner) {
         _buttonBanner->OnClick.AddListener(
