@@ -45,16 +45,16 @@ Result<std::shared_ptr<Texture>> DownloadHandlerTexture::Decode(const std::strin
         return Failure{"image of " + std::to_string(width) + "x" + std::to_string(height) +
                        " pixels is larger than allowed"};
     }
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load_from_memory(data, size, &width, &height, &channels, 4), stbi_image_free);
+    stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
     if (!pixels) {
         return Failure{std::string("image does not decode: ") + stbi_failure_reason()};
     }
     auto texture = std::make_shared<Texture>();
     texture->Width = width;
     texture->Height = height;
-    texture->Pixels.assign(pixels.get(),
-                           pixels.get() + static_cast<std::size_t>(width) * height * 4);
+    // The decoder's buffer becomes the texture's: a picture is not copied.
+    texture->Pixels =
+        PixelBuffer::Adopt(pixels, static_cast<std::size_t>(width) * height * 4, stbi_image_free);
     return texture;
 }
 

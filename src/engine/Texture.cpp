@@ -35,8 +35,8 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat fo
     texture->m_mipChain = mipChain;
     const auto w = static_cast<std::size_t>(texture->Width);
     const auto h = static_cast<std::size_t>(texture->Height);
-    texture->Pixels.assign(
-        format == TextureFormat::DXT1 ? (w + 3) / 4 * ((h + 3) / 4) * 8 : w * h * 4, 0);
+    texture->Pixels =
+        PixelBuffer(format == TextureFormat::DXT1 ? (w + 3) / 4 * ((h + 3) / 4) * 8 : w * h * 4, 0);
     return texture;
 }
 

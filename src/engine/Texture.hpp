@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/Asset.hpp"
+#include "engine/PixelBuffer.hpp"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -39,7 +39,7 @@ public:
     int Width = 0;
     int Height = 0;
     // RGBA32: Width * Height * 4 bytes, rows top to bottom; DXT1: 8 bytes per 4 x 4 block.
-    std::vector<std::uint8_t> Pixels;
+    PixelBuffer Pixels;
 
 private:
     TextureFormat m_format = TextureFormat::RGBA32;

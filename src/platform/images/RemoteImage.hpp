@@ -6,7 +6,9 @@
 //
 // Main thread only. Only http and https addresses are fetched, through the engine's web
 // requests; the body must be a PNG or JPEG of at most MAX_BYTES bytes and MAX_SIDE pixels a
-// side, else the error placeholder shows. A target destroyed before the answer is left alone.
+// side, else the error placeholder shows and one error line names the address and why (never a
+// header or the body). A target destroyed before the answer is left alone; without a target,
+// `Start` does nothing.
 // The cache keeps one file per address in the folder of `SetCacheFolder` (none until it is
 // set), written aside and renamed so that a killed write leaves no half picture; a cached
 // picture shows within `Start`. Not supported: expiry or size limits of the cache, other
