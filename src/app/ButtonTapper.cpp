@@ -9,16 +9,19 @@ namespace app {
 
 bool ButtonTapper::TapWhenReady(std::string_view label, bool onceEach) {
     engine::Button* button = OnScreen::TappableButton(label);
-    if (!button || (onceEach && WasTapped(*button))) {
-        m_candidate = nullptr;
-        return false;
+    if (button && onceEach && WasTapped(*button)) {
+        button = nullptr;
     }
-    if (m_candidate.Get() != button) {
+    return IsReady(button) && Tap(*button);
+}
+
+bool ButtonTapper::IsReady(engine::Button* button) {
+    if (!button || m_candidate.Get() != button) {
         m_candidate = button;
         return false;
     }
     m_candidate = nullptr;
-    return Tap(*button);
+    return true;
 }
 
 bool ButtonTapper::Tap(engine::Button& button) {

@@ -16,6 +16,9 @@ public:
     // Once a frame while waiting for that button. True when it tapped. With `onceEach`, a button
     // this tapper has tapped before is never tapped again.
     bool TapWhenReady(std::string_view label, bool onceEach = false);
+    // Once a frame while waiting for a button found some other way (null: none yet). True when it
+    // is the same button that took taps on the frame before: it may be tapped now.
+    bool IsReady(engine::Button* button);
 
     // Taps this button now; logs the tap.
     bool Tap(engine::Button& button);

@@ -29,6 +29,7 @@
 #include "platform/kit/GUIEvents.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
 #include "startup/SplashController.hpp"
+#include "ui/AvatarController.hpp"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -363,6 +364,9 @@ void Configure(const Plan& plan, const RunOptions& options, const std::string& a
     PlayFab::PlayFabSettings::BaseAddress = address;
     GooglePlayGames::PlayGamesPlatform::Configure(SignIn(options.signIn, plan.settings, address));
     Utility::InternetConnection::ProbeAddress = probeAddress;
+    AvatarController::PlaceholderAddress = plan.settings.avatarPlaceholderAddress.empty()
+                                               ? address + "/static/avatar.png"
+                                               : plan.settings.avatarPlaceholderAddress;
 }
 
 // What the script's `offline`, `online` and `fault` act on.

@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.hpp"
 
+#include "app/OnScreen.hpp"
 #include "app/Settings.hpp"
 #include "engine/Application.hpp"
 #include "engine/GameObject.hpp"
@@ -12,6 +13,7 @@
 #include "framework/core/Bool.hpp"
 #include "local-backend/Faults.hpp"
 #include "platform/kit/LevelManager.hpp"
+#include "ui/UICrossSelling.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -81,6 +83,7 @@ constexpr NumbersAction NUMBERS_ACTIONS[] = {
     {"tilt", ScriptAction::Kind::Tilt, "AX AY AZ: three numbers in g", 3},
     {"resize", ScriptAction::Kind::Resize, "W H: two whole numbers of pixels above 0", 2},
     {"play-level", ScriptAction::Kind::PlayLevel, "N: a whole level number from 1", 1},
+    {"tap-banner", ScriptAction::Kind::TapBanner, "N: a whole banner number from 1", 1},
 };
 
 // The action on one line, or the problem with it.
@@ -151,7 +154,8 @@ engine::Result<ScriptAction> ParseLine(std::string_view line) {
             action.numbers.push_back(*value);
         }
         const bool whole = numbers.kind == ScriptAction::Kind::Resize ||
-                           numbers.kind == ScriptAction::Kind::PlayLevel;
+                           numbers.kind == ScriptAction::Kind::PlayLevel ||
+                           numbers.kind == ScriptAction::Kind::TapBanner;
         for (double value : action.numbers) {
             if (whole && (value != std::floor(value) || value < 1 || value > 100'000)) {
                 return bad();
@@ -257,6 +261,16 @@ void Resize(int width, int height, const std::optional<engine::Rect>& safeArea) 
     engine::Screen::SetSize(width, height);
     engine::Screen::SetOrientation(DeviceScreen::OrientationOf(width, height));
     ApplySafeArea(safeArea);
+}
+
+// The button of the open cross-selling overlay's banner at `place` (from 1), if it takes taps.
+engine::Button* BannerButton(std::size_t place) {
+    const auto* view = engine::FindObjectOfType<UICrossSelling>();
+    if (!view || view->Items().size() < place || !view->Items()[place - 1]) {
+        return nullptr;
+    }
+    auto* button = view->Items()[place - 1]->GetGameObject()->GetComponent<engine::Button>();
+    return button && OnScreen::TakesTaps(*button) ? button : nullptr;
 }
 
 } // namespace
@@ -424,6 +438,17 @@ bool ScriptRunner::Step(double clockSeconds) {
             LogNumbers("play-level", action);
             levels->PrepareLevel(static_cast<int>(action.numbers[0]));
             break;
+        }
+        case ScriptAction::Kind::TapBanner: {
+            engine::Button* button = BannerButton(static_cast<std::size_t>(action.numbers[0]));
+            if (!m_tapper.IsReady(button)) {
+                return false;
+            }
+            LogNumbers("tap-banner", action);
+            button->Click();
+            ++m_next;
+            // One tap a frame, as a finger would.
+            return Done();
         }
         case ScriptAction::Kind::Quit:
             engine::Log::Info("shell: the script quits");

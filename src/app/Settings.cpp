@@ -23,6 +23,7 @@ constexpr std::array MEMBERS = {
     Member{"google_play_games", "application_id", &Settings::googleApplicationId},
     Member{"google_play_games", "web_client_id", &Settings::googleWebClientId},
     Member{"connectivity", "probe_address", &Settings::probeAddress},
+    Member{"avatar", "placeholder_address", &Settings::avatarPlaceholderAddress},
 };
 
 constexpr std::string_view SCREEN = "screen";

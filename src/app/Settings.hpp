@@ -35,6 +35,8 @@ struct Settings {
     std::string googleApplicationId;
     std::string googleWebClientId;
     std::string probeAddress;
+    // The avatar's placeholder picture; empty: the backend's own /static/avatar.png.
+    std::string avatarPlaceholderAddress;
     DeviceScreen screen;
     // One line for each section or key of the file that no setting reads (a misspelt name,
     // say), naming the file and it; they are ignored.

@@ -114,6 +114,10 @@ TEST(ScriptParse, NamesTheFirstBadLine) {
         {"play-level\n", "play.txt:1: play-level needs N: a whole level number"},
         {"play-level 2.5\n", "play.txt:1: play-level needs"},
         {"play-level 0\n", "play.txt:1: play-level needs"},
+        {"tap-banner\n", "play.txt:1: tap-banner needs N: a whole banner number from 1"},
+        {"tap-banner 0\n", "play.txt:1: tap-banner needs"},
+        {"tap-banner 1.5\n", "play.txt:1: tap-banner needs"},
+        {"tap-banner 1 2\n", "play.txt:1: tap-banner needs"},
     };
     for (const auto& c : cases) {
         const auto script = ParseScript(c.text);

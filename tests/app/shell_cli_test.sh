@@ -147,6 +147,14 @@ grep -q 'shell: scene "game" loaded' <<<"$(sed -n '/shell: back/,$p' <<<"$output
     fail "the run left \"game\" before the script was done"
 expect 3 "$reached_game" 'shell: the script quits' -- "${sim[@]}" --data-dir "$(fresh)" \
     --script "$(script 'tap Jogar' 'wait-scene game' 'quit')"
+
+# "Mais jogos" on the map opens the backend's banners; the second one's store page is handed to
+# the system (logged, as there is no display), and "Fechar" closes the overlay.
+expect 0 'tap "Mais jogos"' 'scene "CrossSellingVertical" loaded' 'shell: tap-banner 2' \
+    'Abrindo endereço: https://play.google.com/store/apps/details\?id=com\.example\.gametwo' \
+    'scene "CrossSellingVertical" unloaded' '!error:' -- "${sim[@]}" --data-dir "$(fresh)" \
+    --script "$(script 'tap Jogar' 'wait-scene game' 'tap Mais jogos' 'tap-banner 2' 'tap Fechar' \
+    'wait 0.5')"
 expect 4 "$reached_game" 'time limit reached' -- --clock simulated --max-seconds 8 \
     --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' 'wait 60')"
 # On the map, read from dumps: a level's background, the map held still under the power-ups

@@ -61,10 +61,12 @@ TEST(StaticImages, BuiltInImagesAreValidPngsOfTheirShape) {
         std::uint32_t width;
         std::uint32_t height;
     };
-    const Case cases[] = {{"banner-vertical-1.png", 150, 300},
-                          {"banner-vertical-2.png", 150, 300},
-                          {"banner-horizontal-1.png", 300, 150},
-                          {"banner-horizontal-2.png", 300, 150},
+    const Case cases[] = {{"banner-vertical-1.png", 240, 480},
+                          {"banner-vertical-2.png", 240, 480},
+                          {"banner-vertical-3.png", 240, 480},
+                          {"banner-horizontal-1.png", 480, 240},
+                          {"banner-horizontal-2.png", 480, 240},
+                          {"banner-horizontal-3.png", 480, 240},
                           {"avatar.png", 96, 96}};
     std::vector<std::string> seen;
     for (const Case& c : cases) {
@@ -79,7 +81,7 @@ TEST(StaticImages, BuiltInImagesAreValidPngsOfTheirShape) {
         EXPECT_NE(seen[i], seen[i - 1]);
     }
     for (const char* name :
-         {"", "avatar", "../avatar.png", "AVATAR.PNG", "banner-vertical-3.png"}) {
+         {"", "avatar", "../avatar.png", "AVATAR.PNG", "banner-vertical-4.png"}) {
         EXPECT_EQ(FindStaticImage(name), nullptr) << name;
     }
 }

@@ -24,10 +24,13 @@ TEST_F(TitleDataTest, BuiltInCrossSellingBannersPointAtServedImages) {
     ASSERT_EQ(data.size(), 2u);
     for (const char* key : {"crossSelling", "crossSellingHorizontal"}) {
         const json banners = json::parse(data[key].get<std::string>());
-        ASSERT_EQ(banners.size(), 2u) << key;
+        ASSERT_EQ(banners.size(), 3u) << key;
         for (const json& banner : banners) {
             EXPECT_TRUE(banner["IosLink"].get<std::string>().starts_with("https://")) << banner;
-            EXPECT_TRUE(banner["AndroidLink"].get<std::string>().starts_with("https://")) << banner;
+            const std::string store = banner["AndroidLink"];
+            EXPECT_TRUE(store.starts_with("https://play.google.com/store/apps/details?id=") ||
+                        store.starts_with("market://details?id="))
+                << banner;
             const std::string link = banner["BannerLink"];
             const std::string base = Backend().Address() + "/static/";
             ASSERT_TRUE(link.starts_with(base)) << link;

@@ -5,12 +5,23 @@
 #include "engine/WebRequest.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
 
+#include <fstream>
 #include <httplib.h>
 
 namespace backend_test {
 
 ShellBackendTest::ShellBackendTest() {
+    Start({});
+}
+
+ShellBackendTest::ShellBackendTest(const std::string& titleToml) {
     local_backend::Options options;
+    options.titleFile = DataDir() / "title.toml";
+    std::ofstream(*options.titleFile) << titleToml;
+    Start(std::move(options));
+}
+
+void ShellBackendTest::Start(local_backend::Options options) {
     options.certDir = DataDir() / "backend";
     std::string error;
     m_backend = local_backend::LocalBackend::Start(options, error);

@@ -18,6 +18,8 @@ protected:
     static constexpr const char* DEVICE_ID = "device-0001";
 
     ShellBackendTest();
+    // With this TOML title file (see tools/local-backend/README.md) instead of the built-in title.
+    explicit ShellBackendTest(const std::string& titleToml);
     void TearDown() override;
 
     local_backend::LocalBackend& Backend() { return *m_backend; }
@@ -33,6 +35,8 @@ protected:
                     const std::string& failMessage = {});
 
 private:
+    void Start(local_backend::Options options);
+
     std::unique_ptr<local_backend::LocalBackend> m_backend;
 };
 

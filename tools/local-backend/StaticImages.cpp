@@ -1,6 +1,8 @@
 #include "local-backend/StaticImages.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 
 namespace local_backend {
@@ -74,25 +76,146 @@ struct Colour {
     std::uint8_t r, g, b;
 };
 
-// A banner: a background with a lighter band across its middle and a dark frame, so that the
-// four can be told apart at a glance.
-std::string Banner(int width, int height, Colour background, Colour band) {
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(static_cast<std::size_t>(width) * height * 3);
-    const int frame = std::max(2, std::min(width, height) / 30);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            Colour c = background;
-            if (x < frame || y < frame || x >= width - frame || y >= height - frame) {
-                c = {20, 20, 30};
-            } else if (y > height * 2 / 5 && y < height * 3 / 5) {
-                c = band;
+// The capitals the banners' game names use, 5 x 7, a row a string from the top.
+const std::map<char, std::array<const char*, 7>> GLYPHS{
+    {'A', {"01110", "10001", "10001", "11111", "10001", "10001", "10001"}},
+    {'C', {"01111", "10000", "10000", "10000", "10000", "10000", "01111"}},
+    {'D', {"11110", "10001", "10001", "10001", "10001", "10001", "11110"}},
+    {'E', {"11111", "10000", "10000", "11110", "10000", "10000", "11111"}},
+    {'F', {"11111", "10000", "10000", "11110", "10000", "10000", "10000"}},
+    {'I', {"11111", "00100", "00100", "00100", "00100", "00100", "11111"}},
+    {'J', {"00111", "00010", "00010", "00010", "00010", "10010", "01100"}},
+    {'M', {"10001", "11011", "10101", "10101", "10001", "10001", "10001"}},
+    {'N', {"10001", "11001", "10101", "10011", "10001", "10001", "10001"}},
+    {'O', {"01110", "10001", "10001", "10001", "10001", "10001", "01110"}},
+    {'P', {"11110", "10001", "10001", "11110", "10000", "10000", "10000"}},
+    {'R', {"11110", "10001", "10001", "11110", "10100", "10010", "10001"}},
+    {'T', {"11111", "00100", "00100", "00100", "00100", "00100", "00100"}},
+    {'U', {"10001", "10001", "10001", "10001", "10001", "10001", "01110"}},
+};
+
+class Canvas {
+public:
+    Canvas(int width, int height, Colour background)
+        : m_width(width), m_height(height), m_rgb(static_cast<std::size_t>(width) * height * 3) {
+        Fill([](int, int) { return true; }, background);
+    }
+
+    // Paints every pixel for which `inside(x, y)` holds (y from the top).
+    template <class Inside>
+    void Fill(Inside inside, Colour c) {
+        for (int y = 0; y < m_height; ++y) {
+            for (int x = 0; x < m_width; ++x) {
+                if (inside(x, y)) {
+                    std::uint8_t* pixel = &m_rgb[(static_cast<std::size_t>(y) * m_width + x) * 3];
+                    pixel[0] = c.r;
+                    pixel[1] = c.g;
+                    pixel[2] = c.b;
+                }
             }
-            rgb.insert(rgb.end(), {c.r, c.g, c.b});
         }
     }
-    return EncodePng(width, height, rgb);
+
+    // A line of text centred on `centreY`, each glyph pixel `scale` pixels wide, with a shadow.
+    void Text(std::string_view text, int centreY, int scale, Colour c) {
+        const int advance = 6 * scale;
+        const int left = (m_width - static_cast<int>(text.size()) * advance + scale) / 2;
+        const int top = centreY - 7 * scale / 2;
+        for (const auto& [offset, colour] : {std::pair{scale / 2, Colour{30, 20, 40}}, {0, c}}) {
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                const auto glyph = GLYPHS.find(text[i]);
+                if (glyph == GLYPHS.end()) {
+                    continue; // a space
+                }
+                const int x0 = left + static_cast<int>(i) * advance + offset;
+                Fill(
+                    [&](int x, int y) {
+                        const int gx = (x - x0) / scale;
+                        const int gy = (y - top - offset) / scale;
+                        return x >= x0 && y >= top + offset && gx < 5 && gy < 7 &&
+                               glyph->second[gy][gx] == '1';
+                    },
+                    colour);
+            }
+        }
+    }
+
+    void Disc(int cx, int cy, int radius, Colour c) {
+        Fill([&](int x,
+                 int y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; },
+             c);
+    }
+
+    void Diamond(int cx, int cy, int radius, Colour c) {
+        Fill([&](int x, int y) { return std::abs(x - cx) + std::abs(y - cy) <= radius; }, c);
+    }
+
+    std::string Png() const { return EncodePng(m_width, m_height, m_rgb); }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<std::uint8_t> m_rgb;
+};
+
+struct Game {
+    std::vector<std::string_view> nameLines; // joined on one line across a landscape banner
+    Colour background;
+    Colour text;
+    std::array<Colour, 3> pieces;
+};
+
+// A banner for a game: its name in big letters on its colour, a frame, and a row of three of its
+// pieces (a disc, a diamond, a disc) below.
+std::string Banner(int width, int height, const Game& game) {
+    Canvas canvas(width, height, {20, 20, 30});
+    const int frame = std::max(3, std::min(width, height) / 40);
+    canvas.Fill(
+        [&](int x, int y) {
+            return x >= frame && y >= frame && x < width - frame && y < height - frame;
+        },
+        game.background);
+    const bool portrait = height > width;
+    // A landscape banner has room for the whole name on one line.
+    std::vector<std::string> lines;
+    for (std::string_view line : game.nameLines) {
+        if (portrait || lines.empty()) {
+            lines.emplace_back(line);
+        } else {
+            lines.back() += " " + std::string(line);
+        }
+    }
+    const int scale = portrait ? width / 40 : height / 28;
+    const int lineHeight = 9 * scale;
+    const int textTop = portrait ? height / 4 : height / 3;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        canvas.Text(lines[i], textTop + static_cast<int>(i) * lineHeight, scale, game.text);
+    }
+    const int radius = std::min(width, height) / (portrait ? 9 : 8);
+    const int row = height * 3 / 4;
+    for (int i = 0; i < 3; ++i) {
+        const int cx = width / 2 + (i - 1) * radius * 5 / 2;
+        if (i == 1) {
+            canvas.Diamond(cx, row, radius + radius / 4, game.pieces[i]);
+        } else {
+            canvas.Disc(cx, row, radius, game.pieces[i]);
+        }
+    }
+    return canvas.Png();
 }
+
+const Game DOCE_MANIA{{"DOCE", "MANIA"},
+                      {230, 80, 120},
+                      {255, 240, 250},
+                      {{{255, 210, 60}, {120, 220, 255}, {160, 255, 140}}}};
+const Game JOIA_RARA{{"JOIA", "RARA"},
+                     {50, 60, 150},
+                     {255, 220, 90},
+                     {{{230, 60, 80}, {90, 230, 160}, {200, 120, 255}}}};
+const Game FRUTOPIA{{"FRUTOPIA"},
+                    {60, 170, 80},
+                    {255, 250, 220},
+                    {{{250, 120, 40}, {250, 230, 60}, {220, 50, 60}}}};
 
 // A light disc on a coloured square.
 std::string Avatar(int size) {
@@ -137,10 +260,12 @@ std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rg
 
 const std::string* FindStaticImage(std::string_view name) {
     static const std::map<std::string, std::string, std::less<>> IMAGES{
-        {"banner-vertical-1.png", Banner(150, 300, {230, 80, 60}, {255, 200, 70})},
-        {"banner-vertical-2.png", Banner(150, 300, {60, 120, 220}, {140, 220, 255})},
-        {"banner-horizontal-1.png", Banner(300, 150, {50, 170, 90}, {190, 240, 130})},
-        {"banner-horizontal-2.png", Banner(300, 150, {140, 70, 190}, {240, 150, 230})},
+        {"banner-vertical-1.png", Banner(240, 480, DOCE_MANIA)},
+        {"banner-vertical-2.png", Banner(240, 480, JOIA_RARA)},
+        {"banner-vertical-3.png", Banner(240, 480, FRUTOPIA)},
+        {"banner-horizontal-1.png", Banner(480, 240, DOCE_MANIA)},
+        {"banner-horizontal-2.png", Banner(480, 240, JOIA_RARA)},
+        {"banner-horizontal-3.png", Banner(480, 240, FRUTOPIA)},
         {"avatar.png", Avatar(96)},
     };
     const auto it = IMAGES.find(name);

@@ -11,18 +11,16 @@ namespace {
 struct CrossSellEntry {
     const char* banner;
     const char* iosId;
-    const char* androidId;
+    const char* androidLink;
 };
 
 // Links to other (fictional) games of the studio, shown as banners in the game's menus.
 std::string CrossSelling(std::initializer_list<CrossSellEntry> entries) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& entry : entries) {
-        list.push_back(
-            {{"BannerLink", fmt::format("{{base}}/static/{}", entry.banner)},
-             {"IosLink", fmt::format("https://apps.apple.com/app/id{}", entry.iosId)},
-             {"AndroidLink",
-              fmt::format("https://play.google.com/store/apps/details?id={}", entry.androidId)}});
+        list.push_back({{"BannerLink", fmt::format("{{base}}/static/{}", entry.banner)},
+                        {"IosLink", fmt::format("https://apps.apple.com/app/id{}", entry.iosId)},
+                        {"AndroidLink", entry.androidLink}});
     }
     return list.dump();
 }
@@ -40,13 +38,21 @@ bool IsCurrencyCode(const std::string& code) {
 TitleConfig TitleConfig::BuiltIn() {
     TitleConfig config;
     config.currencies = {{"GC", 0}, {"LF", 5}, {"LV", 1}};
+    // Store pages in both of the forms Android opens.
+    constexpr const char* GAME_ONE =
+        "https://play.google.com/store/apps/details?id=com.example.gameone";
+    constexpr const char* GAME_TWO =
+        "https://play.google.com/store/apps/details?id=com.example.gametwo";
+    constexpr const char* GAME_THREE = "market://details?id=com.example.gamethree";
     config.titleData["crossSelling"] = CrossSelling({
-        {"banner-vertical-1.png", "0000000001", "com.example.gameone"},
-        {"banner-vertical-2.png", "0000000002", "com.example.gametwo"},
+        {"banner-vertical-1.png", "0000000001", GAME_ONE},
+        {"banner-vertical-2.png", "0000000002", GAME_TWO},
+        {"banner-vertical-3.png", "0000000003", GAME_THREE},
     });
     config.titleData["crossSellingHorizontal"] = CrossSelling({
-        {"banner-horizontal-1.png", "0000000001", "com.example.gameone"},
-        {"banner-horizontal-2.png", "0000000002", "com.example.gametwo"},
+        {"banner-horizontal-1.png", "0000000001", GAME_ONE},
+        {"banner-horizontal-2.png", "0000000002", GAME_TWO},
+        {"banner-horizontal-3.png", "0000000003", GAME_THREE},
     });
     return config;
 }

@@ -1,18 +1,23 @@
 // "game": the kit's level map and levels, with the shell's parts: the level backgrounds the
 // level manager switches, the drift of the level camera, the switches that keep the map still
 // under the kit's overlays, the component on the level-start menu that covers the power-ups on
-// the first levels, the power-ups button, the quit confirmation of the back key, and the game
-// music.
+// the first levels, the power-ups button, the cross-selling button "Mais jogos", the player's
+// avatar, the quit confirmation of the back key, and the game music.
 #include "app/scenes/Scenes.hpp"
 #include "app/scenes/Widgets.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
+#include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "framework/audio/PlaySound.hpp"
 #include "platform/kit/GameScene.hpp"
 #include "platform/kit/LevelManager.hpp"
+#include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuReference.hpp"
 #include "startup/MenuPlayController.hpp"
+#include "ui/AvatarController.hpp"
+#include "ui/CrossSellingButton.hpp"
 #include "ui/PowerUpsController.hpp"
 #include "visuals/BGParallaxController.hpp"
 #include "visuals/DisableMapScrolling.hpp"
@@ -54,8 +59,9 @@ void AddMenuPlayController(engine::Scene& scene) {
     controller->blockPowerUp = scene.CreateUiObject("BlockPowerUp", menu->GetTransform());
 }
 
-// The shell's own widgets on the map (the power-ups button and the warning line) go in a
-// safe-area panel on the kit's canvas, so that neither a notch nor the bottom banner covers them.
+// The shell's own widgets on the map (the power-ups and cross-selling buttons, the avatar and the
+// warning line) go in a safe-area panel on the kit's canvas, so that neither a notch nor the bottom
+// banner covers them.
 void AddMapWidgets(engine::Scene& scene) {
     engine::GameObject* panel =
         widgets::AddSafeAreaPanel(scene, scene.FindGameObject("Canvas"))->GetGameObject();
@@ -72,6 +78,22 @@ void AddMapWidgets(engine::Scene& scene) {
             ref->OnClick();
         }
     });
+
+    engine::Button* more =
+        widgets::AddButton(scene, "CrossSellingButton", panel, {260, -800}, "Mais jogos");
+    auto* crossSelling = more->GetGameObject()->AddComponent<CrossSellingButton>();
+    crossSelling->_orientation = kit::MapCamera::CurrentOrientation();
+    more->OnClick.AddListener([ref = engine::Ref<CrossSellingButton>(crossSelling)] {
+        if (ref) {
+            ref->OnClick();
+        }
+    });
+
+    // In the top left corner, whichever way the screen is turned.
+    engine::GameObject* avatar = widgets::Add(scene, "Avatar", panel, {100, -100}, {160, 160});
+    auto* corner = static_cast<engine::RectTransform*>(avatar->GetTransform());
+    corner->AnchorMin = corner->AnchorMax = {0, 1};
+    avatar->AddComponent<AvatarController>()->_avatar = avatar->AddComponent<engine::Image>();
 }
 
 } // namespace

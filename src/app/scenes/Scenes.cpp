@@ -6,6 +6,8 @@
 #include "startup/KitCurrencyBridge.hpp"
 #include "startup/SplashController.hpp"
 #include "startup/VinhetaController.hpp"
+#include "ui/CrossSellingController.hpp"
+#include "ui/CrossSellingHController.hpp"
 #include "ui/DoubleModalController.hpp"
 #include "ui/GenericModalController.hpp"
 
@@ -29,6 +31,10 @@ void RegisterScenes() {
     SceneManager::RegisterScene(std::string(VinhetaController::SCENE_NAME), BuildVinheta);
     SceneManager::RegisterScene(std::string(GenericModalController::SCENE_NAME), BuildGenericModal);
     SceneManager::RegisterScene(std::string(DoubleModalController::SCENE_NAME), BuildDoubleModal);
+    SceneManager::RegisterScene(std::string(CrossSellingController::SCENE_NAME),
+                                BuildCrossSellingVertical);
+    SceneManager::RegisterScene(std::string(CrossSellingHController::SCENE_NAME),
+                                BuildCrossSellingHorizontal);
     SceneManager::RegisterScene("main", BuildMain);
     SceneManager::RegisterScene("game", BuildGame);
     SceneManager::RegisterScene("GoogleSignIn", BuildGoogleSignIn);

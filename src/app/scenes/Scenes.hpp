@@ -15,6 +15,8 @@ void BuildSplash(engine::Scene& scene);
 void BuildVinheta(engine::Scene& scene);
 void BuildGenericModal(engine::Scene& scene);
 void BuildDoubleModal(engine::Scene& scene);
+void BuildCrossSellingVertical(engine::Scene& scene);
+void BuildCrossSellingHorizontal(engine::Scene& scene);
 void BuildMain(engine::Scene& scene);
 void BuildGame(engine::Scene& scene);
 void BuildGoogleSignIn(engine::Scene& scene);

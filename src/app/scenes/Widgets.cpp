@@ -4,6 +4,7 @@
 #include "engine/CanvasGroup.hpp"
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
+#include "engine/Resources.hpp"
 #include "framework/core/BaseVariable.hpp"
 #include "framework/core/Bool.hpp"
 #include "platform/kit/LocalizedText.hpp"
@@ -101,6 +102,39 @@ WarningTextBox* AddWarningTextBox(engine::Scene& scene, engine::GameObject* pare
     warning->text = text->GetGameObject()->AddComponent<kit::LocalizedText>();
     text->GetGameObject()->SetActive(false);
     return warning;
+}
+
+UICrossSelling* AddCrossSellingView(engine::Scene& scene, const BannerList& list) {
+    const DialogFrame frame = AddDialogFrame(scene, CROSS_SELLING_SORTING_ORDER);
+    frame.canvas->SetName("CrossSellingCanvas");
+    // The panel covers the screen but for a margin.
+    auto* panel = RectOf(frame.panel);
+    panel->AnchorMin = {0, 0};
+    panel->AnchorMax = {1, 1};
+    panel->SizeDelta = {-60, -60};
+    auto* view = frame.canvas->AddComponent<UICrossSelling>();
+    view->itemSpacing = list.spacing;
+
+    engine::GameObject* banners = AddStretched(scene, "Banners", frame.panel);
+    view->transformParent = banners->GetTransform();
+    engine::GameObject* item =
+        Add(scene, "BannerTemplate", banners, list.firstBanner, list.bannerSize);
+    item->AddComponent<engine::Image>();
+    item->AddComponent<engine::Button>();
+    auto* itemView = item->AddComponent<ItemCrossSelling>();
+    itemView->loadingPlaceHolder =
+        engine::Resources::Load<engine::Texture>("Images/CrossSelling/Loading");
+    itemView->errorPlaceHolder =
+        engine::Resources::Load<engine::Texture>("Images/CrossSelling/Error");
+    item->SetActive(false);
+    view->itemTemplate = itemView;
+
+    engine::GameObject* close =
+        AddButton(scene, "ButtonClose", frame.panel, {0, 0}, "Fechar")->GetGameObject();
+    RectOf(close)->AnchorMin = RectOf(close)->AnchorMax = {0.5f, 0};
+    RectOf(close)->AnchoredPosition = {0, 80};
+    view->buttonClose = close->GetComponent<engine::Button>();
+    return view;
 }
 
 } // namespace app::widgets

@@ -10,6 +10,7 @@
 #include "engine/Vector.hpp"
 #include "ui/ExitGameConfirmation.hpp"
 #include "ui/SafeArea.hpp"
+#include "ui/UICrossSelling.hpp"
 #include "ui/WarningTextBox.hpp"
 
 namespace app::widgets {
@@ -53,5 +54,21 @@ Pellick::SafeArea* AddSafeAreaPanel(engine::Scene& scene, engine::GameObject* ca
 // `WarningTextBox::instance`; its text is the kit's localised line.
 WarningTextBox* AddWarningTextBox(engine::Scene& scene, engine::GameObject* parent,
                                   engine::Vector2 position);
+
+// Above the kit's map and its widgets, below the quit confirmation and the dialogs.
+constexpr int CROSS_SELLING_SORTING_ORDER = 50;
+
+// Where a cross-selling overlay puts its banners: the first at `firstBanner`, each next one
+// `spacing` further, all of `bannerSize`.
+struct BannerList {
+    engine::Vector2 firstBanner;
+    engine::Vector2 spacing;
+    engine::Vector2 bannerSize;
+};
+
+// A cross-selling overlay's canvas, which keeps taps from the map below: its view with the
+// "Banners" list, the hidden "BannerTemplate" item (an image and a button, with the loading and
+// error placeholders of Images/CrossSelling) and the close button "Fechar".
+UICrossSelling* AddCrossSellingView(engine::Scene& scene, const BannerList& list);
 
 } // namespace app::widgets

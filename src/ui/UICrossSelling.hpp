@@ -1,0 +1,39 @@
+// The view of a cross-selling overlay: one banner item per banner, copied from a template into a
+// list, and the close button.
+//
+// Main thread only.
+#pragma once
+
+#include "engine/Button.hpp"
+#include "engine/Component.hpp"
+#include "engine/Object.hpp"
+#include "engine/Transform.hpp"
+#include "engine/Vector.hpp"
+#include "ui/BannersStruct.hpp"
+#include "ui/ItemCrossSelling.hpp"
+
+#include <functional>
+#include <vector>
+
+class UICrossSelling : public engine::Component {
+public:
+    engine::Ref<engine::Transform> transformParent;
+    engine::Ref<ItemCrossSelling> itemTemplate;
+    engine::Ref<engine::Button> buttonClose;
+    // How far each item sits from the one before it; the first sits where the template does.
+    engine::Vector2 itemSpacing;
+
+    // Attaches the close action to the close button, the first time only: however many banners
+    // follow, a click runs it once. An empty action is skipped at click time.
+    void AttachCloseAction(std::function<void()> onButtonCloseClick);
+    // Attaches the close action (as above), then appends a copy of the template to the list and
+    // initialises it with the banner.
+    void Instantiate(BannersStruct spriteBanner, std::function<void()> onButtonCloseClick);
+
+    // The banner items made so far, in the list's order.
+    const std::vector<engine::Ref<ItemCrossSelling>>& Items() const { return m_items; }
+
+private:
+    bool m_closeAttached = false;
+    std::vector<engine::Ref<ItemCrossSelling>> m_items;
+};
