@@ -23,6 +23,7 @@
 #include "engine/WebRequest.hpp"
 #include "framework/core/DataEvent.hpp"
 #include "local-backend/LocalBackend.hpp"
+#include "platform/admob/AdNetwork.hpp"
 #include "platform/firebase/FirebaseSettings.hpp"
 #include "platform/gpgs/PlayGamesPlatform.hpp"
 #include "platform/kit/GUIEvents.hpp"
@@ -361,6 +362,11 @@ void Configure(const Plan& plan, const RunOptions& options, const std::string& a
     PlayFab::PlayFabSettings::BaseAddress = address;
     GooglePlayGames::PlayGamesPlatform::Configure(SignIn(options.signIn, plan.settings, address));
     Utility::InternetConnection::ProbeAddress = probeAddress;
+    GoogleMobileAds::Api::AdNetworkSettings ads = plan.settings.ads;
+    if (!ads.seed && options.seed) {
+        ads.seed = *options.seed;
+    }
+    GoogleMobileAds::Api::AdNetwork::Current().Configure(std::move(ads));
 }
 
 // What the script's `offline`, `online` and `fault` act on.
@@ -420,9 +426,11 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
     }
     bool reachedGame = false;
     bool finished = false;
-    // Once "game" is there and the script has nothing left to do, unless it quit itself.
+    // Once "game" is there and the script has nothing left to do, unless it quit itself; an ad
+    // showing plays to its end first, so that its reward is not lost.
     const auto finishInGame = [&] {
         if (reachedGame && (!scriptRunner || scriptRunner->Done()) &&
+            !GoogleMobileAds::Api::AdNetwork::Current().Busy() &&
             !engine::Application::IsQuitRequested()) {
             finished = true;
             engine::Application::Quit();
