@@ -114,6 +114,7 @@ TEST(ScriptParse, NamesTheFirstBadLine) {
         {"play-level\n", "play.txt:1: play-level needs N: a whole level number"},
         {"play-level 2.5\n", "play.txt:1: play-level needs"},
         {"play-level 0\n", "play.txt:1: play-level needs"},
+        {"skip-ad now\n", "play.txt:1: skip-ad takes nothing after it"},
     };
     for (const auto& c : cases) {
         const auto script = ParseScript(c.text);
