@@ -23,6 +23,7 @@
 #include "engine/WebRequest.hpp"
 #include "framework/core/DataEvent.hpp"
 #include "local-backend/LocalBackend.hpp"
+#include "platform/admob/AdNetwork.hpp"
 #include "platform/firebase/FirebaseSettings.hpp"
 #include "platform/gpgs/PlayGamesPlatform.hpp"
 #include "platform/images/RemoteImage.hpp"
@@ -367,6 +368,11 @@ void Configure(const Plan& plan, const RunOptions& options, const std::string& a
     AvatarController::PlaceholderAddress = plan.settings.avatarPlaceholderAddress.empty()
                                                ? address + "/static/avatar.png"
                                                : plan.settings.avatarPlaceholderAddress;
+    GoogleMobileAds::Api::AdNetworkSettings ads = plan.settings.ads;
+    if (!ads.seed && options.seed) {
+        ads.seed = *options.seed;
+    }
+    GoogleMobileAds::Api::AdNetwork::Current().Configure(std::move(ads));
 }
 
 // What the script's `offline`, `online` and `fault` act on.
@@ -426,9 +432,11 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
     }
     bool reachedGame = false;
     bool finished = false;
-    // Once "game" is there and the script has nothing left to do, unless it quit itself.
+    // Once "game" is there and the script has nothing left to do, unless it quit itself; an ad
+    // showing plays to its end first, so that its reward is not lost.
     const auto finishInGame = [&] {
         if (reachedGame && (!scriptRunner || scriptRunner->Done()) &&
+            !GoogleMobileAds::Api::AdNetwork::Current().Busy() &&
             !engine::Application::IsQuitRequested()) {
             finished = true;
             engine::Application::Quit();

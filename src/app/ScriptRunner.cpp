@@ -12,6 +12,7 @@
 #include "framework/audio/SoundManagerStruct.hpp"
 #include "framework/core/Bool.hpp"
 #include "local-backend/Faults.hpp"
+#include "platform/admob/AdNetwork.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "ui/UICrossSelling.hpp"
 
@@ -186,6 +187,13 @@ engine::Result<ScriptAction> ParseLine(std::string_view line) {
                       : verb == "offline" ? ScriptAction::Kind::Offline
                       : verb == "online"  ? ScriptAction::Kind::Online
                                           : ScriptAction::Kind::Back;
+        return action;
+    }
+    if (verb == "watch-ad" || verb == "skip-ad") {
+        if (!rest.empty()) {
+            return engine::Failure{std::string(verb) + " takes nothing after it"};
+        }
+        action.kind = verb == "watch-ad" ? ScriptAction::Kind::WatchAd : ScriptAction::Kind::SkipAd;
         return action;
     }
     if (verb == "fault") {
@@ -449,6 +457,17 @@ bool ScriptRunner::Step(double clockSeconds) {
             ++m_next;
             // One tap a frame, as a finger would.
             return Done();
+        }
+        case ScriptAction::Kind::WatchAd:
+        case ScriptAction::Kind::SkipAd: {
+            auto& network = GoogleMobileAds::Api::AdNetwork::Current();
+            if (!network.IsShowing()) {
+                return false;
+            }
+            const bool watch = action.kind == ScriptAction::Kind::WatchAd;
+            engine::Log::Info(watch ? "shell: watch-ad" : "shell: skip-ad");
+            watch ? network.Watch() : network.Skip();
+            break;
         }
         case ScriptAction::Kind::Quit:
             engine::Log::Info("shell: the script quits");

@@ -9,8 +9,10 @@
 // `drag X1 Y1 X2 Y2 SECONDS` (screen pixels from the bottom left), `tilt AX AY AZ` (in g),
 // `rotate portrait|landscape`, `resize W H`, `banner on|off` (the ad banner's design
 // variable), `play-level N` (once the kit's level manager is there) and `tap-banner N` (the N-th
-// banner of the open cross-selling overlay, once it is there and takes taps); and `dump FILE`, the
-// loaded scenes as the scene inspector's JSON. Blank lines and lines starting with `#` are skipped.
+// banner of the open cross-selling overlay, once it is there and takes taps); `watch-ad` and
+// `skip-ad` (once a rewarded video shows, the player watches it to the end now, or closes it
+// without the reward); and `dump FILE`, the loaded scenes as the scene inspector's JSON. Blank
+// lines and lines starting with `#` are skipped.
 #pragma once
 
 #include "app/ButtonTapper.hpp"
@@ -51,7 +53,9 @@ struct ScriptAction {
         Resize,
         Banner,
         PlayLevel,
-        TapBanner
+        TapBanner,
+        WatchAd,
+        SkipAd
     };
     Kind kind = Kind::Quit;
     // The label, the scene name, the fault, the snapshot, "portrait" or "landscape", "on" or
@@ -72,7 +76,7 @@ public:
         "tap LABEL, wait-scene NAME, wait SECONDS, quit, offline, online, fault OPERATION:ITEMS, "
         "music-volume V, sound-volume V, snapshot NAME, back, pointer X Y, press X Y, "
         "release X Y, drag X1 Y1 X2 Y2 SECONDS, tilt AX AY AZ, rotate portrait|landscape, "
-        "resize W H, banner on|off, play-level N, tap-banner N, dump FILE";
+        "resize W H, banner on|off, play-level N, tap-banner N, watch-ad, skip-ad, dump FILE";
 
     // Fails as "NAME:LINE: problem" at the first bad line.
     static engine::Result<Script> Parse(std::istream& in, const std::string& name);

@@ -30,10 +30,17 @@ constexpr std::string_view SCREEN = "screen";
 constexpr std::array<std::string_view, 5> SCREEN_KEYS = {"width", "height", "dpi", "safe_area",
                                                          "platform"};
 
+constexpr std::string_view ADS = "ads";
+constexpr std::array<std::string_view, 6> ADS_KEYS = {"fill_rate",     "load_delay",  "watch_time",
+                                                      "reward_amount", "reward_type", "seed"};
+
 bool IsKnown(std::string_view section, std::string_view key) {
     if (section == SCREEN) {
         return key.empty() ||
                std::find(SCREEN_KEYS.begin(), SCREEN_KEYS.end(), key) != SCREEN_KEYS.end();
+    }
+    if (section == ADS) {
+        return key.empty() || std::find(ADS_KEYS.begin(), ADS_KEYS.end(), key) != ADS_KEYS.end();
     }
     return std::any_of(MEMBERS.begin(), MEMBERS.end(), [&](const Member& member) {
         return member.section == section && (key.empty() || member.key == key);
@@ -85,6 +92,57 @@ engine::Status ReadScreen(const toml::table& table, const std::string& file, Dev
         }
         screen.platform = *value == "android" ? engine::RuntimePlatform::Android
                                               : engine::RuntimePlatform::LinuxPlayer;
+    }
+    return {};
+}
+
+// [ads]: what is given replaces the default.
+engine::Status ReadAds(const toml::table& table, const std::string& file,
+                       GoogleMobileAds::Api::AdNetworkSettings& ads) {
+    const toml::node_view section = table[ADS];
+    const auto problem = [&file](std::string_view key, std::string_view what) {
+        return engine::Failure{file + ": [ads] " + std::string(key) + " must be " +
+                               std::string(what)};
+    };
+    const struct {
+        const char* key;
+        double* value;
+        double max;
+        const char* what;
+    } numbers[] = {
+        {"fill_rate", &ads.fillRate, 1, "a number from 0 to 1"},
+        {"load_delay", &ads.loadDelaySeconds, 86'400, "a number of seconds from 0"},
+        {"watch_time", &ads.watchSeconds, 86'400, "a number of seconds from 0"},
+    };
+    for (const auto& number : numbers) {
+        if (const toml::node_view node = section[number.key]) {
+            const std::optional<double> value = node.value<double>();
+            if (!node.is_number() || !value || !(*value >= 0 && *value <= number.max)) {
+                return problem(number.key, number.what);
+            }
+            *number.value = *value;
+        }
+    }
+    if (const toml::node_view node = section["reward_amount"]) {
+        const std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
+        if (!value || *value < 1 || *value > 1'000'000) {
+            return problem("reward_amount", "a whole number from 1");
+        }
+        ads.rewardAmount = static_cast<double>(*value);
+    }
+    if (const toml::node_view node = section["reward_type"]) {
+        const std::optional<std::string> value = node.value_exact<std::string>();
+        if (!value || value->empty()) {
+            return problem("reward_type", "a text that is not empty");
+        }
+        ads.rewardType = *value;
+    }
+    if (const toml::node_view node = section["seed"]) {
+        const std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
+        if (!value || *value < 0 || *value > 0xFFFF'FFFF) {
+            return problem("seed", "a whole number from 0 to 4294967295");
+        }
+        ads.seed = static_cast<std::uint32_t>(*value);
     }
     return {};
 }
@@ -153,6 +211,9 @@ engine::Result<Settings> Settings::Load(const std::filesystem::path& file) {
     }
     if (auto screen = ReadScreen(table, file.string(), settings.screen); !screen) {
         return engine::Failure{screen.Error()};
+    }
+    if (auto ads = ReadAds(table, file.string(), settings.ads); !ads) {
+        return engine::Failure{ads.Error()};
     }
     // A relative CA file is relative to the settings file.
     if (!caFile.empty()) {

@@ -5,6 +5,7 @@
 #include "engine/Result.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Vector.hpp"
+#include "platform/admob/AdNetwork.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -38,6 +39,8 @@ struct Settings {
     // The avatar's placeholder picture; empty: the backend's own /static/avatar.png.
     std::string avatarPlaceholderAddress;
     DeviceScreen screen;
+    // [ads]: the simulated ad network.
+    GoogleMobileAds::Api::AdNetworkSettings ads;
     // One line for each section or key of the file that no setting reads (a misspelt name,
     // say), naming the file and it; they are ignored.
     std::vector<std::string> warnings;

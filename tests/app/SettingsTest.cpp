@@ -59,6 +59,38 @@ TEST_F(SettingsTest, TheScreenSectionDescribesThePhone) {
     }
 }
 
+TEST_F(SettingsTest, TheAdsSectionSetsUpTheAdNetwork) {
+    const auto defaults = app::Settings::Load(Write(""));
+    ASSERT_TRUE(defaults) << defaults.Error();
+    EXPECT_EQ(defaults->ads.fillRate, 1);
+    EXPECT_EQ(defaults->ads.rewardAmount, 5);
+    EXPECT_EQ(defaults->ads.rewardType, "Gemas");
+    EXPECT_FALSE(defaults->ads.seed);
+
+    const auto given = app::Settings::Load(
+        Write("[ads]\nfill_rate = 0.25\nload_delay = 0\nwatch_time = 30\nreward_amount = 10\n"
+              "reward_type = \"Moedas\"\nseed = 4294967295\n"));
+    ASSERT_TRUE(given) << given.Error();
+    EXPECT_EQ(given->ads.fillRate, 0.25);
+    EXPECT_EQ(given->ads.loadDelaySeconds, 0);
+    EXPECT_EQ(given->ads.watchSeconds, 30);
+    EXPECT_EQ(given->ads.rewardAmount, 10);
+    EXPECT_EQ(given->ads.rewardType, "Moedas");
+    EXPECT_EQ(given->ads.seed, 4294967295u);
+    EXPECT_TRUE(given->warnings.empty());
+
+    for (const char* bad :
+         {"fill_rate = 1.5", "fill_rate = -0.1", "fill_rate = nan", "load_delay = -1",
+          "watch_time = inf", "watch_time = \"15\"", "reward_amount = 0", "reward_amount = 2.5",
+          "reward_type = \"\"", "reward_type = 5", "seed = -1", "seed = 4294967296"}) {
+        const auto settings = app::Settings::Load(Write(std::string("[ads]\n") + bad + "\n"));
+        ASSERT_FALSE(settings) << bad;
+        const std::string key(bad, std::string_view(bad).find(' '));
+        EXPECT_NE(settings.Error().find("[ads] " + key + " must be"), std::string::npos)
+            << settings.Error();
+    }
+}
+
 TEST_F(SettingsTest, ACaFileIsRelativeToTheSettingsFile) {
     const auto settings = app::Settings::Load(Write("[tls]\nextra_ca_file = \"certs/ca.pem\"\n"));
     ASSERT_TRUE(settings) << settings.Error();

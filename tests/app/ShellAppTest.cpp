@@ -118,6 +118,7 @@ TEST(ScriptParse, NamesTheFirstBadLine) {
         {"tap-banner 0\n", "play.txt:1: tap-banner needs"},
         {"tap-banner 1.5\n", "play.txt:1: tap-banner needs"},
         {"tap-banner 1 2\n", "play.txt:1: tap-banner needs"},
+        {"skip-ad now\n", "play.txt:1: skip-ad takes nothing after it"},
     };
     for (const auto& c : cases) {
         const auto script = ParseScript(c.text);

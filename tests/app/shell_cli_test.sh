@@ -205,6 +205,28 @@ expect 0 'Tap which button \(1-2\)\?' '1\) Entrar anonimamente' "$reached_game" 
     -i $'9\n1\n' "${sim[@]}" --data-dir "$(fresh)" --sign-in cancel --interactive
 expect 3 "$opens_ops" 'end of input' -- "${sim[@]}" --data-dir "$(fresh)" --offline --interactive
 
+# The reward button: a video watched to its end pays 5 gems, a pending balance that the next
+# start sends to the backend, whose balance then comes back; a skipped one pays nothing; one left
+# to play ends after the watch time, and the run waits for it.
+data=$(fresh)
+expect 0 'shell: tap "Assistir vídeo"' 'shell: watch-ad' \
+    'HandleRewardBasedVideoRewarded event received for 5 Gemas' -- "${sim[@]}" --data-dir "$data" \
+    --script "$(script 'tap Jogar' 'wait-scene game' 'tap Assistir vídeo' 'watch-ad')"
+gems=$("$shell" prefs get Gems --data-dir "$data")
+grep -q '"CoinToSendBalance":5,' <<<"$("$shell" prefs get PD --data-dir "$data")" ||
+    fail "the reward is not pending"
+expect 0 "$reached_game" '!error:' -- "${sim[@]}" --data-dir "$data"
+record=$("$shell" prefs get PD --data-dir "$data")
+# The synchronisation cleared the balance once the backend took it, and set the kit's gems to
+# the backend's.
+grep -q '"CoinToSendBalance":0,' <<<"$record" &&
+    [ "$("$shell" prefs get Gems --data-dir "$data")" = "$gems" ] ||
+    fail "the backend does not hold the $gems gems: $record"
+expect 0 'shell: skip-ad' 'HandleRewardBasedVideoClosed event received' '!Rewarded' -- \
+    "${sim[@]}" --data-dir "$(fresh)" \
+    --script "$(script 'tap Jogar' 'wait-scene game' 'tap Assistir vídeo' 'skip-ad')"
+expect 0 'HandleRewardBasedVideoRewarded event received for 5 Gemas' -- "${sim[@]}" \
+    --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' 'tap Assistir vídeo')"
 expect 4 'time limit reached' -- --clock simulated --data-dir "$(fresh)" --max-seconds 1
 expect 3 'scene "Vinheta" loaded' 'no scene is left' -- \
     "${sim[@]}" --data-dir "$(fresh)" --scene vinheta
@@ -253,7 +275,7 @@ expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' 'ta
     'wait-scene NAME' 'wait SECONDS' 'quit' 'offline' 'online' 'fault OPERATION:ITEMS' \
     'music-volume V' 'sound-volume V' 'snapshot NAME' 'back' 'press X Y' 'release X Y' \
     'drag X1 Y1 X2 Y2 SECONDS' 'tilt AX AY AZ' 'rotate portrait\|landscape' 'resize W H' \
-    'banner on\|off' 'play-level N' '--screen' '--dpi' '--safe-area' '--platform' \
+    'banner on\|off' 'play-level N' 'watch-ad' 'skip-ad' '--screen' '--dpi' '--safe-area' '--platform' \
     '--audio-out' '--seed' -- --help
 expect 0 '^shell [0-9]+\.[0-9]+\.[0-9]+$' -- --version
 expect 1 "WavWriter: cannot create $root/absent/run\.wav" '!scene "Splash"' -- \

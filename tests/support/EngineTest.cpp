@@ -14,6 +14,7 @@ EngineTest::EngineTest() {
     }
     m_dataDir = pattern;
     engine::Log::SetSink([this](engine::LogLevel level, double, std::string_view line) {
+        std::lock_guard lock(m_logMutex);
         m_log.push_back({level, std::string(line)});
     });
     m_runtime = std::make_unique<engine::Runtime>(std::make_unique<engine::SimulatedClock>());
@@ -65,7 +66,18 @@ engine::Scene EngineTest::MakeScene(std::string name) {
     return scene;
 }
 
+std::vector<LogLine> EngineTest::LogLines() const {
+    std::lock_guard lock(m_logMutex);
+    return m_log;
+}
+
+void EngineTest::ClearLog() {
+    std::lock_guard lock(m_logMutex);
+    m_log.clear();
+}
+
 int EngineTest::CountLog(const std::string& fragment) const {
+    std::lock_guard lock(m_logMutex);
     int count = 0;
     for (const auto& line : m_log) {
         count += line.text.find(fragment) != std::string::npos;
@@ -74,6 +86,7 @@ int EngineTest::CountLog(const std::string& fragment) const {
 }
 
 std::vector<std::string> EngineTest::ErrorLines() const {
+    std::lock_guard lock(m_logMutex);
     std::vector<std::string> errors;
     for (const auto& line : m_log) {
         if (line.level == engine::LogLevel::Error) {
@@ -84,6 +97,7 @@ std::vector<std::string> EngineTest::ErrorLines() const {
 }
 
 int EngineTest::CountErrors() const {
+    std::lock_guard lock(m_logMutex);
     int count = 0;
     for (const auto& line : m_log) {
         count += line.level == engine::LogLevel::Error;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,15 +44,17 @@ protected:
     // An empty scene, loaded at once and active, for objects a test makes by hand.
     engine::Scene MakeScene(std::string name = "Test");
 
-    const std::vector<LogLine>& LogLines() const { return m_log; }
+    // Lines may come from other threads (the ad network's notifications) while a test reads them.
+    std::vector<LogLine> LogLines() const;
     int CountLog(const std::string& fragment) const;
     int CountErrors() const;
     std::vector<std::string> ErrorLines() const;
     // Forgets the lines captured so far, so that a test can count those of its next step.
-    void ClearLog() { m_log.clear(); }
+    void ClearLog();
 
 private:
     std::filesystem::path m_dataDir;
+    mutable std::mutex m_logMutex;
     std::vector<LogLine> m_log;
     std::unique_ptr<engine::Runtime> m_runtime;
 };

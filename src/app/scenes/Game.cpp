@@ -2,7 +2,8 @@
 // level manager switches, the drift of the level camera, the switches that keep the map still
 // under the kit's overlays, the component on the level-start menu that covers the power-ups on
 // the first levels, the power-ups button, the cross-selling button "Mais jogos", the player's
-// avatar, the quit confirmation of the back key, and the game music.
+// avatar, the reward button, the quit confirmation of the back key, and the game music.
+#include "ads/RewAdmobManager.hpp"
 #include "app/scenes/Scenes.hpp"
 #include "app/scenes/Widgets.hpp"
 #include "engine/GameObject.hpp"
@@ -11,6 +12,8 @@
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "framework/audio/PlaySound.hpp"
+#include "platform/admob/AdNetwork.hpp"
+#include "platform/kit/AdsManager.hpp"
 #include "platform/kit/GameScene.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "platform/kit/MapCamera.hpp"
@@ -24,6 +27,7 @@
 #include "visuals/MapMoveController.hpp"
 #include "visuals/SimpleCameraParallax.hpp"
 
+#include <functional>
 #include <string>
 
 namespace app {
@@ -96,6 +100,34 @@ void AddMapWidgets(engine::Scene& scene) {
     avatar->AddComponent<AvatarController>()->_avatar = avatar->AddComponent<engine::Image>();
 }
 
+// The kit's ads manager shows the scene-surviving ad component's videos, paying the network's
+// reward in gems; the reward button "Assistir vídeo", on the map's safe-area panel, asks for one.
+void AddRewardedVideo(engine::Scene& scene) {
+    auto* ads = scene.FindGameObject("AdsManager")->GetComponent<kit::AdsManager>();
+    ads->rewardedVideo.isReady = [] {
+        return RewAdmobManager::THIS && RewAdmobManager::THIS->IsRewardedAdIsLoaded();
+    };
+    ads->rewardedVideo.show = [](std::function<void()> onReward) {
+        if (RewAdmobManager::THIS) {
+            RewAdmobManager::THIS->ShowRewardedAd(std::move(onReward));
+        }
+    };
+    ads->rewardGems =
+        static_cast<int>(GoogleMobileAds::Api::AdNetwork::Current().Settings().rewardAmount);
+    engine::GameObject* panel = scene.FindGameObject("Canvas")
+                                    ->GetComponentInChildren<Pellick::SafeArea>()
+                                    ->GetGameObject();
+    engine::Button* button =
+        widgets::AddButton(scene, "RewardButton", panel, {0, -900}, "Assistir vídeo");
+    ads->rewardButton = button;
+    engine::Ref<kit::AdsManager> ref = ads;
+    button->OnClick.AddListener([ref] {
+        if (ref) {
+            ref->ShowRewardedAds();
+        }
+    });
+}
+
 } // namespace
 
 void BuildGame(engine::Scene& scene) {
@@ -112,6 +144,7 @@ void BuildGame(engine::Scene& scene) {
     }
     AddMenuPlayController(scene);
     AddMapWidgets(scene);
+    AddRewardedVideo(scene);
     widgets::AddExitGameConfirmation(scene);
 }
 

@@ -1,6 +1,7 @@
 // "Splash": the first scene. Its controller runs the start-up; the network manager and the
-// Firebase start-up live here too, and so does the sound manager with the mixer's layout (both
-// managers then move to the persistent scene).
+// Firebase start-up live here too, and so do the sound manager with the mixer's layout and the
+// rewarded video ad component (the managers then move to the persistent scene).
+#include "ads/RewAdmobManager.hpp"
 #include "app/scenes/Scenes.hpp"
 #include "backend/NetworkManager.hpp"
 #include "engine/AudioMix.hpp"
@@ -60,6 +61,7 @@ void BuildSplash(engine::Scene& scene) {
         ->autologin = false;
     scene.CreateGameObject("FirebaseInit")->AddComponent<FirebaseInit>();
     AddSoundManager(scene);
+    scene.CreateGameObject("RewAdmobManager")->AddComponent<RewAdmobManager>();
 }
 
 } // namespace app

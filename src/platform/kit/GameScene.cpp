@@ -6,6 +6,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
+#include "platform/kit/AdsManager.hpp"
 #include "platform/kit/CurrencyManager.hpp"
 #include "platform/kit/KitMenu.hpp"
 #include "platform/kit/LevelManager.hpp"
@@ -99,7 +100,11 @@ void BuildMap(engine::Scene& scene, MenuPlay* menu, MenuReference* menuReference
 void BuildGameScene(engine::Scene& scene) {
     engine::GameObject* managerObject = scene.CreateGameObject("LevelManager");
     auto* levelManager = managerObject->AddComponent<LevelManager>();
-    scene.CreateGameObject("CurrencyManager")->AddComponent<CurrencyManager>();
+    auto* currencyManager =
+        scene.CreateGameObject("CurrencyManager")->AddComponent<CurrencyManager>();
+    auto* adsManager = scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
+    adsManager->currencyManager = currencyManager;
+    adsManager->levelManager = levelManager;
 
     engine::GameObject* levelCamera = scene.CreateGameObject("LevelCamera");
     levelCamera->GetTransform()->LocalPosition = {0, 0, -10};

@@ -17,7 +17,8 @@ constexpr int LEVEL_COUNT = 30;
 // - "Map": children "Main Camera" (the map camera) and "Levels" with "Level1".."Level30" laid
 //   out along y one unit apart, each a button opening the level-start menu for its level;
 // - "LevelCamera", the camera that shows a level while it is played;
-// - "LevelManager", "CurrencyManager";
+// - "LevelManager", "CurrencyManager", "AdsManager" (its rewarded-video slot left for the
+//   program to fill);
 // - "Canvas", holding the menu reference and the kit's menus, all inactive, each closed by its
 //   "CloseButton" labelled "Fechar": "MenuPlay" (with "LevelText" and "PlayButton"),
 //   "PowerUpsPortrait" and "PowerUpsLandscape".

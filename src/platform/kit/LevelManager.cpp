@@ -3,13 +3,25 @@
 #include "engine/Log.hpp"
 #include "platform/kit/MapCamera.hpp"
 
+#include <array>
+
 namespace kit {
+
+const char* GameStateName(GameState state) {
+    static constexpr std::array NAMES = {
+        "Map",     "PrepareGame",  "RegenLevel",     "Tutorial",       "Pause",
+        "Playing", "PreFailed",    "GameOver",       "ChangeSubLevel", "PreWinAnimations",
+        "Win",     "WaitForPopup", "WaitAfterClose", "BlockedGame",    "BombFailed"};
+    const auto index = static_cast<std::size_t>(state);
+    return index < NAMES.size() ? NAMES[index] : "Unknown";
+}
 
 void LevelManager::Start() {
     SetGameStatus(GameState::Map);
 }
 
 void LevelManager::SetGameStatus(GameState state) {
+    const bool changed = state != m_gameStatus;
     m_gameStatus = state;
     if (state == GameState::PrepareGame) {
         // The board's search for possible matches: the stand-in has no board, so it only counts.
@@ -23,6 +35,9 @@ void LevelManager::SetGameStatus(GameState state) {
     }
     if (state == GameState::Map || state == GameState::PrepareGame) {
         MapCamera::OrientationChanged.Invoke(MapCamera::CurrentOrientation());
+    }
+    if (changed) {
+        GameStatusChanged.Invoke(*this, state);
     }
 }
 

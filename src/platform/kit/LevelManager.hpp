@@ -31,10 +31,15 @@ enum class GameState {
     BombFailed = 14,
 };
 
+// The status's name as the kit spells it ("Win").
+const char* GameStateName(GameState state);
+
 class LevelManager : public engine::Component {
 public:
     // Raised with the level's number each time any level manager prepares a level.
     inline static engine::Event<int> LevelPrepared;
+    // Raised by any level manager whose game status changes, with the new status.
+    inline static engine::Event<LevelManager&, GameState> GameStatusChanged;
 
     int currentLevel = 1;
     // Shows the current level's background each time a level is prepared. Must be set in the
