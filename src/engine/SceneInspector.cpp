@@ -3,9 +3,11 @@
 #include "engine/Button.hpp"
 #include "engine/Demangle.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
 
 #include <cctype>
@@ -46,6 +48,20 @@ Vector3 Scaled(Vector3 a, Vector3 b) {
 }
 
 // `parentPosition` and `parentScale` are the parent's in the world; the engine has no rotation.
+// The picture an image widget shows: its texture's name (an asset's, or the address a
+// downloaded picture came from), the sprite's size, and the widget's opacity.
+nlohmann::ordered_json ImageJson(const Image& image) {
+    nlohmann::ordered_json json = {{"texture", nullptr}};
+    if (image.sprite && image.sprite->GetTexture()) {
+        const Rect area = image.sprite->GetRect();
+        json["texture"] = image.sprite->GetTexture()->Name;
+        json["width"] = Number(area.width);
+        json["height"] = Number(area.height);
+    }
+    json["alpha"] = Number(image.Color.a);
+    return json;
+}
+
 nlohmann::ordered_json ObjectJson(const GameObject& object, Vector3 parentPosition,
                                   Vector3 parentScale) {
     const Transform& transform = *object.GetTransform();
@@ -80,6 +96,9 @@ nlohmann::ordered_json ObjectJson(const GameObject& object, Vector3 parentPositi
     }
     if (const auto* button = object.GetComponent<Button>()) {
         json["label"] = button->Label();
+    }
+    if (const auto* image = object.GetComponent<Image>()) {
+        json["image"] = ImageJson(*image);
     }
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (const Transform* child : transform.GetChildren()) {

@@ -5,6 +5,7 @@
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
 #include "support/EngineTest.hpp"
 
@@ -128,6 +129,20 @@ TEST_F(SceneInspectorTest, InterfaceObjectsShowTheirRectTextAndLabel) {
     EXPECT_EQ(button["label"], "Jogar") << "the label is the text of a child";
     EXPECT_FALSE(button.contains("text")) << "the button's object holds no text of its own";
     EXPECT_EQ((*Find(objects, "Bare"))["label"], "");
+    EXPECT_EQ(button["image"], json::parse(R"({"texture": null, "alpha": 1})"));
+}
+
+TEST_F(SceneInspectorTest, AnImageShowsItsTexturesNameSpriteSizeAndOpacity) {
+    engine::Scene scene = MakeScene("Menu");
+    auto* image = scene.CreateUiObject("Banner")->AddComponent<engine::Image>();
+    auto texture = engine::Texture::Create(4, 4, engine::TextureFormat::RGBA32, false);
+    texture->Name = "https://example.com/banner.png";
+    image->sprite = engine::Sprite::Create(texture, {0, 0, 3, 2}, {0, 0});
+    image->Color.a = 0.25f;
+    const json objects = engine::SceneInspector::Dump()["scenes"][0]["objects"];
+    EXPECT_EQ((*Find(objects, "Banner"))["image"],
+              json::parse(R"({"texture": "https://example.com/banner.png", "width": 3,
+                             "height": 2, "alpha": 0.25})"));
 }
 
 TEST_F(SceneInspectorTest, LoadedScenesComeInListOrderAndThePersistentSceneLast) {

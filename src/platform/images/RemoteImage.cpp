@@ -134,6 +134,7 @@ void RemoteImage::Downloaded(const engine::WebRequest& request) const {
 }
 
 void RemoteImage::Show(std::shared_ptr<engine::Texture> texture) const {
+    texture->Name = m_address; // what the scene inspector shows for the picture
     engine::Image& image = *m_target;
     image.sprite = engine::Sprite::Whole(std::move(texture));
     if (m_fadeTime > 0) {
