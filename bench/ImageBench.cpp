@@ -1,3 +1,4 @@
+#include "BenchBackend.hpp"
 #include "engine/Clock.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
@@ -5,7 +6,6 @@
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
 #include "engine/WebRequest.hpp"
-#include "local-backend/LocalBackend.hpp"
 #include "platform/images/ImageDecoder.hpp"
 #include "platform/images/RemoteImage.hpp"
 
@@ -90,41 +90,11 @@ void BM_ImageDecodePlainStb(benchmark::State& state) {
 BENCHMARK(BM_ImageDecodeChecked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageDecodePlainStb)->Unit(benchmark::kMillisecond);
 
-// One local backend for these runs, its certificate trusted as the program trusts it.
-class Backend {
-public:
-    static Backend& Get() {
-        static Backend backend;
-        return backend;
-    }
-    local_backend::LocalBackend* Server() { return m_server.get(); }
-    const std::string& Error() const { return m_error; }
-    const fs::path& Folder() const { return m_dir; }
-
-private:
-    Backend()
-        : m_dir(fs::temp_directory_path() /
-                fmt::format("image-bench-{}-{:08x}", getpid(), std::random_device{}())) {
-        local_backend::Options options;
-        options.certDir = m_dir;
-        m_server = local_backend::LocalBackend::Start(options, m_error);
-    }
-    ~Backend() {
-        m_server.reset();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-
-    fs::path m_dir;
-    std::string m_error;
-    std::unique_ptr<local_backend::LocalBackend> m_server;
-};
-
 // A banner of the local backend into one image widget, from Start until it shows: downloaded
 // over loopback HTTPS (a kept connection), or read from the device cache. `frames` counts the
 // frames run after Start before it showed.
 void BM_BannerShown(benchmark::State& state, bool fromCache) {
-    Backend& backend = Backend::Get();
+    BenchBackend& backend = BenchBackend::Get();
     if (!backend.Server()) {
         state.SkipWithError(("the local backend did not start: " + backend.Error()).c_str());
         return;
@@ -146,7 +116,7 @@ void BM_BannerShown(benchmark::State& state, bool fromCache) {
                 .Into(image)
                 .Start();
             std::int64_t frames = 0;
-            while (image->sprite->GetTexture() == loading) {
+            while (image->sprite && image->sprite->GetTexture() == loading) {
                 runtime.RunFrame();
                 ++frames;
             }
@@ -157,7 +127,8 @@ void BM_BannerShown(benchmark::State& state, bool fromCache) {
         std::int64_t frames = 0;
         for (auto _ : state) {
             frames += show();
-            if (image->sprite->GetTexture()->Width != 150) {
+            // Without an error placeholder a failed load leaves no sprite at all.
+            if (!image->sprite) {
                 state.SkipWithError("the banner did not show");
                 break;
             }

@@ -1,9 +1,9 @@
+#include "BenchBackend.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/SystemInfo.hpp"
 #include "engine/WebRequest.hpp"
-#include "local-backend/LocalBackend.hpp"
 #include "platform/playfab/PlayFabClientAPI.hpp"
 #include "platform/playfab/PlayFabHttp.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
@@ -34,46 +34,9 @@ constexpr int CALL_KINDS = 3;
 
 constexpr const char* DEVICE_ID = "bench-device-0001";
 
-// One backend for the whole program, so that a run's setup does not include starting it.
-class Backend {
-public:
-    static Backend& Get() {
-        static Backend backend;
-        return backend;
-    }
-    Backend(const Backend&) = delete;
-    Backend& operator=(const Backend&) = delete;
-
-    local_backend::LocalBackend* Server() { return m_server.get(); }
-    const std::string& Error() const { return m_error; }
-    const std::string& TitleId() const { return m_titleId; }
-
-private:
-    Backend()
-        : m_dir(fs::temp_directory_path() /
-                fmt::format("playfab-bench-{}-{:08x}", getpid(), std::random_device{}())) {
-        local_backend::Options options;
-        options.certDir = m_dir;
-        m_server = local_backend::LocalBackend::Start(options, m_error);
-        if (m_server) {
-            m_titleId = options.titleId;
-        }
-    }
-    ~Backend() {
-        m_server.reset();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-
-    fs::path m_dir;
-    std::string m_error;
-    std::string m_titleId;
-    std::unique_ptr<local_backend::LocalBackend> m_server;
-};
-
 // Points the client at the backend, as the start-up's settings would point it at the service.
 bool Configure(benchmark::State& state) {
-    Backend& backend = Backend::Get();
+    BenchBackend& backend = BenchBackend::Get();
     if (!backend.Server()) {
         state.SkipWithError(("the local backend did not start: " + backend.Error()).c_str());
         return false;
@@ -254,7 +217,7 @@ void BM_PlayFabPlainCurlCall(benchmark::State& state, Kind kind) {
              *ticket},
             {"GetUserInventory", nlohmann::ordered_json(GetUserInventoryRequest{}).dump(), *ticket},
         };
-        const std::string certificate = Backend::Get().Server()->CertificatePath().string();
+        const std::string certificate = BenchBackend::Get().Server()->CertificatePath().string();
         std::string answer;
         std::int64_t newConnections = 0;
         CURL* easy = curl_easy_init();

@@ -182,7 +182,7 @@ std::string Banner(int width, int height, const Game& game) {
         if (portrait || lines.empty()) {
             lines.emplace_back(line);
         } else {
-            lines.back() += " " + std::string(line);
+            lines.back().append(" ").append(line);
         }
     }
     const int scale = portrait ? width / 40 : height / 28;
