@@ -10,11 +10,13 @@
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
 #include "engine/Texture.hpp"
+#include "engine/WebRequest.hpp"
 
 #include <memory>
 #include <string>
 
-class RemoteTexture final : public engine::AsyncOperation {
+class RemoteTexture final : public engine::AsyncOperation,
+                            public std::enable_shared_from_this<RemoteTexture> {
 public:
     static constexpr double POLL_SECONDS = 0.033;
 
@@ -26,7 +28,11 @@ public:
     const engine::Result<std::shared_ptr<engine::Texture>>& GetResult() const { return m_result; }
 
 private:
-    static engine::Routine Download(std::string url, std::shared_ptr<RemoteTexture> result);
+    engine::Routine Download();
+    // Null, with the failure kept, when the request could not be made.
+    std::shared_ptr<engine::WebRequest> Send();
+    void Collect(const engine::WebRequest& request);
 
+    std::string m_url;
     engine::Result<std::shared_ptr<engine::Texture>> m_result = engine::Failure{"not finished"};
 };

@@ -121,7 +121,11 @@ public:
         const int advance = 6 * scale;
         const int left = (m_width - static_cast<int>(text.size()) * advance + scale) / 2;
         const int top = centreY - 7 * scale / 2;
-        for (const auto& [offset, colour] : {std::pair{scale / 2, Colour{30, 20, 40}}, {0, c}}) {
+        // The shadow first, then the letters. Not a structured binding: the lambda below reads
+        // the offset, and clang does not let a lambda capture a binding.
+        for (const auto& pass : {std::pair{scale / 2, Colour{30, 20, 40}}, {0, c}}) {
+            const int offset = pass.first;
+            const Colour colour = pass.second;
             for (std::size_t i = 0; i < text.size(); ++i) {
                 const auto glyph = GLYPHS.find(text[i]);
                 if (glyph == GLYPHS.end()) {
