@@ -4,7 +4,7 @@
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../src" && pwd)"
 
-layers=(app startup ads visuals backend ui framework platform engine)
+layers=(app startup ads visuals backend ui framework platform render engine)
 status=0
 for ((i = 0; i < ${#layers[@]}; i++)); do
     folder="$src/${layers[i]}"

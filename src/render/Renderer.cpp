@@ -1,0 +1,364 @@
+#include "render/Renderer.hpp"
+
+#include "engine/Button.hpp"
+#include "engine/Canvas.hpp"
+#include "engine/CanvasGroup.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
+#include "engine/Log.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Screen.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Text.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+namespace render {
+namespace {
+
+// The palette: a deep blue night behind everything, dark blue panels, warm orange buttons,
+// white lettering.
+constexpr SDL_Color BACKGROUND{18, 32, 74, 255};
+constexpr SDL_Color PANEL{32, 56, 120, 255};
+constexpr SDL_Color BUTTON{246, 140, 30, 255};
+constexpr SDL_Color LETTERING{255, 255, 255, 255};
+
+constexpr float TEXT_DP = 18;
+constexpr float LABEL_DP = 20;
+constexpr float CORNER_DP = 10;
+constexpr int SMALLEST_FONT_PX = 8;
+
+struct RootCanvas {
+    const engine::Canvas* canvas;
+    std::size_t sequence; // scene and hierarchy order, for equal sorting orders
+};
+
+void FindCanvases(engine::GameObject* object, std::vector<RootCanvas>& found) {
+    if (const auto* canvas = object->GetComponent<engine::Canvas>()) {
+        found.push_back({canvas, found.size()});
+        return;
+    }
+    for (engine::Transform* child : object->GetTransform()->GetChildren()) {
+        FindCanvases(child->GetGameObject(), found);
+    }
+}
+
+bool Shows(const engine::Component* component) {
+    return component && component->IsActiveAndEnabled();
+}
+
+std::uint8_t Channel(float value) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+}
+
+} // namespace
+
+struct Renderer::State {
+    std::filesystem::path fonts[2]; // regular, bold
+    bool fontsUsable = true;
+    std::map<std::pair<bool, int>, TTF_Font*> opened;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    float dp = 1;
+
+    ~State() {
+        Release();
+        for (auto& [key, font] : opened) {
+            TTF_CloseFont(font);
+        }
+        TTF_Quit();
+    }
+
+    void Release() {
+        if (renderer) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (surface) {
+            SDL_FreeSurface(surface);
+        }
+        renderer = nullptr;
+        surface = nullptr;
+    }
+
+    // A picture the screen's size, made anew when the screen changed.
+    bool Prepare() {
+        const int width = std::max(1, engine::Screen::Width());
+        const int height = std::max(1, engine::Screen::Height());
+        if (!surface || surface->w != width || surface->h != height) {
+            Release();
+            surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+            renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+            if (!renderer) {
+                engine::Log::Error(std::string("render: cannot make a picture: ") + SDL_GetError());
+                Release();
+                return false;
+            }
+        }
+        dp = engine::Screen::Dpi() / 160;
+        return true;
+    }
+
+    // From the engine's bottom-left rectangles to the picture's top-left ones.
+    SDL_FRect Flip(const engine::Rect& rect) const {
+        return {rect.x, static_cast<float>(surface->h) - rect.y - rect.height, rect.width,
+                rect.height};
+    }
+
+    void FillRounded(const engine::Rect& rect, SDL_Color colour, float alpha) {
+        const SDL_FRect area = Flip(rect);
+        if (area.w <= 0 || area.h <= 0) {
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b,
+                               Channel(colour.a / 255.0f * alpha));
+        const float radius = std::min({CORNER_DP * dp, area.w / 2, area.h / 2});
+        const int top = static_cast<int>(std::lround(area.y));
+        const int bottom = static_cast<int>(std::lround(area.y + area.h));
+        for (int row = top; row < bottom; ++row) {
+            // How far in the corner's arc lies on this row.
+            const float y = static_cast<float>(row) + 0.5f;
+            const float fromEdge = std::min(y - area.y, area.y + area.h - y);
+            float inset = 0;
+            if (fromEdge < radius) {
+                const float d = radius - fromEdge;
+                inset = radius - std::sqrt(std::max(0.0f, radius * radius - d * d));
+            }
+            SDL_RenderDrawLineF(renderer, area.x + inset, static_cast<float>(row),
+                                area.x + area.w - inset - 1, static_cast<float>(row));
+        }
+    }
+
+    void DrawSprite(const engine::Rect& rect, const engine::Sprite& sprite,
+                    const engine::Color& tint, float alpha) {
+        const engine::Texture& texture = *sprite.GetTexture();
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(texture.Pixels.data()), texture.Width, texture.Height, 32,
+            texture.Width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Texture* drawn = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
+        if (drawn) {
+            const engine::Rect part = sprite.GetRect();
+            const SDL_Rect source{static_cast<int>(part.x),
+                                  static_cast<int>(texture.Height - part.y - part.height),
+                                  static_cast<int>(part.width), static_cast<int>(part.height)};
+            const SDL_FRect target = Flip(rect);
+            SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(drawn, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+            SDL_SetTextureAlphaMod(drawn, Channel(tint.a * alpha));
+            SDL_RenderCopyF(renderer, drawn, &source, &target);
+            SDL_DestroyTexture(drawn);
+        }
+        SDL_FreeSurface(pixels);
+    }
+
+    TTF_Font* Font(bool bold, int size) {
+        if (!fontsUsable) {
+            return nullptr;
+        }
+        const auto key = std::pair{bold, size};
+        if (const auto found = opened.find(key); found != opened.end()) {
+            return found->second;
+        }
+        TTF_Font* font = TTF_OpenFont(fonts[bold ? 1 : 0].c_str(), size);
+        if (!font) {
+            engine::Log::Error("render: cannot open the font " + fonts[bold ? 1 : 0].string() +
+                               ": " + TTF_GetError() + "; the pictures have no text");
+            fontsUsable = false;
+            return nullptr;
+        }
+        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+        opened[key] = font;
+        return font;
+    }
+
+    // Centred in `rect`, wrapped to its width, the font made smaller until the lines fit.
+    void DrawText(const engine::Rect& rect, const std::string& text, bool bold, float alpha) {
+        const SDL_FRect area = Flip(rect);
+        if (text.empty() || area.w < 1 || area.h < 1) {
+            return;
+        }
+        const SDL_Color colour{LETTERING.r, LETTERING.g, LETTERING.b, 255};
+        int size = static_cast<int>(std::lround((bold ? LABEL_DP : TEXT_DP) * dp));
+        size = std::max(SMALLEST_FONT_PX, std::min(size, static_cast<int>(area.h * 0.8f)));
+        SDL_Surface* lines = nullptr;
+        for (;;) {
+            TTF_Font* font = Font(bold, size);
+            if (!font) {
+                return;
+            }
+            lines = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour,
+                                                   static_cast<Uint32>(area.w));
+            if (!lines || lines->h <= area.h || size <= SMALLEST_FONT_PX) {
+                break;
+            }
+            SDL_FreeSurface(lines);
+            size = std::max(SMALLEST_FONT_PX, size * 5 / 6);
+        }
+        if (!lines) {
+            return;
+        }
+        if (SDL_Texture* drawn = SDL_CreateTextureFromSurface(renderer, lines)) {
+            const SDL_FRect target{area.x + (area.w - static_cast<float>(lines->w)) / 2,
+                                   area.y + (area.h - static_cast<float>(lines->h)) / 2,
+                                   static_cast<float>(lines->w), static_cast<float>(lines->h)};
+            SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(drawn, Channel(alpha));
+            SDL_RenderCopyF(renderer, drawn, nullptr, &target);
+            SDL_DestroyTexture(drawn);
+        }
+        SDL_FreeSurface(lines);
+    }
+
+    void DrawImage(const engine::GameObject& object, const engine::Image& image,
+                   const engine::Rect& rect, float alpha) {
+        const auto& sprite = image.sprite;
+        if (sprite && sprite->GetTexture() &&
+            sprite->GetTexture()->Format() == engine::TextureFormat::RGBA32 &&
+            !sprite->GetTexture()->Pixels.empty()) {
+            DrawSprite(rect, *sprite, image.Color, alpha);
+            return;
+        }
+        // A plain image left white takes the palette's colour; a coloured one keeps its own.
+        SDL_Color colour = Shows(object.GetComponent<engine::Button>()) ? BUTTON : PANEL;
+        if (image.Color != engine::Color{}) {
+            colour = {Channel(image.Color.r), Channel(image.Color.g), Channel(image.Color.b),
+                      Channel(image.Color.a)};
+        }
+        FillRounded(rect, colour, alpha);
+    }
+
+    // A root canvas covers `parentRect` (the screen) whatever its own rectangle says.
+    void DrawTree(const engine::GameObject& object, const engine::Rect& parentRect,
+                  float parentAlpha, bool rootCanvas) {
+        if (!object.ActiveInHierarchy()) {
+            return;
+        }
+        const auto* placed = dynamic_cast<const engine::RectTransform*>(object.GetTransform());
+        const engine::Rect rect = placed && !rootCanvas ? placed->PlaceIn(parentRect) : parentRect;
+        float alpha = parentAlpha;
+        if (const auto* group = object.GetComponent<engine::CanvasGroup>(); Shows(group)) {
+            alpha = (group->IgnoreParentGroups ? 1 : alpha) * group->Alpha;
+        }
+        if (alpha <= 0) {
+            return;
+        }
+        const auto* image = object.GetComponent<engine::Image>();
+        const auto* button = object.GetComponent<engine::Button>();
+        if (Shows(image)) {
+            DrawImage(object, *image, rect, alpha);
+        } else if (Shows(button)) {
+            FillRounded(rect, BUTTON, alpha);
+        }
+        if (const auto* text = object.GetComponent<engine::Text>(); Shows(text)) {
+            const engine::Transform* parent = object.GetTransform()->GetParent();
+            const bool label =
+                Shows(button) ||
+                (parent && Shows(parent->GetGameObject()->GetComponent<engine::Button>()));
+            DrawText(rect, text->GetText(), label, alpha);
+        }
+        for (const engine::Transform* child : object.GetTransform()->GetChildren()) {
+            DrawTree(*child->GetGameObject(), rect, alpha, false);
+        }
+    }
+};
+
+Renderer::Renderer(std::filesystem::path font, std::filesystem::path boldFont)
+    : m_state(std::make_unique<State>()) {
+    m_state->fonts[0] = std::move(font);
+    m_state->fonts[1] = std::move(boldFont);
+    if (TTF_Init() != 0) {
+        engine::Log::Error(std::string("render: no text: ") + TTF_GetError());
+        m_state->fontsUsable = false;
+    }
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Draw() {
+    State& state = *m_state;
+    if (!state.Prepare()) {
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(state.renderer, BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255);
+    SDL_RenderClear(state.renderer);
+
+    std::vector<RootCanvas> canvases;
+    for (const engine::Scene& scene : engine::SceneManager::GetScenes()) {
+        if (scene.IsLoaded()) {
+            for (engine::GameObject* root : scene.GetRootGameObjects()) {
+                FindCanvases(root, canvases);
+            }
+        }
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const RootCanvas& a, const RootCanvas& b) {
+                         return a.canvas->SortingOrder < b.canvas->SortingOrder;
+                     });
+    const engine::Rect screen{0, 0, static_cast<float>(state.surface->w),
+                              static_cast<float>(state.surface->h)};
+    for (const RootCanvas& root : canvases) {
+        const engine::Transform* transform = root.canvas->GetTransform();
+        if (root.canvas->IsActiveAndEnabled() &&
+            engine::CanvasGroup::EffectOn(transform->GetParent()).shown) {
+            state.DrawTree(*transform->GetGameObject(), screen, 1, true);
+        }
+    }
+    SDL_RenderPresent(state.renderer);
+}
+
+int Renderer::Width() const {
+    return m_state->surface ? m_state->surface->w : 0;
+}
+
+int Renderer::Height() const {
+    return m_state->surface ? m_state->surface->h : 0;
+}
+
+Renderer::Pixel Renderer::PixelAt(int x, int y) const {
+    const SDL_Surface* surface = m_state->surface;
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
+        return {0, 0, 0, 0};
+    }
+    const auto* row =
+        static_cast<const std::uint8_t*>(surface->pixels) + (surface->h - 1 - y) * surface->pitch;
+    const std::uint8_t* at = row + x * 4;
+    return {at[0], at[1], at[2], at[3]};
+}
+
+engine::Status Renderer::WritePng(const std::filesystem::path& file) const {
+    const SDL_Surface* surface = m_state->surface;
+    if (!surface) {
+        return engine::Failure{"cannot write " + file.string() + ": nothing was drawn"};
+    }
+    std::filesystem::path partial = file;
+    partial += ".partial";
+    if (!stbi_write_png(partial.c_str(), surface->w, surface->h, 4, surface->pixels,
+                        surface->pitch)) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        return engine::Failure{"cannot write " + file.string()};
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, file, error);
+    if (error) {
+        std::filesystem::remove(partial, error);
+        return engine::Failure{"cannot write " + file.string() + ": " + error.message()};
+    }
+    return {};
+}
+
+} // namespace render

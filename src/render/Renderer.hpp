@@ -1,0 +1,51 @@
+// Draws the loaded scenes' interfaces into a picture the size of the screen, without a window:
+// root canvases by sorting order (then scene and hierarchy order, as the event system stacks
+// them), rectangles placed by their rect transforms, images as their sprite's pixels (or a
+// rounded panel without one), texts centred and wrapped in DejaVu Sans, buttons as rounded
+// panels with their label, all in one palette; sizes in dp follow `Screen::Dpi()`.
+//
+// Main thread only, while a runtime exists. A font that cannot be opened is one error line,
+// and the pictures have no text. Not supported: scale and rotation, masks, the persistent
+// scene's objects, DXT1 textures (drawn as panels), sprite pivots (the sprite fills the rect).
+#pragma once
+
+#include "engine/Result.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace render {
+
+class Renderer {
+public:
+    static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* DEFAULT_BOLD_FONT =
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    explicit Renderer(std::filesystem::path font = DEFAULT_FONT,
+                      std::filesystem::path boldFont = DEFAULT_BOLD_FONT);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the screens as they are now, replacing the last picture.
+    void Draw();
+    // The last picture as PNG, written aside and renamed over `file`.
+    engine::Status WritePng(const std::filesystem::path& file) const;
+
+    struct Pixel {
+        std::uint8_t r, g, b, a;
+        friend bool operator==(Pixel, Pixel) = default;
+    };
+    int Width() const;
+    int Height() const;
+    // In screen pixels from the bottom left, as the engine counts them.
+    Pixel PixelAt(int x, int y) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace render
