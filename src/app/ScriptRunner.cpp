@@ -14,6 +14,7 @@
 #include "local-backend/Faults.hpp"
 #include "platform/admob/AdNetwork.hpp"
 #include "platform/kit/LevelManager.hpp"
+#include "render/Renderer.hpp"
 #include "ui/UICrossSelling.hpp"
 
 #include <algorithm>
@@ -102,7 +103,8 @@ engine::Result<ScriptAction> ParseLine(std::string_view line) {
     } TEXT_ACTIONS[] = {{"tap", ScriptAction::Kind::Tap, "a button label"},
                         {"wait-scene", ScriptAction::Kind::WaitScene, "a scene name"},
                         {"snapshot", ScriptAction::Kind::Snapshot, "a snapshot name"},
-                        {"dump", ScriptAction::Kind::Dump, "a file name"}};
+                        {"dump", ScriptAction::Kind::Dump, "a file name"},
+                        {"screenshot", ScriptAction::Kind::Screenshot, "a file name"}};
     for (const auto& textAction : TEXT_ACTIONS) {
         if (verb == textAction.verb) {
             if (rest.empty()) {
@@ -391,6 +393,16 @@ bool ScriptRunner::Step(double clockSeconds) {
                 engine::Log::Error("shell: " + written.Error());
             }
             break;
+        case ScriptAction::Kind::Screenshot: {
+            render::Renderer renderer;
+            renderer.Draw();
+            if (auto written = renderer.WritePng(action.argument); written) {
+                engine::Log::Info("shell: screen written to " + action.argument);
+            } else {
+                engine::Log::Error("shell: " + written.Error());
+            }
+            break;
+        }
         case ScriptAction::Kind::Back:
             engine::Log::Info("shell: back");
             engine::Input::QueueKeyDown(engine::KeyCode::Escape);

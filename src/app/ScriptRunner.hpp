@@ -11,7 +11,8 @@
 // variable), `play-level N` (once the kit's level manager is there) and `tap-banner N` (the N-th
 // banner of the open cross-selling overlay, once it is there and takes taps); `watch-ad` and
 // `skip-ad` (once a rewarded video shows, the player watches it to the end now, or closes it
-// without the reward); and `dump FILE`, the loaded scenes as the scene inspector's JSON. Blank
+// without the reward); `dump FILE`, the loaded scenes as the scene inspector's JSON; and
+// `screenshot FILE`, a PNG of the screen as it is drawn now. Blank
 // lines and lines starting with `#` are skipped.
 #pragma once
 
@@ -43,6 +44,7 @@ struct ScriptAction {
         SoundVolume,
         Snapshot,
         Dump,
+        Screenshot,
         Back,
         Pointer,
         Press,
@@ -76,7 +78,8 @@ public:
         "tap LABEL, wait-scene NAME, wait SECONDS, quit, offline, online, fault OPERATION:ITEMS, "
         "music-volume V, sound-volume V, snapshot NAME, back, pointer X Y, press X Y, "
         "release X Y, drag X1 Y1 X2 Y2 SECONDS, tilt AX AY AZ, rotate portrait|landscape, "
-        "resize W H, banner on|off, play-level N, tap-banner N, watch-ad, skip-ad, dump FILE";
+        "resize W H, banner on|off, play-level N, tap-banner N, watch-ad, skip-ad, dump FILE, "
+        "screenshot FILE";
 
     // Fails as "NAME:LINE: problem" at the first bad line.
     static engine::Result<Script> Parse(std::istream& in, const std::string& name);

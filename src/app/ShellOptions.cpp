@@ -24,7 +24,7 @@ constexpr const char* FOOTER =
     "Exit codes:\n"
     "  0  the kit's \"game\" scene loaded (and the script was done)\n"
     "  1  the local backend could not start, or the settings file, its CA file, the data\n"
-    "     folder or the --audio-out file is unusable\n"
+    "     folder, the --audio-out file or the --screenshots folder is unusable\n"
     "  2  bad usage (unknown option or value, missing or unreadable --script or --ca-file,\n"
     "     bad script line, unknown scene)\n"
     "  3  the application quit (a dialog's button, the script's quit, the end of input of\n"
@@ -219,6 +219,11 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
                    "When the run ends, write the loaded scenes to this file as JSON (the scene "
                    "inspector's)")
         ->option_text("FILE");
+    std::string screenshotsText;
+    cli.add_option("--screenshots", screenshotsText,
+                   "Write one PNG of the screen per scene load into this folder (made when "
+                   "missing), named in order with the scene: 001-Splash.png, ...")
+        ->option_text("DIR");
     std::string audioOutText;
     cli.add_option("--audio-out", audioOutText,
                    "Write everything the run plays to this WAV file (48 kHz stereo), replacing it")
@@ -312,6 +317,9 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     }
     if (!dumpAtExitText.empty()) {
         run.dumpAtExit = dumpAtExitText;
+    }
+    if (!screenshotsText.empty()) {
+        run.screenshots = screenshotsText;
     }
     if (!audioOutText.empty()) {
         run.audioOut = audioOutText;

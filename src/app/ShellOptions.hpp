@@ -33,6 +33,8 @@ struct RunOptions {
     bool interactive = false;
     // The whole run's sound as a 48 kHz stereo WAV file.
     std::optional<std::filesystem::path> audioOut;
+    // A folder that gets one PNG of the screen per scene load.
+    std::optional<std::filesystem::path> screenshots;
     // The loaded scenes as the scene inspector's JSON, written when the run ends.
     std::optional<std::filesystem::path> dumpAtExit;
     // Seeds the random clips and pitches, so that a simulated run's sound repeats.
