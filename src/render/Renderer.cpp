@@ -17,14 +17,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <stb_image_write.h>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb_image_write.h>
 
 namespace render {
 namespace {

@@ -313,6 +313,20 @@ expect 1 -- prefs delete Gems --data-dir "$data"
 expect 0 '^Name' '!Gems' -- prefs list --data-dir "$data"
 
 # The game's own values are there to read after a run.
+# One picture per scene load, numbered in load order, and the script's own picture of the map.
+shots="$root/shots"
+expect 0 "$reached_game" "shell: screen written to $root/map\.png" '!error:' -- "${sim[@]}" \
+    --data-dir "$(fresh)" --screenshots "$shots" \
+    --script "$(script 'tap Jogar' 'wait-scene game' "screenshot $root/map.png")"
+listed=$(cd "$shots" 2>/dev/null && ls | tr '\n' ' ')
+[ "$listed" = "001-Splash.png 002-Vinheta.png 003-main.png 004-game.png " ] ||
+    fail "screenshots: $listed"
+for png in "$shots"/*.png "$root/map.png"; do
+    [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$png is no PNG"
+done
+expect 0 "error: shell: cannot write $root/absent/map\.png" "$reached_game" -- "${sim[@]}" \
+    --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' "screenshot $root/absent/map.png")"
+
 data=$(fresh)
 run "${sim[@]}" --data-dir "$data"
 expect 0 $'^Lifes\tint\t5$' -- prefs list --data-dir "$data"

@@ -1,0 +1,172 @@
+#include "render/Renderer.hpp"
+
+#include "engine/Button.hpp"
+#include "engine/Canvas.hpp"
+#include "engine/CanvasGroup.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/Screen.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Text.hpp"
+#include "support/EngineTest.hpp"
+
+#include <stb_image.h>
+
+namespace {
+
+using Pixel = render::Renderer::Pixel;
+
+constexpr Pixel BACKGROUND{18, 32, 74, 255};
+constexpr Pixel BUTTON{246, 140, 30, 255};
+constexpr Pixel WHITE{255, 255, 255, 255};
+constexpr Pixel RED{255, 0, 0, 255};
+constexpr Pixel BLUE{0, 0, 255, 255};
+
+// A 360 x 640 screen at 160 dpi, so that a dp is a pixel.
+class RendererTest : public testing_support::EngineTest {
+protected:
+    RendererTest() {
+        engine::Screen::SetSize(360, 640);
+        engine::Screen::SetDpi(160);
+        m_scene = MakeScene();
+    }
+
+    engine::GameObject* AddCanvas(int sortingOrder) {
+        engine::GameObject* canvas = m_scene.CreateUiObject("Canvas");
+        canvas->AddComponent<engine::Canvas>()->SortingOrder = sortingOrder;
+        return canvas;
+    }
+
+    // A widget of that size whose centre lies `centre` from the screen's.
+    engine::GameObject* Add(engine::GameObject* parent, engine::Vector2 centre,
+                            engine::Vector2 size) {
+        engine::GameObject* object = m_scene.CreateUiObject("Widget", parent->GetTransform());
+        auto* rect = static_cast<engine::RectTransform*>(object->GetTransform());
+        rect->AnchoredPosition = centre;
+        rect->SizeDelta = size;
+        return object;
+    }
+
+    engine::Image* AddImage(engine::GameObject* parent, engine::Vector2 centre,
+                            engine::Color colour) {
+        auto* image = Add(parent, centre, {100, 100})->AddComponent<engine::Image>();
+        image->Color = colour;
+        return image;
+    }
+
+    // The button the shell's scenes make: an image, the button, a stretched label.
+    engine::GameObject* AddButton(engine::GameObject* parent, engine::Vector2 centre,
+                                  const char* label) {
+        engine::GameObject* object = Add(parent, centre, {200, 80});
+        object->AddComponent<engine::Image>();
+        object->AddComponent<engine::Button>();
+        engine::GameObject* text = Add(object, {}, {0, 0});
+        auto* rect = static_cast<engine::RectTransform*>(text->GetTransform());
+        rect->AnchorMin = {0, 0};
+        rect->AnchorMax = {1, 1};
+        text->AddComponent<engine::Text>()->SetText(label);
+        return object;
+    }
+
+    static int CountInBox(const render::Renderer& renderer, int x0, int y0, int x1, int y1,
+                          Pixel wanted) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                count += renderer.PixelAt(x, y) == wanted;
+            }
+        }
+        return count;
+    }
+
+    engine::Scene m_scene;
+};
+
+TEST_F(RendererTest, DrawsImagesAndAButtonWithItsLabelWhereTheirRectanglesLie) {
+    engine::GameObject* canvas = AddCanvas(0);
+    AddImage(canvas, {-80, 100}, {1, 0, 0, 1});
+    // A white texture shows in its image's tint.
+    auto white = engine::Texture::Create(2, 2, engine::TextureFormat::RGBA32, false);
+    std::fill(white->Pixels.data(), white->Pixels.data() + white->Pixels.size(), 255);
+    AddImage(canvas, {80, 100}, {0, 0, 1, 1})->sprite = engine::Sprite::Whole(white);
+    AddButton(canvas, {0, -100}, "Jogar");
+    RunFrames(1);
+
+    render::Renderer renderer;
+    renderer.Draw();
+    ASSERT_EQ(renderer.Width(), 360);
+    ASSERT_EQ(renderer.Height(), 640);
+    EXPECT_EQ(renderer.PixelAt(100, 420), RED);
+    EXPECT_EQ(renderer.PixelAt(260, 420), BLUE);
+    EXPECT_EQ(renderer.PixelAt(5, 5), BACKGROUND);
+    // The button's panel beside its label, and the white label within it.
+    EXPECT_EQ(renderer.PixelAt(180 - 90, 220), BUTTON);
+    EXPECT_GT(CountInBox(renderer, 80, 180, 280, 260, WHITE), 50);
+    EXPECT_EQ(CountErrors(), 0);
+
+    const auto file = DataDir() / "screen.png";
+    ASSERT_TRUE(renderer.WritePng(file));
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* read = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(width, 360);
+    EXPECT_EQ(height, 640);
+    // Rows top to bottom: the red image's centre is 220 rows from the top.
+    const stbi_uc* at = read + (220 * 360 + 100) * 4;
+    EXPECT_EQ((Pixel{at[0], at[1], at[2], at[3]}), RED);
+    stbi_image_free(read);
+}
+
+TEST_F(RendererTest, AHigherSortingOrderIsDrawnOverWhateverWasMadeBefore) {
+    AddImage(AddCanvas(5), {0, 0}, {1, 0, 0, 1});
+    AddImage(AddCanvas(1), {0, 0}, {0, 0, 1, 1});
+    RunFrames(1);
+    render::Renderer renderer;
+    renderer.Draw();
+    EXPECT_EQ(renderer.PixelAt(180, 320), RED);
+}
+
+TEST_F(RendererTest, AFullyTransparentGroupHidesItsContentAndAnInactiveObjectIsNotDrawn) {
+    engine::GameObject* canvas = AddCanvas(0);
+    engine::GameObject* hidden = Add(canvas, {-80, 0}, {100, 100});
+    hidden->AddComponent<engine::CanvasGroup>()->Alpha = 0;
+    AddImage(hidden, {0, 0}, {1, 0, 0, 1});
+    AddButton(hidden, {0, -150}, "Jogar");
+    AddImage(canvas, {80, 0}, {1, 0, 0, 1})->GetGameObject()->SetActive(false);
+    RunFrames(1);
+    render::Renderer renderer;
+    renderer.Draw();
+    EXPECT_EQ(renderer.PixelAt(100, 320), BACKGROUND);
+    EXPECT_EQ(renderer.PixelAt(260, 320), BACKGROUND);
+    EXPECT_EQ(CountInBox(renderer, 0, 0, 360, 640, BACKGROUND), 360 * 640);
+}
+
+TEST_F(RendererTest, AMissingFontIsOneErrorLineAndThePictureHasNoText) {
+    engine::GameObject* canvas = AddCanvas(0);
+    AddButton(canvas, {0, 0}, "Jogar");
+    RunFrames(1);
+    const auto missing = DataDir() / "absent.ttf";
+    render::Renderer renderer(missing, missing);
+    renderer.Draw();
+    renderer.Draw();
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_NE(ErrorLines()[0].find(missing.string()), std::string::npos);
+    EXPECT_EQ(renderer.PixelAt(180, 320), BUTTON);
+    EXPECT_EQ(CountInBox(renderer, 80, 280, 280, 360, WHITE), 0);
+    EXPECT_TRUE(renderer.WritePng(DataDir() / "no-text.png"));
+    EXPECT_TRUE(std::filesystem::exists(DataDir() / "no-text.png"));
+}
+
+TEST_F(RendererTest, AFileThatCannotBeWrittenIsAFailureNamingIt) {
+    AddCanvas(0);
+    render::Renderer renderer;
+    renderer.Draw();
+    const auto file = DataDir() / "absent" / "screen.png";
+    const engine::Status written = renderer.WritePng(file);
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.Error().find(file.string()), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+}
+
+} // namespace
