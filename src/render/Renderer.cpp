@@ -34,7 +34,7 @@ constexpr SDL_Color BUTTON{246, 140, 30, 255};
 constexpr SDL_Color LETTERING{255, 255, 255, 255};
 
 constexpr float TEXT_DP = 18;
-constexpr float LABEL_DP = 20;
+constexpr float LABEL_DP = 16;
 constexpr float CORNER_DP = 10;
 constexpr int SMALLEST_FONT_PX = 8;
 
@@ -51,6 +51,22 @@ void FindCanvases(engine::GameObject* object, std::vector<RootCanvas>& found) {
     for (engine::Transform* child : object->GetTransform()->GetChildren()) {
         FindCanvases(child->GetGameObject(), found);
     }
+}
+
+float WidestWord(TTF_Font* font, const std::string& text) {
+    int widest = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
+        if (end > start) {
+            int width = 0;
+            if (TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &width, nullptr) == 0) {
+                widest = std::max(widest, width);
+            }
+        }
+        start = end + 1;
+    }
+    return static_cast<float>(widest);
 }
 
 bool Shows(const engine::Component* component) {
@@ -122,7 +138,10 @@ struct Renderer::State {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b,
                                Channel(colour.a / 255.0f * alpha));
-        const float radius = std::min({CORNER_DP * dp, area.w / 2, area.h / 2});
+        // Backdrops that cover the screen keep square corners.
+        const bool wholeScreen = area.x <= 0 && area.y <= 0 && area.x + area.w >= surface->w &&
+                                 area.y + area.h >= surface->h;
+        const float radius = wholeScreen ? 0 : std::min({CORNER_DP * dp, area.w / 2, area.h / 2});
         const int top = static_cast<int>(std::lround(area.y));
         const int bottom = static_cast<int>(std::lround(area.y + area.h));
         for (int row = top; row < bottom; ++row) {
@@ -195,6 +214,10 @@ struct Renderer::State {
             TTF_Font* font = Font(bold, size);
             if (!font) {
                 return;
+            }
+            if (size > SMALLEST_FONT_PX && WidestWord(font, text) > area.w) {
+                size = std::max(SMALLEST_FONT_PX, size * 5 / 6);
+                continue; // rather smaller letters than a word broken in two
             }
             lines = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour,
                                                    static_cast<Uint32>(area.w));
