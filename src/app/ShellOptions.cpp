@@ -303,27 +303,19 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     dataDir = dataDirText;
     run.simulatedClock = clock == "simulated";
     run.signIn = *ParseSignIn(signIn);
-    if (!configText.empty()) {
-        run.configFile = configText;
-    }
-    if (!caFileText.empty()) {
-        run.caFile = caFileText;
-    }
-    if (!scriptText.empty()) {
-        run.scriptFile = scriptText;
-    }
-    if (!deviceId.empty()) {
-        run.deviceId = deviceId;
-    }
-    if (!dumpAtExitText.empty()) {
-        run.dumpAtExit = dumpAtExitText;
-    }
-    if (!screenshotsText.empty()) {
-        run.screenshots = screenshotsText;
-    }
-    if (!audioOutText.empty()) {
-        run.audioOut = audioOutText;
-    }
+    // An option left out stays absent rather than becoming an empty path.
+    const auto given = [](const std::string& text, auto& option) {
+        if (!text.empty()) {
+            option = text;
+        }
+    };
+    given(configText, run.configFile);
+    given(caFileText, run.caFile);
+    given(scriptText, run.scriptFile);
+    given(deviceId, run.deviceId);
+    given(dumpAtExitText, run.dumpAtExit);
+    given(screenshotsText, run.screenshots);
+    given(audioOutText, run.audioOut);
     if (!screenText.empty()) {
         run.screenSize = ParseScreenSize(screenText);
     }
