@@ -126,6 +126,10 @@ std::vector<Scene> SceneManager::GetScenes() {
     return scenes;
 }
 
+Scene SceneManager::GetPersistentScene() {
+    return Scene(Runtime::Current().m_sceneStack.Persistent());
+}
+
 Scene SceneManager::CreateScene(std::string name) {
     return Scene(Runtime::Current().m_sceneStack.CreateLoaded(std::move(name)));
 }

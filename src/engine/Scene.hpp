@@ -88,6 +88,8 @@ public:
     // Scenes in the list, loading ones included, the persistent scene not.
     static int SceneCount();
     static std::vector<Scene> GetScenes();
+    // The scene that holds the objects kept across loads ("DontDestroyOnLoad"), always loaded.
+    static Scene GetPersistentScene();
 
     // An empty scene, loaded at once (for objects made at run time and for tests).
     static Scene CreateScene(std::string name);

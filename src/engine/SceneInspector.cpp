@@ -140,7 +140,7 @@ nlohmann::ordered_json SceneInspector::Dump() {
             scenes.push_back(SceneJson(Scene(data)));
         }
     }
-    scenes.push_back(SceneJson(Scene(stack.Persistent())));
+    scenes.push_back(SceneJson(SceneManager::GetPersistentScene()));
     return {{"scenes", std::move(scenes)}};
 }
 

@@ -69,6 +69,20 @@ float WidestWord(TTF_Font* font, const std::string& text) {
     return static_cast<float>(widest);
 }
 
+// Layout pixels to screen pixels: a scale and an offset per axis.
+struct Scaling {
+    float x = 1, y = 1, dx = 0, dy = 0;
+
+    engine::Rect Apply(const engine::Rect& rect) const {
+        return {rect.x * x + dx, rect.y * y + dy, rect.width * x, rect.height * y};
+    }
+    // Followed by `scale` about `pivot`, a point in layout pixels.
+    Scaling About(engine::Vector2 pivot, const engine::Vector3& scale) const {
+        return {x * scale.x, y * scale.y, x * pivot.x * (1 - scale.x) + dx,
+                y * pivot.y * (1 - scale.y) + dy};
+    }
+};
+
 bool Shows(const engine::Component* component) {
     return component && component->IsActiveAndEnabled();
 }
@@ -201,13 +215,14 @@ struct Renderer::State {
     }
 
     // Centred in `rect`, wrapped to its width, the font made smaller until the lines fit.
-    void DrawText(const engine::Rect& rect, const std::string& text, bool bold, float alpha) {
+    void DrawText(const engine::Rect& rect, const std::string& text, bool bold, float scale,
+                  float alpha) {
         const SDL_FRect area = Flip(rect);
         if (text.empty() || area.w < 1 || area.h < 1) {
             return;
         }
         const SDL_Color colour{LETTERING.r, LETTERING.g, LETTERING.b, 255};
-        int size = static_cast<int>(std::lround((bold ? LABEL_DP : TEXT_DP) * dp));
+        int size = static_cast<int>(std::lround((bold ? LABEL_DP : TEXT_DP) * dp * scale));
         size = std::max(SMALLEST_FONT_PX, std::min(size, static_cast<int>(area.h * 0.8f)));
         SDL_Surface* lines = nullptr;
         for (;;) {
@@ -260,21 +275,31 @@ struct Renderer::State {
         FillRounded(rect, colour, alpha);
     }
 
-    // A root canvas covers `parentRect` (the screen) whatever its own rectangle says.
+    // A root canvas covers `parentRect` (the screen) whatever its own rectangle says. Layout
+    // happens unscaled, as the engine places widgets; `toScreen` then applies the scales of the
+    // object's ancestors, each about its own pivot.
     void DrawTree(const engine::GameObject& object, const engine::Rect& parentRect,
-                  float parentAlpha, bool rootCanvas) {
+                  const Scaling& toScreen, float parentAlpha, bool rootCanvas) {
         if (!object.ActiveInHierarchy()) {
             return;
         }
         const auto* placed = dynamic_cast<const engine::RectTransform*>(object.GetTransform());
-        const engine::Rect rect = placed && !rootCanvas ? placed->PlaceIn(parentRect) : parentRect;
+        const engine::Rect layout =
+            placed && !rootCanvas ? placed->PlaceIn(parentRect) : parentRect;
+        Scaling scaling = toScreen;
+        if (placed && !rootCanvas) {
+            scaling = toScreen.About({layout.x + placed->Pivot.x * layout.width,
+                                      layout.y + placed->Pivot.y * layout.height},
+                                     placed->LocalScale);
+        }
         float alpha = parentAlpha;
         if (const auto* group = object.GetComponent<engine::CanvasGroup>(); Shows(group)) {
             alpha = (group->IgnoreParentGroups ? 1 : alpha) * group->Alpha;
         }
-        if (alpha <= 0) {
+        if (alpha <= 0 || scaling.x <= 0 || scaling.y <= 0) {
             return;
         }
+        const engine::Rect rect = scaling.Apply(layout);
         const auto* image = object.GetComponent<engine::Image>();
         const auto* button = object.GetComponent<engine::Button>();
         if (Shows(image)) {
@@ -287,10 +312,10 @@ struct Renderer::State {
             const bool label =
                 Shows(button) ||
                 (parent && Shows(parent->GetGameObject()->GetComponent<engine::Button>()));
-            DrawText(rect, text->GetText(), label, alpha);
+            DrawText(rect, text->GetText(), label, scaling.y, alpha);
         }
         for (const engine::Transform* child : object.GetTransform()->GetChildren()) {
-            DrawTree(*child->GetGameObject(), rect, alpha, false);
+            DrawTree(*child->GetGameObject(), layout, scaling, alpha, false);
         }
     }
 };
@@ -316,8 +341,11 @@ void Renderer::Draw() {
     SDL_SetRenderDrawColor(state.renderer, BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255);
     SDL_RenderClear(state.renderer);
 
+    // The objects kept across loads come last, as the event system stacks them.
+    std::vector<engine::Scene> scenes = engine::SceneManager::GetScenes();
+    scenes.push_back(engine::SceneManager::GetPersistentScene());
     std::vector<RootCanvas> canvases;
-    for (const engine::Scene& scene : engine::SceneManager::GetScenes()) {
+    for (const engine::Scene& scene : scenes) {
         if (scene.IsLoaded()) {
             for (engine::GameObject* root : scene.GetRootGameObjects()) {
                 FindCanvases(root, canvases);
@@ -334,7 +362,7 @@ void Renderer::Draw() {
         const engine::Transform* transform = root.canvas->GetTransform();
         if (root.canvas->IsActiveAndEnabled() &&
             engine::CanvasGroup::EffectOn(transform->GetParent()).shown) {
-            state.DrawTree(*transform->GetGameObject(), screen, 1, true);
+            state.DrawTree(*transform->GetGameObject(), screen, Scaling{}, 1, true);
         }
     }
     SDL_RenderPresent(state.renderer);

@@ -142,6 +142,44 @@ TEST_F(RendererTest, AFullyTransparentGroupHidesItsContentAndAnInactiveObjectIsN
     EXPECT_EQ(CountInBox(renderer, 0, 0, 360, 640, BACKGROUND), 360 * 640);
 }
 
+TEST_F(RendererTest, ScalesApplyAboutEachPivotToTheWholeSubtree) {
+    // A centred 200 x 200 panel at half size, holding an image 80 px right of its centre.
+    engine::GameObject* panel = Add(AddCanvas(0), {0, 0}, {200, 200});
+    panel->GetTransform()->LocalScale = {0.5f, 0.5f, 1};
+    AddImage(panel, {80, 0}, {1, 0, 0, 1});
+    // Pivot in the lower-left corner: grows up and to the right from there.
+    engine::GameObject* corner = Add(AddCanvas(0), {-130, -250}, {40, 40});
+    auto* rect = static_cast<engine::RectTransform*>(corner->GetTransform());
+    rect->Pivot = {0, 0};
+    rect->LocalScale = {2, 2, 1};
+    corner->AddComponent<engine::Image>()->Color = {0, 0, 1, 1};
+    RunFrames(1);
+    render::Renderer renderer;
+    renderer.Draw();
+    // The image spans 50 px around (180 + 40, 320): x 195..245, y 295..345.
+    for (auto [x, y] : {std::pair{196, 320}, {244, 320}, {220, 296}, {220, 344}}) {
+        EXPECT_EQ(renderer.PixelAt(x, y), RED) << x << ", " << y;
+    }
+    for (auto [x, y] : {std::pair{193, 320}, {247, 320}, {220, 293}, {220, 347}}) {
+        EXPECT_EQ(renderer.PixelAt(x, y), BACKGROUND) << x << ", " << y;
+    }
+    // The corner panel covers (50, 70)..(130, 150).
+    EXPECT_EQ(renderer.PixelAt(90, 110), BLUE);
+    EXPECT_EQ(renderer.PixelAt(125, 145), BLUE);
+    EXPECT_EQ(renderer.PixelAt(90, 160), BACKGROUND);
+}
+
+TEST_F(RendererTest, ObjectsKeptAcrossLoadsAreDrawnOverTheScenes) {
+    AddImage(AddCanvas(0), {0, 0}, {0, 0, 1, 1});
+    engine::GameObject* kept = AddCanvas(0);
+    AddImage(kept, {0, 0}, {1, 0, 0, 1});
+    engine::Object::DontDestroyOnLoad(kept);
+    RunFrames(1);
+    render::Renderer renderer;
+    renderer.Draw();
+    EXPECT_EQ(renderer.PixelAt(180, 320), RED);
+}
+
 TEST_F(RendererTest, AMissingFontIsOneErrorLineAndThePictureHasNoText) {
     engine::GameObject* canvas = AddCanvas(0);
     AddButton(canvas, {0, 0}, "Jogar");
