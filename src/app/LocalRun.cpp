@@ -2,8 +2,9 @@
 
 #include "app/ButtonTapper.hpp"
 #include "app/DataFolder.hpp"
-#include "app/DialogPrinter.hpp"
+#include "app/DialogWatch.hpp"
 #include "app/InteractivePrompt.hpp"
+#include "app/ScreenshotTaker.hpp"
 #include "app/ScriptRunner.hpp"
 #include "app/Settings.hpp"
 #include "app/scenes/Scenes.hpp"
@@ -29,7 +30,6 @@
 #include "platform/images/RemoteImage.hpp"
 #include "platform/kit/GUIEvents.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
-#include "render/Renderer.hpp"
 #include "startup/SplashController.hpp"
 #include "ui/AvatarController.hpp"
 
@@ -419,58 +419,13 @@ private:
     std::unique_ptr<engine::WavWriter> m_writer;
 };
 
-// One picture of the screen per scene load, taken at the end of the frame after the load, once
-// the scene's objects have started; a load in the last frame is taken when the run ends.
-class ScreenshotTaker {
-public:
-    ScreenshotTaker(engine::Runtime& runtime, std::filesystem::path folder)
-        : m_folder(std::move(folder)) {
-        engine::SceneManager::SceneLoaded().AddListener(
-            [this](engine::Scene scene, engine::LoadSceneMode) {
-                m_pending.push_back({scene.GetName(), 1});
-            });
-        runtime.AddFrameHook([this] { Take(false); });
-    }
-
-    // Takes the pictures due by now; all of them when `all`.
-    void Take(bool all) {
-        bool drawn = false;
-        std::erase_if(m_pending, [&](Pending& pending) {
-            if (!all && pending.frames-- > 0) {
-                return false;
-            }
-            if (!drawn) {
-                m_renderer.Draw();
-                drawn = true;
-            }
-            char number[16];
-            std::snprintf(number, sizeof number, "%03d-", ++m_taken);
-            const std::filesystem::path file = m_folder / (number + pending.scene + ".png");
-            if (auto written = m_renderer.WritePng(file); !written) {
-                engine::Log::Error("shell: " + written.Error());
-            }
-            return true;
-        });
-    }
-
-private:
-    struct Pending {
-        std::string scene;
-        int frames; // frame ends to let pass first
-    };
-    std::filesystem::path m_folder;
-    render::Renderer m_renderer;
-    std::vector<Pending> m_pending;
-    int m_taken = 0;
-};
-
 // Opens the first scene and runs frames until "game" has loaded and the script (if any) is done,
 // the application quits or the time runs out; logs scene changes, dialogs and logins on the way.
 // Returns the exit code.
 int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
               ScriptRunner::Hooks hooks) {
     ButtonTapper tapper;
-    DialogPrinter dialogs;
+    DialogWatch dialogs;
     std::optional<ScriptRunner> scriptRunner;
     if (plan.script) {
         scriptRunner.emplace(std::move(*plan.script), tapper, std::move(hooks),
@@ -507,7 +462,9 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
         prompt.emplace(std::cin, std::cerr, tapper, !::isatty(STDIN_FILENO));
     }
     frames.AddFrameHook([&] {
-        dialogs.Poll();
+        for (const DialogOnScreen& dialog : dialogs.Poll()) {
+            engine::Log::Info("shell: dialog " + dialog.Describe());
+        }
         if (scriptRunner && !scriptRunner->Step(frames.RealtimeSinceStartup())) {
             return;
         }

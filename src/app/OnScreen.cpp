@@ -5,6 +5,8 @@
 #include "engine/EventSystem.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Text.hpp"
+#include "platform/kit/KitMenu.hpp"
+#include "ui/ExitGameConfirmation.hpp"
 #include "ui/UIDoubleModal.hpp"
 #include "ui/UIGenericModal.hpp"
 
@@ -98,6 +100,23 @@ std::optional<DialogOnScreen> OnScreen::TopDialog() {
         }
     }
     return top;
+}
+
+std::vector<engine::Ref<engine::GameObject>> OnScreen::Overlays() {
+    std::vector<engine::Ref<engine::GameObject>> open;
+    engine::FindFirstComponent([&](engine::Component* component) {
+        engine::GameObject* overlay = nullptr;
+        if (dynamic_cast<kit::KitMenu*>(component)) {
+            overlay = component->GetGameObject();
+        } else if (auto* confirmation = dynamic_cast<ExitGameConfirmation*>(component)) {
+            overlay = confirmation->messageBox.Get();
+        }
+        if (overlay && overlay->ActiveInHierarchy()) {
+            open.emplace_back(overlay);
+        }
+        return false;
+    });
+    return open;
 }
 
 bool OnScreen::IsShown(const engine::Button& button) {

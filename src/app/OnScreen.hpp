@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/Button.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Object.hpp"
 #include "engine/Scene.hpp"
 
@@ -36,6 +37,9 @@ public:
     static std::vector<DialogOnScreen> Dialogs();
     // The dialog drawn over the others: the highest sorting order, the last opened of equals.
     static std::optional<DialogOnScreen> TopDialog();
+
+    // The overlays open over a screen: the kit's menus and the quit confirmation's box.
+    static std::vector<engine::Ref<engine::GameObject>> Overlays();
 
     static bool IsShown(const engine::Button& button);
     static bool TakesTaps(const engine::Button& button);

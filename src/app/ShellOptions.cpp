@@ -221,8 +221,8 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->option_text("FILE");
     std::string screenshotsText;
     cli.add_option("--screenshots", screenshotsText,
-                   "Write one PNG of the screen per scene load into this folder (made when "
-                   "missing), named in order with the scene: 001-Splash.png, ...")
+                   "Write one PNG of the screen per scene load, dialog and overlay into this "
+                   "folder (made when missing), named in order: 001-Splash.png, ...")
         ->option_text("DIR");
     std::string audioOutText;
     cli.add_option("--audio-out", audioOutText,

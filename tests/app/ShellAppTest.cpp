@@ -2,9 +2,10 @@
 // folder, and what counts as shown and tappable when dialogs open over a scene.
 #include "app/ButtonTapper.hpp"
 #include "app/DataFolder.hpp"
-#include "app/DialogPrinter.hpp"
+#include "app/DialogWatch.hpp"
 #include "app/OnScreen.hpp"
 #include "app/PrefsCommand.hpp"
+#include "app/ScreenshotTaker.hpp"
 #include "app/ScriptRunner.hpp"
 #include "app/ShellOptions.hpp"
 #include "app/scenes/Scenes.hpp"
@@ -234,6 +235,20 @@ TEST(PrefsValues, ParseWholeValuesOfTheirTypeAndPrintThemBack) {
 
 // ---- Data folder ----------------------------------------------------------------------------
 
+TEST(ScreenshotNames, KeepLettersDigitsAndAccentsAndNothingAFileNameShouldNotHold) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"main", "003-main.png"},
+        {"GenericModal-OPS!", "003-GenericModal-OPS.png"},
+        {"DoubleModal-Sem conexão", "003-DoubleModal-Sem-conexão.png"},
+        {"GenericModal-../../etc/passwd", "003-GenericModal-etc-passwd.png"},
+        {"GenericModal-", "003-GenericModal.png"},
+        {"", "003-.png"},
+    };
+    for (const auto& [what, file] : cases) {
+        EXPECT_EQ(app::ScreenshotTaker::FileName(3, what), file) << what;
+    }
+}
+
 class DataFolderTest : public testing_support::EngineTest {
 protected:
     // A umask that lets others read, as most users have, so that only the program's own modes
@@ -430,23 +445,28 @@ TEST_F(OnScreenTest, TheTopDialogIsTheOneDrawnOverTheOther) {
     EXPECT_EQ(app::OnScreen::TappableButton("Cancelar"), nullptr);
 }
 
-TEST_F(OnScreenTest, EachDialogIsPrintedOnceAndAgainWhenItsContentChanges) {
-    app::DialogPrinter printer;
+TEST_F(OnScreenTest, EachDialogIsReportedOnceAndAgainWhenItsContentChanges) {
+    app::DialogWatch watch;
+    const auto described = [&] {
+        std::vector<std::string> lines;
+        for (const app::DialogOnScreen& dialog : watch.Poll()) {
+            lines.push_back(dialog.Describe());
+        }
+        return lines;
+    };
+    using Lines = std::vector<std::string>;
     Open("DoubleModal", "Erro!", "Houve um erro");
-    printer.Poll();
-    printer.Poll();
-    EXPECT_EQ(CountLog("shell: dialog \"Erro!\": \"Houve um erro\" [Continuar] [Cancelar]"), 1);
+    EXPECT_EQ(described(), Lines{"\"Erro!\": \"Houve um erro\" [Continuar] [Cancelar]"});
+    EXPECT_EQ(described(), Lines{});
 
     Open("DoubleModal", "Aviso", "De novo");
-    printer.Poll();
-    EXPECT_EQ(CountLog("shell: dialog \"Aviso\": \"De novo\" [Continuar] [Cancelar]"), 1);
+    EXPECT_EQ(described(), Lines{"\"Aviso\": \"De novo\" [Continuar] [Cancelar]"});
 
     BaseController::Hide("DoubleModal");
     RunFrames(2);
-    printer.Poll();
+    EXPECT_EQ(described(), Lines{});
     Open("DoubleModal", "Aviso", "De novo");
-    printer.Poll();
-    EXPECT_EQ(CountLog("shell: dialog \"Aviso\""), 2) << "a dialog opened again is printed again";
+    EXPECT_EQ(described().size(), 1u) << "a dialog opened again is reported again";
 }
 
 TEST_F(OnScreenTest, TapsOnlyAfterTheButtonHasWaitedAFrameAndOnceEachWhenAsked) {

@@ -313,13 +313,16 @@ expect 1 -- prefs delete Gems --data-dir "$data"
 expect 0 '^Name' '!Gems' -- prefs list --data-dir "$data"
 
 # The game's own values are there to read after a run.
-# One picture per scene load, numbered in load order, and the script's own picture of the map.
+# One picture per scene load, dialog and overlay, numbered in order and named with the dialog's
+# title; and the script's own picture of the map.
 shots="$root/shots"
-expect 0 "$reached_game" "shell: screen written to $root/map\.png" '!error:' -- "${sim[@]}" \
-    --data-dir "$(fresh)" --screenshots "$shots" \
-    --script "$(script 'tap Jogar' 'wait-scene game' "screenshot $root/map.png")"
+expect 0 "$reached_game" "shell: screen written to $root/map\.png" '!error: shell' -- "${sim[@]}" \
+    --data-dir "$(fresh)" --screenshots "$shots" --sign-in cancel \
+    --script "$(script 'tap Entrar anonimamente' 'wait-scene main' back 'tap Não' 'tap Jogar' \
+        'wait-scene game' 'tap Power-ups' 'tap Fechar' "screenshot $root/map.png")"
 listed=$(cd "$shots" 2>/dev/null && ls | tr '\n' ' ')
-[ "$listed" = "001-Splash.png 002-Vinheta.png 003-main.png 004-game.png " ] ||
+[ "$listed" = "001-Splash.png 002-Vinheta.png 003-DoubleModal-Erro.png 004-main.png \
+005-ExitGameConfirmationBox.png 006-game.png 007-PowerUpsPortrait.png " ] ||
     fail "screenshots: $listed"
 for png in "$shots"/*.png "$root/map.png"; do
     [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$png is no PNG"
