@@ -17,13 +17,13 @@ constexpr int SORTING_ORDER = 100;
 void BuildDoubleModal(engine::Scene& scene) {
     const widgets::DialogFrame frame = widgets::AddDialogFrame(scene, SORTING_ORDER);
     auto* view = frame.canvas->AddComponent<UIDoubleModal>();
-    view->textTitle = widgets::AddText(scene, "TextTitle", frame.panel, {0, 150}, {580, 64});
+    view->textTitle = widgets::AddText(scene, "TextTitle", frame.panel, {0, 210}, {800, 90});
     view->textDescription =
-        widgets::AddText(scene, "TextDescription", frame.panel, {0, 20}, {580, 170});
+        widgets::AddText(scene, "TextDescription", frame.panel, {0, 40}, {800, 230});
     view->buttonContinue =
-        widgets::AddButton(scene, "ButtonContinue", frame.panel, {140, -150}, "Continuar");
+        widgets::AddButton(scene, "ButtonContinue", frame.panel, {200, -200}, "Continuar");
     view->buttonCancel =
-        widgets::AddButton(scene, "ButtonCancel", frame.panel, {-140, -150}, "Cancelar");
+        widgets::AddButton(scene, "ButtonCancel", frame.panel, {-200, -200}, "Cancelar");
 
     auto* controller =
         scene.CreateGameObject("DoubleModalController")->AddComponent<DoubleModalController>();

@@ -70,9 +70,9 @@ void AddMapWidgets(engine::Scene& scene) {
     engine::GameObject* panel =
         widgets::AddSafeAreaPanel(scene, scene.FindGameObject("Canvas"))->GetGameObject();
     // The kit shows its warnings (no lives, not enough gems) through the registered box.
-    widgets::AddWarningTextBox(scene, panel, {0, -700});
+    widgets::AddWarningTextBox(scene, panel, {0, -620});
     engine::Button* button =
-        widgets::AddButton(scene, "PowerUpsButton", panel, {0, -800}, "Power-ups");
+        widgets::AddButton(scene, "PowerUpsButton", panel, {-190, -760}, "Power-ups");
     auto* controller = button->GetGameObject()->AddComponent<PowerUpsController>();
     controller->powerUpV = scene.FindGameObject("PowerUpsPortrait");
     controller->powerUpH = scene.FindGameObject("PowerUpsLandscape");
@@ -84,7 +84,7 @@ void AddMapWidgets(engine::Scene& scene) {
     });
 
     engine::Button* more =
-        widgets::AddButton(scene, "CrossSellingButton", panel, {260, -800}, "Mais jogos");
+        widgets::AddButton(scene, "CrossSellingButton", panel, {190, -760}, "Mais jogos");
     auto* crossSelling = more->GetGameObject()->AddComponent<CrossSellingButton>();
     crossSelling->_orientation = kit::MapCamera::CurrentOrientation();
     more->OnClick.AddListener([ref = engine::Ref<CrossSellingButton>(crossSelling)] {

@@ -16,11 +16,11 @@ constexpr int SORTING_ORDER = 110;
 void BuildGenericModal(engine::Scene& scene) {
     const widgets::DialogFrame frame = widgets::AddDialogFrame(scene, SORTING_ORDER);
     auto* view = frame.canvas->AddComponent<UIGenericModal>();
-    view->textTitle = widgets::AddText(scene, "TextTitle", frame.panel, {0, 150}, {580, 64});
+    view->textTitle = widgets::AddText(scene, "TextTitle", frame.panel, {0, 210}, {800, 90});
     view->textDescription =
-        widgets::AddText(scene, "TextDescription", frame.panel, {0, 20}, {580, 170});
+        widgets::AddText(scene, "TextDescription", frame.panel, {0, 40}, {800, 230});
     view->buttonContinue =
-        widgets::AddButton(scene, "ButtonContinue", frame.panel, {0, -150}, "OK");
+        widgets::AddButton(scene, "ButtonContinue", frame.panel, {0, -200}, "OK");
 
     auto* controller =
         scene.CreateGameObject("GenericModalController")->AddComponent<GenericModalController>();

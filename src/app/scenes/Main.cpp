@@ -34,6 +34,41 @@ void AddTitleBoard(engine::Scene& scene, engine::GameObject* canvas, engine::Gam
     fit->_rectCanvas = RectOf(canvas);
 }
 
+// The Apple button opens a confirmation panel whose "Continuar" and "Voltar" both close it: no
+// Apple sign-in is made here, and the buttons would otherwise sit on the menu doing nothing.
+void AddAppleSignIn(engine::Scene& scene, MainController* controller, engine::GameObject* content) {
+    engine::Button* apple =
+        widgets::AddButton(scene, "AppleLoginButton", content, {0, -360}, "Entrar com Apple");
+    controller->_appleLoginButton = apple->GetGameObject();
+
+    engine::GameObject* modal =
+        widgets::Add(scene, "AppleModalConfirm", content, {0, 0}, {880, 600});
+    modal->AddComponent<engine::Image>();
+    widgets::AddText(scene, "TextTitle", modal, {0, 150}, {800, 160}, "Entrar com Apple");
+    engine::Button* proceed =
+        widgets::AddButton(scene, "ContinueButton", modal, {200, -170}, "Continuar");
+    engine::Button* back =
+        widgets::AddButton(scene, "BackToLoginButton", modal, {-200, -170}, "Voltar");
+    controller->_continueButton = proceed;
+    controller->_backToLogin = back;
+    modal->SetActive(false);
+    controller->_appleModalConfirm = modal;
+
+    const engine::Ref<engine::GameObject> ref(modal);
+    apple->OnClick.AddListener([ref] {
+        if (ref) {
+            ref->SetActive(true);
+        }
+    });
+    for (engine::Button* button : {proceed, back}) {
+        button->OnClick.AddListener([ref] {
+            if (ref) {
+                ref->SetActive(false);
+            }
+        });
+    }
+}
+
 } // namespace
 
 void BuildMain(engine::Scene& scene) {
@@ -60,19 +95,8 @@ void BuildMain(engine::Scene& scene) {
             playSound->Play();
         }
     });
-    controller->_appleLoginButton =
-        widgets::AddButton(scene, "AppleLoginButton", content, {0, -300}, "Entrar com Apple")
-            ->GetGameObject();
-    controller->_continueButton =
-        widgets::AddButton(scene, "ContinueButton", content, {0, -400}, "Continuar");
-    controller->_backToLogin =
-        widgets::AddButton(scene, "BackToLoginButton", content, {0, -500}, "Voltar");
     widgets::AddWarningTextBox(scene, content, {0, -80});
-
-    engine::GameObject* appleModal =
-        scene.CreateUiObject("AppleModalConfirm", content->GetTransform());
-    appleModal->SetActive(false);
-    controller->_appleModalConfirm = appleModal;
+    AddAppleSignIn(scene, controller, content);
 
     engine::GameObject* loading = scene.CreateUiObject("Loading", content->GetTransform());
     widgets::AddText(scene, "Label", loading, {0, 0}, {400, 64}, "Carregando...");

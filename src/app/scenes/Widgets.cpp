@@ -45,7 +45,7 @@ engine::Text* AddText(engine::Scene& scene, const char* name, engine::GameObject
 
 engine::Button* AddButton(engine::Scene& scene, const char* name, engine::GameObject* parent,
                           engine::Vector2 position, const char* label) {
-    engine::GameObject* object = Add(scene, name, parent, position, {240, 72});
+    engine::GameObject* object = Add(scene, name, parent, position, {340, 110});
     object->AddComponent<engine::Image>();
     auto* button = object->AddComponent<engine::Button>();
     object->AddComponent<PressButtonAnimation>();
@@ -60,7 +60,7 @@ DialogFrame AddDialogFrame(engine::Scene& scene, int sortingOrder) {
     group->Interactable = true;
     group->BlocksRaycasts = true;
     AddStretched(scene, "Backdrop", canvas)->AddComponent<engine::Image>()->Color = {0, 0, 0, 0.6f};
-    engine::GameObject* panel = Add(scene, "Panel", canvas, {0, 0}, {640, 420});
+    engine::GameObject* panel = Add(scene, "Panel", canvas, {0, 0}, {880, 600});
     panel->AddComponent<engine::Image>();
     return {canvas, panel};
 }
@@ -73,14 +73,14 @@ ExitGameConfirmation* AddExitGameConfirmation(engine::Scene& scene, int sortingO
     frame.canvas->SetActive(false);
     confirmation->messageBox = frame.canvas;
 
-    AddText(scene, "TextTitle", frame.panel, {0, 100}, {580, 120}, "Deseja sair do jogo?");
+    AddText(scene, "TextTitle", frame.panel, {0, 110}, {800, 160}, "Deseja sair do jogo?");
     const engine::Ref<ExitGameConfirmation> ref(confirmation);
-    AddButton(scene, "ButtonExit", frame.panel, {-150, -120}, "Sim")->OnClick.AddListener([ref] {
+    AddButton(scene, "ButtonExit", frame.panel, {-200, -170}, "Sim")->OnClick.AddListener([ref] {
         if (ref) {
             ref->button_exit();
         }
     });
-    AddButton(scene, "ButtonStay", frame.panel, {150, -120}, "Não")->OnClick.AddListener([ref] {
+    AddButton(scene, "ButtonStay", frame.panel, {200, -170}, "Não")->OnClick.AddListener([ref] {
         if (ref) {
             ref->disable_confirmation();
         }

@@ -4,6 +4,8 @@
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
+#include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "platform/kit/AdsManager.hpp"
@@ -19,15 +21,49 @@
 namespace kit {
 namespace {
 
+// Sizes and offsets from the parent's centre, in the reference pixels the map's widgets use.
+engine::GameObject* Place(engine::GameObject* object, engine::Vector2 centre,
+                          engine::Vector2 size) {
+    auto* rect = static_cast<engine::RectTransform*>(object->GetTransform());
+    rect->AnchoredPosition = centre;
+    rect->SizeDelta = size;
+    return object;
+}
+
+engine::Text* AddLabel(engine::Scene& scene, const char* name, engine::GameObject* parent,
+                       engine::Vector2 centre, engine::Vector2 size, std::string text) {
+    engine::GameObject* object = scene.CreateUiObject(name, parent->GetTransform());
+    auto* label = Place(object, centre, size)->AddComponent<engine::Text>();
+    label->SetText(std::move(text));
+    return label;
+}
+
+// A menu is a panel over the middle of the map.
+engine::GameObject* AddMenuPanel(engine::Scene& scene, const char* name,
+                                 engine::GameObject* canvas) {
+    engine::GameObject* object = scene.CreateUiObject(name, canvas->GetTransform());
+    Place(object, {0, 0}, {840, 1000})->AddComponent<engine::Image>();
+    return object;
+}
+
+engine::Button* AddMenuButton(engine::Scene& scene, const char* name, engine::GameObject* menu,
+                              engine::Vector2 centre, const char* label) {
+    engine::GameObject* button = scene.CreateUiObject(name, menu->GetTransform());
+    Place(button, centre, {420, 140})->AddComponent<engine::Image>();
+    // The label fills the button.
+    auto* text = AddLabel(scene, "Text", button, {0, 0}, {0, 0}, label);
+    auto* rect = static_cast<engine::RectTransform*>(text->GetTransform());
+    rect->AnchorMin = {0, 0};
+    rect->AnchorMax = {1, 1};
+    return button->AddComponent<engine::Button>();
+}
+
 // The button and label are made before the menu is hidden, so that they belong to it.
 void AddCloseButton(engine::Scene& scene, KitMenu* menu) {
-    engine::GameObject* button =
-        scene.CreateUiObject("CloseButton", menu->GetGameObject()->GetTransform());
-    scene.CreateUiObject("Text", button->GetTransform())
-        ->AddComponent<engine::Text>()
-        ->SetText(KitMenu::CLOSE_LABEL);
+    engine::Button* button =
+        AddMenuButton(scene, "CloseButton", menu->GetGameObject(), {0, -380}, KitMenu::CLOSE_LABEL);
     engine::Ref<KitMenu> ref = menu;
-    button->AddComponent<engine::Button>()->OnClick.AddListener([ref] {
+    button->OnClick.AddListener([ref] {
         if (ref) {
             ref->Close();
         }
@@ -37,8 +73,7 @@ void AddCloseButton(engine::Scene& scene, KitMenu* menu) {
 template <class T>
 T* AddMenu(engine::Scene& scene, const char* name, engine::GameObject* canvas,
            MenuReference* menuReference) {
-    engine::GameObject* object = scene.CreateUiObject(name, canvas->GetTransform());
-    auto* menu = object->AddComponent<T>();
+    auto* menu = AddMenuPanel(scene, name, canvas)->AddComponent<T>();
     menu->menuReference = menuReference;
     return menu;
 }
@@ -50,21 +85,20 @@ MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
     auto* menu = AddMenu<MenuPlay>(scene, "MenuPlay", canvas, menuReference);
     engine::GameObject* object = menu->GetGameObject();
     menu->levelManager = levelManager;
-    menu->levelText =
-        scene.CreateUiObject("LevelText", object->GetTransform())->AddComponent<engine::Text>();
+    AddLabel(scene, "LevelTitle", object, {0, 360}, {600, 100}, "Nível");
+    menu->levelText = AddLabel(scene, "LevelText", object, {0, 180}, {400, 220}, "");
     engine::Ref<MenuPlay> ref = menu;
-    scene.CreateUiObject("PlayButton", object->GetTransform())
-        ->AddComponent<engine::Button>()
-        ->OnClick.AddListener([ref] {
-            if (ref) {
-                ref->Play();
-            }
-        });
+    AddMenuButton(scene, "PlayButton", object, {0, -180}, "Jogar")->OnClick.AddListener([ref] {
+        if (ref) {
+            ref->Play();
+        }
+    });
     AddCloseButton(scene, menu);
     object->SetActive(false);
 
     for (const char* name : {"PowerUpsPortrait", "PowerUpsLandscape"}) {
         auto* panel = AddMenu<KitMenu>(scene, name, canvas, menuReference);
+        AddLabel(scene, "Title", panel->GetGameObject(), {0, 360}, {600, 100}, "Power-ups");
         AddCloseButton(scene, panel);
         panel->GetGameObject()->SetActive(false);
     }
