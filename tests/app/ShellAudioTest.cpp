@@ -1,24 +1,19 @@
 // What a run of the `shell` program sounds like: its --audio-out file, read back and cut at the
 // moments its log gives (the menu opening, the tap on "Jogar", the kit's scene loading).
 #include "engine/AudioClip.hpp"
+#include "support/Programs.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sndfile.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -101,7 +96,7 @@ protected:
             "--seed",      "1",        "--data-dir",       dataDir.string(), "--audio-out",
             wav.string(),  "--script", scriptFile.string()};
         Recording recording;
-        recording.exitCode = Spawn(args, logFile);
+        recording.exitCode = testing_support::RunProgram(args, logFile);
         recording.log =
             std::string(std::istreambuf_iterator<char>(std::ifstream(logFile).rdbuf()), {});
         std::istringstream lines(recording.log);
@@ -119,27 +114,6 @@ protected:
     }
 
 private:
-    static int Spawn(const std::vector<std::string>& args, const std::filesystem::path& output) {
-        std::vector<char*> argv;
-        for (const auto& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-            return -1;
-        }
-        return WEXITSTATUS(status);
-    }
-
     static std::vector<float> ReadLeft(const std::filesystem::path& file) {
         SF_INFO info{};
         SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);

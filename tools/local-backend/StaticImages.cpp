@@ -189,7 +189,13 @@ std::string Banner(int width, int height, const Game& game) {
             lines.back().append(" ").append(line);
         }
     }
-    const int scale = portrait ? width / 40 : height / 28;
+    // Smaller letters for a name too long to fit across at the usual size.
+    std::size_t longest = 1;
+    for (const std::string& line : lines) {
+        longest = std::max(longest, line.size());
+    }
+    const int scale = std::max(1, std::min(portrait ? width / 40 : height / 28,
+                                           width * 9 / 10 / (6 * static_cast<int>(longest))));
     const int lineHeight = 9 * scale;
     const int textTop = portrait ? height / 4 : height / 3;
     for (std::size_t i = 0; i < lines.size(); ++i) {

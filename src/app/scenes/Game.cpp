@@ -49,6 +49,12 @@ void AddBackgrounds(engine::Scene& scene) {
     levelManager->bgParallaxController = controller;
 }
 
+// Placed from the bottom of the screen, so that the buttons stay on it when it turns.
+void AtBottom(engine::GameObject* widget) {
+    auto* rect = static_cast<engine::RectTransform*>(widget->GetTransform());
+    rect->AnchorMin = rect->AnchorMax = {0.5f, 0};
+}
+
 void KeepMapStillUnder(engine::Scene& scene, const char* overlay) {
     engine::GameObject* object = scene.FindGameObject(overlay);
     object->AddComponent<MapMoveController>()->_menuReference =
@@ -70,9 +76,10 @@ void AddMapWidgets(engine::Scene& scene) {
     engine::GameObject* panel =
         widgets::AddSafeAreaPanel(scene, scene.FindGameObject("Canvas"))->GetGameObject();
     // The kit shows its warnings (no lives, not enough gems) through the registered box.
-    widgets::AddWarningTextBox(scene, panel, {0, -620});
+    AtBottom(widgets::AddWarningTextBox(scene, panel, {0, 440})->GetGameObject());
     engine::Button* button =
-        widgets::AddButton(scene, "PowerUpsButton", panel, {-190, -760}, "Power-ups");
+        widgets::AddButton(scene, "PowerUpsButton", panel, {-190, 300}, "Power-ups");
+    AtBottom(button->GetGameObject());
     auto* controller = button->GetGameObject()->AddComponent<PowerUpsController>();
     controller->powerUpV = scene.FindGameObject("PowerUpsPortrait");
     controller->powerUpH = scene.FindGameObject("PowerUpsLandscape");
@@ -84,7 +91,8 @@ void AddMapWidgets(engine::Scene& scene) {
     });
 
     engine::Button* more =
-        widgets::AddButton(scene, "CrossSellingButton", panel, {190, -760}, "Mais jogos");
+        widgets::AddButton(scene, "CrossSellingButton", panel, {190, 300}, "Mais jogos");
+    AtBottom(more->GetGameObject());
     auto* crossSelling = more->GetGameObject()->AddComponent<CrossSellingButton>();
     crossSelling->_orientation = kit::MapCamera::CurrentOrientation();
     more->OnClick.AddListener([ref = engine::Ref<CrossSellingButton>(crossSelling)] {
@@ -118,7 +126,8 @@ void AddRewardedVideo(engine::Scene& scene) {
                                     ->GetComponentInChildren<Pellick::SafeArea>()
                                     ->GetGameObject();
     engine::Button* button =
-        widgets::AddButton(scene, "RewardButton", panel, {0, -900}, "Assistir vídeo");
+        widgets::AddButton(scene, "RewardButton", panel, {0, 160}, "Assistir vídeo");
+    AtBottom(button->GetGameObject());
     ads->rewardButton = button;
     engine::Ref<kit::AdsManager> ref = ads;
     button->OnClick.AddListener([ref] {

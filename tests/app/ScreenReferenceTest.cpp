@@ -1,0 +1,236 @@
+// The screens a player sees, compared with the pictures committed in tests/app/screens/: the
+// shell runs the start-up on the simulated clock with a fixed seed and takes its pictures, and
+// each is compared at half size, channel by channel with some slack, so that a change of font
+// hinting passes while a moved button, a lost text or a wrong colour does not. A failed
+// comparison leaves the picture taken and a difference picture (what differs in red) in
+// "screen-differences" beside the test's output and says where. To accept changed screens, run
+// the test with SHELL_UPDATE_SCREENS=1 and look at what it wrote before committing it.
+#include "support/Programs.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A channel differing by more than this counts; more than this share of pixels differing fails.
+constexpr int CHANNEL_SLACK = 40;
+constexpr double DIFFERING_SHARE = 0.004;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    static Picture Read(const std::filesystem::path& file) {
+        Picture picture;
+        int channels = 0;
+        unsigned char* pixels =
+            stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 4);
+        if (pixels) {
+            picture.rgba.assign(pixels, pixels + picture.width * picture.height * 4);
+            stbi_image_free(pixels);
+        }
+        return picture;
+    }
+
+    // Each 2 x 2 block averaged.
+    Picture Halved() const {
+        Picture half{width / 2, height / 2, {}};
+        half.rgba.resize(static_cast<std::size_t>(half.width) * half.height * 4);
+        for (int y = 0; y < half.height; ++y) {
+            for (int x = 0; x < half.width; ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy) {
+                        for (int dx = 0; dx < 2; ++dx) {
+                            sum += rgba[((y * 2 + dy) * width + x * 2 + dx) * 4 + c];
+                        }
+                    }
+                    half.rgba[(y * half.width + x) * 4 + c] = static_cast<unsigned char>(sum / 4);
+                }
+            }
+        }
+        return half;
+    }
+
+    bool Write(const std::filesystem::path& file) const {
+        return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+    }
+};
+
+struct ShellRun {
+    std::string name;
+    std::vector<std::string> options;
+    std::vector<std::string> script; // "{out}" stands for the pictures' folder
+};
+
+class ScreenReferenceTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        m_root = std::filesystem::temp_directory_path() /
+                 ("screens-" + std::to_string(::getpid()) + "-" + GetParam());
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
+
+    std::string Size() const {
+        return GetParam() == std::string("portrait") ? "1080x2340" : "2340x1080";
+    }
+
+    // Runs the shell; the pictures land in the run's folder.
+    std::filesystem::path Shoot(const ShellRun& run) {
+        const auto folder = m_root / run.name;
+        std::filesystem::create_directories(folder);
+        std::ofstream script(folder / "script.txt");
+        for (std::string line : run.script) {
+            if (const auto at = line.find("{out}"); at != std::string::npos) {
+                line.replace(at, 5, folder.string());
+            }
+            script << line << '\n';
+        }
+        script.close();
+        std::vector<std::string> args = {SHELL_PROGRAM,
+                                         "--clock",
+                                         "simulated",
+                                         "--seed",
+                                         "1",
+                                         "--max-seconds",
+                                         "60",
+                                         "--screen",
+                                         Size(),
+                                         "--data-dir",
+                                         (folder / "data").string(),
+                                         "--device-id",
+                                         "screens",
+                                         "--screenshots",
+                                         (folder / "shots").string(),
+                                         "--script",
+                                         (folder / "script.txt").string()};
+        args.insert(args.end(), run.options.begin(), run.options.end());
+        const int code = testing_support::RunProgram(args, folder / "log.txt");
+        EXPECT_EQ(code, 3) << run.name << ": the script ends in quit; see " << folder / "log.txt";
+        return folder;
+    }
+
+    // The one picture in `folder` whose name ends so, or an empty path.
+    static std::filesystem::path Find(const std::filesystem::path& folder,
+                                      const std::string& ending) {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+            if (entry.path().filename().string().ends_with(ending)) {
+                return entry.path();
+            }
+        }
+        return {};
+    }
+
+    void Compare(const std::string& screen, const std::filesystem::path& taken) {
+        SCOPED_TRACE(screen);
+        ASSERT_FALSE(taken.empty()) << "no picture of " << screen << " was taken";
+        const Picture actual = Picture::Read(taken);
+        ASSERT_FALSE(actual.rgba.empty()) << taken << " is no picture";
+        const Picture half = actual.Halved();
+        const std::string name = std::string(GetParam()) + "-" + screen;
+        const std::filesystem::path reference =
+            std::filesystem::path(SHELL_SCREENS_DIR) / (name + ".png");
+        if (std::getenv("SHELL_UPDATE_SCREENS")) {
+            ASSERT_TRUE(half.Write(reference));
+            return;
+        }
+        const Picture expected = Picture::Read(reference);
+        ASSERT_FALSE(expected.rgba.empty())
+            << "no reference picture " << reference
+            << " (SHELL_UPDATE_SCREENS=1 writes one from the screen as it is)";
+
+        Picture difference = half;
+        long differing = 0;
+        const bool sameSize = expected.width == half.width && expected.height == half.height;
+        for (std::size_t i = 0; sameSize && i < half.rgba.size(); i += 4) {
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) {
+                differs |=
+                    std::abs(int(half.rgba[i + c]) - int(expected.rgba[i + c])) > CHANNEL_SLACK;
+            }
+            differing += differs;
+            // What differs in red over a faded copy of the picture.
+            for (int c = 0; c < 3; ++c) {
+                difference.rgba[i + c] =
+                    differs ? (c == 0 ? 255 : 0) : static_cast<unsigned char>(half.rgba[i + c] / 4);
+            }
+        }
+        const long allowed = static_cast<long>(DIFFERING_SHARE * half.width * half.height);
+        if (!sameSize || differing > allowed) {
+            const auto out = std::filesystem::current_path() / "screen-differences";
+            std::filesystem::create_directories(out);
+            std::filesystem::copy_file(taken, out / (name + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+            difference.Write(out / (name + "-difference.png"));
+            ADD_FAILURE() << screen << ": "
+                          << (sameSize ? std::to_string(differing) + " of " +
+                                             std::to_string(half.width * half.height) +
+                                             " pixels differ from "
+                                       : "not the size of ")
+                          << reference << "; the picture taken and the difference are in " << out;
+        }
+    }
+
+    std::filesystem::path m_root;
+};
+
+TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted) {
+    // Through the sign-in error to the menu, its quit box, the map, the cross-selling overlay
+    // and a level's background. Pictures waiting on downloads are taken once they have faded in.
+    const auto main = Shoot({"main",
+                             {"--sign-in", "cancel"},
+                             {"wait 1.5",
+                              "screenshot {out}/intro.png",
+                              "tap Entrar anonimamente",
+                              "wait-scene main",
+                              "back",
+                              "wait 0.5",
+                              "screenshot {out}/quit-box.png",
+                              "tap Não",
+                              "tap Jogar",
+                              "wait-scene game",
+                              "wait 2",
+                              "screenshot {out}/map.png",
+                              "tap Mais jogos",
+                              "tap-banner 1",
+                              "wait 2",
+                              "screenshot {out}/cross-selling.png",
+                              "tap Fechar",
+                              "play-level 20",
+                              "wait 1",
+                              "screenshot {out}/level-background.png",
+                              "quit"}});
+    Compare("splash", Find(main / "shots", "-Splash.png"));
+    Compare("intro", main / "intro.png");
+    Compare("sign-in-error", Find(main / "shots", "-DoubleModal-Erro.png"));
+    Compare("menu", Find(main / "shots", "-main.png"));
+    Compare("quit-box", main / "quit-box.png");
+    Compare("map", main / "map.png");
+    Compare("cross-selling", main / "cross-selling.png");
+    Compare("level-background", main / "level-background.png");
+
+    const auto offline =
+        Shoot({"offline", {"--offline"}, {"wait-scene GenericModal", "wait 0.5", "quit"}});
+    Compare("no-connection", Find(offline / "shots", "-GenericModal-OPS.png"));
+
+    const auto anonymous =
+        Shoot({"anonymous",
+               {"--sign-in", "cancel"},
+               {"wait-scene DoubleModal", "offline", "tap Entrar anonimamente", "wait 3", "quit"}});
+    Compare("anonymous-no-connection", Find(anonymous / "shots", "-Aviso.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, ScreenReferenceTest, ::testing::Values("portrait", "landscape"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace
