@@ -6,6 +6,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
+#include "engine/Resources.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
@@ -194,6 +195,18 @@ TEST_F(RendererTest, AMissingFontIsOneErrorLineAndThePictureHasNoText) {
     EXPECT_EQ(CountInBox(renderer, 80, 280, 280, 360, WHITE), 0);
     EXPECT_TRUE(renderer.WritePng(DataDir() / "no-text.png"));
     EXPECT_TRUE(std::filesystem::exists(DataDir() / "no-text.png"));
+}
+
+TEST_F(RendererTest, AnImageWhosePictureFileIsMissingIsAPanelAfterOneErrorLine) {
+    engine::Resources::SetRoot(DataDir());
+    auto* image = AddImage(AddCanvas(0), {0, 0}, {1, 0, 0, 1});
+    image->sprite = engine::Sprite::Whole(engine::Resources::Load<engine::Texture>("Absent"));
+    RunFrames(1);
+    render::Renderer renderer;
+    renderer.Draw();
+    EXPECT_EQ(renderer.PixelAt(180, 320), RED);
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_NE(ErrorLines()[0].find("Absent"), std::string::npos);
 }
 
 TEST_F(RendererTest, AFileThatCannotBeWrittenIsAFailureNamingIt) {
