@@ -11,7 +11,7 @@ namespace render {
 namespace {
 
 // Measured on the shell's 1080 x 2340 screens: level 4 is where deflate starts looking for
-// lazy matches, which quarters the size of a flat picture for less than twice the time; the
+// lazy matches, which halves the size of a flat picture for less than twice the time; the
 // higher levels gain a few per cent and cost up to four times as much on noisy pictures.
 constexpr int ZLIB_LEVEL = 4;
 
