@@ -28,7 +28,8 @@ constexpr float DPI = 440;
 // Frames run after the load, so that every object has started (and the avatar, downloaded
 // from the local backend, shows on the map).
 constexpr int SETTLE_FRAMES = 10;
-constexpr int AVATAR_FRAME_LIMIT = 600;
+// The most frames waited for the load, and then for the avatar.
+constexpr int FRAME_LIMIT = 600;
 
 // A runtime on the simulated clock with the application's scenes registered and `name` loaded
 // as the shell loads it, its objects started; the log is silenced for its lifetime.
@@ -36,32 +37,36 @@ class LoadedScene {
 public:
     explicit LoadedScene(const std::string& name)
         : m_previousSink(engine::Log::SetSink([](engine::LogLevel, double, std::string_view) {})),
-          m_runtime(std::make_unique<engine::SimulatedClock>()) {
+          m_runtime(std::make_unique<engine::Runtime>(std::make_unique<engine::SimulatedClock>())) {
         engine::Screen::SetSize(WIDTH, HEIGHT);
         engine::Screen::SetDpi(DPI);
         engine::Screen::ClearSafeArea();
         app::RegisterScenes();
         engine::SceneManager::LoadSceneAsync(name, engine::LoadSceneMode::Single);
-        for (int i = 0; i < AVATAR_FRAME_LIMIT; ++i) {
-            m_runtime.RunFrame();
+        for (int i = 0; i < FRAME_LIMIT; ++i) {
+            m_runtime->RunFrame();
             if (engine::SceneManager::GetSceneByName(name).IsLoaded()) {
                 break;
             }
         }
         for (int i = 0; i < SETTLE_FRAMES; ++i) {
-            m_runtime.RunFrame();
+            m_runtime->RunFrame();
         }
     }
-    ~LoadedScene() { engine::Log::SetSink(std::move(m_previousSink)); }
+    // The runtime goes first, so that what its teardown logs is silenced too.
+    ~LoadedScene() {
+        m_runtime.reset();
+        engine::Log::SetSink(std::move(m_previousSink));
+    }
 
     bool Loaded(const std::string& name) const {
         return engine::SceneManager::GetSceneByName(name).IsLoaded();
     }
-    engine::Runtime& Runtime() { return m_runtime; }
+    engine::Runtime& Runtime() { return *m_runtime; }
 
 private:
     engine::Log::Sink m_previousSink;
-    engine::Runtime m_runtime;
+    std::unique_ptr<engine::Runtime> m_runtime;
 };
 
 // One Renderer::Draw of the loaded scene at the phone's size, after one draw outside the loop
@@ -83,7 +88,7 @@ void BM_RenderDraw(benchmark::State& state, const std::string& name) {
     if (engine::GameObject* avatar =
             engine::SceneManager::GetSceneByName(name).FindGameObject("Avatar")) {
         const auto* image = avatar->GetComponent<engine::Image>();
-        for (int i = 0; i < AVATAR_FRAME_LIMIT && image && !image->sprite; ++i) {
+        for (int i = 0; i < FRAME_LIMIT && image && !image->sprite; ++i) {
             loaded.Runtime().RunFrame();
         }
         if (!image || !image->sprite) {
