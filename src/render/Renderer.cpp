@@ -11,13 +11,13 @@
 #include "engine/Screen.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
+#include "render/PngFile.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <stb_image_write.h>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -394,11 +394,12 @@ engine::Status Renderer::WritePng(const std::filesystem::path& file) const {
     }
     std::filesystem::path partial = file;
     partial += ".partial";
-    if (!stbi_write_png(partial.c_str(), surface->w, surface->h, 4, surface->pixels,
-                        surface->pitch)) {
+    if (auto written = PngFile::Write(partial, static_cast<const std::uint8_t*>(surface->pixels),
+                                      surface->w, surface->h, surface->pitch);
+        !written) {
         std::error_code ignored;
         std::filesystem::remove(partial, ignored);
-        return engine::Failure{"cannot write " + file.string()};
+        return written;
     }
     std::error_code error;
     std::filesystem::rename(partial, file, error);

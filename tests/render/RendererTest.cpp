@@ -116,6 +116,15 @@ TEST_F(RendererTest, DrawsImagesAndAButtonWithItsLabelWhereTheirRectanglesLie) {
     // Rows top to bottom: the red image's centre is 220 rows from the top.
     const stbi_uc* at = read + (220 * 360 + 100) * 4;
     EXPECT_EQ((Pixel{at[0], at[1], at[2], at[3]}), RED);
+    // And the file holds the picture exactly, every row (its text's edges included).
+    int differing = 0;
+    for (int y = 0; y < 640; ++y) {
+        for (int x = 0; x < 360; ++x) {
+            const stbi_uc* pixel = read + ((639 - y) * 360 + x) * 4;
+            differing += renderer.PixelAt(x, y) != Pixel{pixel[0], pixel[1], pixel[2], pixel[3]};
+        }
+    }
+    EXPECT_EQ(differing, 0);
     stbi_image_free(read);
 }
 

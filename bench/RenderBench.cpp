@@ -1,0 +1,179 @@
+#include "BenchBackend.hpp"
+#include "app/scenes/Scenes.hpp"
+#include "engine/Clock.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
+#include "engine/Log.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Screen.hpp"
+#include "engine/WebRequest.hpp"
+#include "render/Renderer.hpp"
+#include "ui/AvatarController.hpp"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fmt/format.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The phone of config/shell.toml.
+constexpr int WIDTH = 1080;
+constexpr int HEIGHT = 2340;
+constexpr float DPI = 440;
+// Frames run after the load, so that every object has started (and the avatar, downloaded
+// from the local backend, shows on the map).
+constexpr int SETTLE_FRAMES = 10;
+// The most frames waited for the load, and then for the avatar.
+constexpr int FRAME_LIMIT = 600;
+
+// A runtime on the simulated clock with the application's scenes registered and `name` loaded
+// as the shell loads it, its objects started; the log is silenced for its lifetime.
+class LoadedScene {
+public:
+    explicit LoadedScene(const std::string& name)
+        : m_previousSink(engine::Log::SetSink([](engine::LogLevel, double, std::string_view) {})),
+          m_runtime(std::make_unique<engine::Runtime>(std::make_unique<engine::SimulatedClock>())) {
+        engine::Screen::SetSize(WIDTH, HEIGHT);
+        engine::Screen::SetDpi(DPI);
+        engine::Screen::ClearSafeArea();
+        app::RegisterScenes();
+        engine::SceneManager::LoadSceneAsync(name, engine::LoadSceneMode::Single);
+        for (int i = 0; i < FRAME_LIMIT; ++i) {
+            m_runtime->RunFrame();
+            if (engine::SceneManager::GetSceneByName(name).IsLoaded()) {
+                break;
+            }
+        }
+        for (int i = 0; i < SETTLE_FRAMES; ++i) {
+            m_runtime->RunFrame();
+        }
+    }
+    // The runtime goes first, so that what its teardown logs is silenced too.
+    ~LoadedScene() {
+        m_runtime.reset();
+        engine::Log::SetSink(std::move(m_previousSink));
+    }
+
+    bool Loaded(const std::string& name) const {
+        return engine::SceneManager::GetSceneByName(name).IsLoaded();
+    }
+    engine::Runtime& Runtime() { return *m_runtime; }
+
+private:
+    engine::Log::Sink m_previousSink;
+    std::unique_ptr<engine::Runtime> m_runtime;
+};
+
+// One Renderer::Draw of the loaded scene at the phone's size, after one draw outside the loop
+// (the fonts opened).
+void BM_RenderDraw(benchmark::State& state, const std::string& name) {
+    BenchBackend& backend = BenchBackend::Get();
+    if (!backend.Server()) {
+        state.SkipWithError(("the local backend did not start: " + backend.Error()).c_str());
+        return;
+    }
+    // The map's avatar is the backend's placeholder picture, as in a run of the shell.
+    engine::WebRequest::SetExtraCaFile(backend.Server()->CertificatePath());
+    AvatarController::PlaceholderAddress = backend.Server()->Address() + "/static/avatar.png";
+    LoadedScene loaded(name);
+    if (!loaded.Loaded(name)) {
+        state.SkipWithError(("the scene " + name + " did not load").c_str());
+        return;
+    }
+    if (engine::GameObject* avatar =
+            engine::SceneManager::GetSceneByName(name).FindGameObject("Avatar")) {
+        const auto* image = avatar->GetComponent<engine::Image>();
+        for (int i = 0; i < FRAME_LIMIT && image && !image->sprite; ++i) {
+            loaded.Runtime().RunFrame();
+        }
+        if (!image || !image->sprite) {
+            state.SkipWithError("the avatar did not show");
+            return;
+        }
+    }
+    render::Renderer renderer;
+    renderer.Draw();
+    for (auto _ : state) {
+        renderer.Draw();
+    }
+    benchmark::DoNotOptimize(renderer.PixelAt(WIDTH / 2, HEIGHT / 2));
+}
+
+// The floor of any picture of the screen in SDL's software renderer: a clear and one copy of a
+// texture the screen's size onto a surface renderer of that size, opaque (the least a full
+// picture costs) or blended as the renderer draws every sprite (one full-screen layer).
+void BM_RenderFloorClearAndBlit(benchmark::State& state, SDL_BlendMode mode) {
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* picture =
+        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    SDL_Texture* texture = nullptr;
+    if (picture && renderer) {
+        auto* pixels = static_cast<std::uint8_t*>(picture->pixels);
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                std::uint8_t* at = pixels + y * picture->pitch + x * 4;
+                at[0] = static_cast<std::uint8_t>(x);
+                at[1] = static_cast<std::uint8_t>(y);
+                at[2] = static_cast<std::uint8_t>(x ^ y);
+                at[3] = static_cast<std::uint8_t>(128 + (x + y) % 128);
+            }
+        }
+        texture = SDL_CreateTextureFromSurface(renderer, picture);
+    }
+    if (!texture) {
+        state.SkipWithError((std::string("SDL: ") + SDL_GetError()).c_str());
+    } else {
+        SDL_SetTextureBlendMode(texture, mode);
+        for (auto _ : state) {
+            SDL_SetRenderDrawColor(renderer, 18, 32, 74, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+        }
+        benchmark::DoNotOptimize(static_cast<std::uint8_t*>(target->pixels)[WIDTH * 2]);
+        SDL_DestroyTexture(texture);
+    }
+    if (renderer) {
+        SDL_DestroyRenderer(renderer);
+    }
+    SDL_FreeSurface(picture);
+    SDL_FreeSurface(target);
+}
+
+// Renderer::WritePng of "main" drawn at the phone's size into a temporary folder; `bytes` is
+// the file's size.
+void BM_RenderWritePng(benchmark::State& state) {
+    LoadedScene loaded("main");
+    render::Renderer renderer;
+    renderer.Draw();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / fmt::format("shell-bench-png-{}", getpid());
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "main.png";
+    for (auto _ : state) {
+        if (auto written = renderer.WritePng(file); !written) {
+            state.SkipWithError(written.Error().c_str());
+            break;
+        }
+    }
+    std::error_code error;
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file, error));
+    std::filesystem::remove_all(folder, error);
+}
+
+BENCHMARK_CAPTURE(BM_RenderDraw, main, std::string("main"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderDraw, game, std::string("game"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderFloorClearAndBlit, opaque, SDL_BLENDMODE_NONE)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderFloorClearAndBlit, blended, SDL_BLENDMODE_BLEND)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderWritePng)->Unit(benchmark::kMillisecond);
+
+} // namespace
