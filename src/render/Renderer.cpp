@@ -149,9 +149,11 @@ struct Renderer::State {
         if (area.w <= 0 || area.h <= 0) {
             return;
         }
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b,
-                               Channel(colour.a / 255.0f * alpha));
+        const std::uint8_t opacity = Channel(colour.a / 255.0f * alpha);
+        // Blending an opaque colour gives the same pixels at several times the cost.
+        SDL_SetRenderDrawBlendMode(renderer,
+                                   opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, opacity);
         // Backdrops that cover the screen keep square corners.
         const bool wholeScreen = area.x <= 0 && area.y <= 0 && area.x + area.w >= surface->w &&
                                  area.y + area.h >= surface->h;
