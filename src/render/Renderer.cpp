@@ -12,6 +12,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
 #include "render/PngFile.hpp"
+#include "render/VideoPainter.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -41,15 +42,16 @@ constexpr int SMALLEST_FONT_PX = 8;
 struct RootCanvas {
     const engine::Canvas* canvas;
     std::size_t sequence; // scene and hierarchy order, for equal sorting orders
+    std::size_t scene;    // in the scene list
 };
 
-void FindCanvases(engine::GameObject* object, std::vector<RootCanvas>& found) {
+void FindCanvases(engine::GameObject* object, std::size_t scene, std::vector<RootCanvas>& found) {
     if (const auto* canvas = object->GetComponent<engine::Canvas>()) {
-        found.push_back({canvas, found.size()});
+        found.push_back({canvas, found.size(), scene});
         return;
     }
     for (engine::Transform* child : object->GetTransform()->GetChildren()) {
-        FindCanvases(child->GetGameObject(), found);
+        FindCanvases(child->GetGameObject(), scene, found);
     }
 }
 
@@ -347,10 +349,10 @@ void Renderer::Draw() {
     std::vector<engine::Scene> scenes = engine::SceneManager::GetScenes();
     scenes.push_back(engine::SceneManager::GetPersistentScene());
     std::vector<RootCanvas> canvases;
-    for (const engine::Scene& scene : scenes) {
-        if (scene.IsLoaded()) {
-            for (engine::GameObject* root : scene.GetRootGameObjects()) {
-                FindCanvases(root, canvases);
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        if (scenes[i].IsLoaded()) {
+            for (engine::GameObject* root : scenes[i].GetRootGameObjects()) {
+                FindCanvases(root, i, canvases);
             }
         }
     }
@@ -358,15 +360,26 @@ void Renderer::Draw() {
                      [](const RootCanvas& a, const RootCanvas& b) {
                          return a.canvas->SortingOrder < b.canvas->SortingOrder;
                      });
+    // A video covers its own scene's canvases and the earlier scenes', not the later ones'.
+    const VideoPainter videos(scenes);
+    const auto overVideos =
+        std::stable_partition(canvases.begin(), canvases.end(), [&videos](const RootCanvas& root) {
+            return videos.Covers(root.scene);
+        });
     const engine::Rect screen{0, 0, static_cast<float>(state.surface->w),
                               static_cast<float>(state.surface->h)};
-    for (const RootCanvas& root : canvases) {
-        const engine::Transform* transform = root.canvas->GetTransform();
-        if (root.canvas->IsActiveAndEnabled() &&
-            engine::CanvasGroup::EffectOn(transform->GetParent()).shown) {
-            state.DrawTree(*transform->GetGameObject(), screen, Scaling{}, 1, true);
+    const auto drawCanvases = [&](auto first, auto last) {
+        for (auto root = first; root != last; ++root) {
+            const engine::Transform* transform = root->canvas->GetTransform();
+            if (root->canvas->IsActiveAndEnabled() &&
+                engine::CanvasGroup::EffectOn(transform->GetParent()).shown) {
+                state.DrawTree(*transform->GetGameObject(), screen, Scaling{}, 1, true);
+            }
         }
-    }
+    };
+    drawCanvases(canvases.begin(), overVideos);
+    videos.Draw(state.renderer, state.surface->w, state.surface->h);
+    drawCanvases(overVideos, canvases.end());
     SDL_RenderPresent(state.renderer);
 }
 

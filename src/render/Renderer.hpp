@@ -2,7 +2,8 @@
 // root canvases by sorting order (then scene and hierarchy order, as the event system stacks
 // them), rectangles placed by their rect transforms, images as their sprite's pixels (or a
 // rounded panel without one), texts centred and wrapped in DejaVu Sans, buttons as rounded
-// panels with their label, all in one palette; sizes in dp follow `Screen::Dpi()`.
+// panels with their label, all in one palette; sizes in dp follow `Screen::Dpi()`. Video
+// pictures cover the canvases of their scene and the earlier ones (see `VideoPainter`).
 //
 // Main thread only, while a runtime exists. A font that cannot be opened is one error line,
 // and the pictures have no text. Not supported: scale and rotation, masks, the persistent

@@ -3,6 +3,7 @@
 #include "app/scenes/Scenes.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "engine/VideoPlayer.hpp"
 #include "framework/core/BaseDataController.hpp"
@@ -54,12 +55,15 @@ TEST_F(VinhetaControllerTest, ClipEndRunsTheFinishActionThenFadesAndUnloads) {
     ASSERT_NE(portrait, nullptr);
     EXPECT_TRUE(portrait->IsPlaying()) << "the clip plays by itself once loaded";
     const double clipLength = portrait->Clip->Length;
+    EXPECT_EQ(portrait->GetFrame(), 0) << "the intro shows its pictures";
 
     ASSERT_TRUE(RunUntil([&] { return !finishedAt.empty(); }));
     EXPECT_NEAR(finishedAt.front(), 1.0 / 60 + clipLength, 1.0 / 60 + 1e-9);
     EXPECT_TRUE(Loaded()) << "the finish action does not wait for the fade";
 
     RunSeconds(0.15);
+    EXPECT_EQ(portrait->GetFrame(), static_cast<long>(portrait->Clip->Frames.size()) - 1)
+        << "the last picture fades out";
     EXPECT_GT(portrait->TargetCameraAlpha, 0);
     EXPECT_LT(portrait->TargetCameraAlpha, 1);
     ASSERT_TRUE(RunUntil([] { return !Loaded(); }, 60));
@@ -76,6 +80,23 @@ TEST_F(VinhetaControllerTest, EmptyFinishActionStillFadesAndUnloads) {
     RunFrames(1);
     ASSERT_TRUE(Loaded());
     EXPECT_TRUE(RunUntil([] { return !Loaded(); }, 600));
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(VinhetaControllerTest, ALandscapeScreenPlaysTheLandscapeClip) {
+    engine::Screen::SetSize(2340, 1080);
+    app::RegisterScenes();
+    int finishes = 0;
+    Open([&] { ++finishes; });
+    RunFrames(1);
+    ASSERT_TRUE(Loaded());
+    engine::VideoPlayer* landscape = Player("VideoPlayerHorizontal");
+    ASSERT_NE(landscape, nullptr);
+    EXPECT_TRUE(landscape->IsActiveAndEnabled());
+    EXPECT_TRUE(landscape->IsPlaying());
+    EXPECT_FALSE(Player("VideoPlayerVertical")->IsActiveAndEnabled());
+    EXPECT_TRUE(RunUntil([] { return !Loaded(); }, 600));
+    EXPECT_EQ(finishes, 1);
     EXPECT_EQ(CountErrors(), 0);
 }
 

@@ -1,11 +1,14 @@
-// "Vinheta": the intro video over the splash, one player per orientation; the portrait one
-// plays on a phone held upright. Without its clip the intro would never end and the start-up,
-// which waits for it, would stall; so a missing clip is logged and the intro is skipped.
+// "Vinheta": the intro video over the splash, one player per orientation; the one of the
+// screen's shape when the scene loads is active (the portrait one on a phone held upright), so
+// that its pictures fill the screen without losing their sides. Without its clip the intro would
+// never end and the start-up, which waits for it, would stall; so a missing clip is logged and the
+// intro is skipped.
 #include "app/scenes/Scenes.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Resources.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Screen.hpp"
 #include "engine/VideoPlayer.hpp"
 #include "startup/VinhetaController.hpp"
 
@@ -37,10 +40,11 @@ engine::GameObject* AddPlayer(engine::Scene& scene, const char* name, const char
 void BuildVinheta(engine::Scene& scene) {
     auto* controller =
         scene.CreateGameObject("VinhetaController")->AddComponent<VinhetaController>();
+    const bool landscape = engine::Screen::Width() > engine::Screen::Height();
     controller->videoPlayerHorizontal =
-        AddPlayer(scene, "VideoPlayerHorizontal", "Video/VinhetaHorizontal", false);
+        AddPlayer(scene, "VideoPlayerHorizontal", "Video/VinhetaHorizontal", landscape);
     controller->videoPlayerVertical =
-        AddPlayer(scene, "VideoPlayerVertical", "Video/VinhetaVertical", true);
+        AddPlayer(scene, "VideoPlayerVertical", "Video/VinhetaVertical", !landscape);
 }
 
 } // namespace app

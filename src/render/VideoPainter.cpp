@@ -1,0 +1,67 @@
+#include "render/VideoPainter.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Texture.hpp"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+VideoPainter::VideoPainter(const std::vector<engine::Scene>& scenes) {
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        if (!scenes[i].IsLoaded()) {
+            continue;
+        }
+        for (const engine::GameObject* root : scenes[i].GetRootGameObjects()) {
+            for (const auto* player : root->GetComponentsInChildren<engine::VideoPlayer>()) {
+                if (player->IsActiveAndEnabled() && player->TargetCameraAlpha > 0 &&
+                    player->CurrentFrame()) {
+                    m_players.push_back(player);
+                    m_topScene = i;
+                }
+            }
+        }
+    }
+}
+
+void VideoPainter::Draw(SDL_Renderer* renderer, int width, int height) const {
+    for (const engine::VideoPlayer* player : m_players) {
+        const auto frame = player->CurrentFrame();
+        const engine::Texture& sheet = *frame->GetTexture();
+        const engine::Rect part = frame->GetRect();
+        // The texture's rows run top to bottom, a sprite's rectangle from its bottom.
+        const int x = static_cast<int>(std::lround(part.x));
+        const int y = static_cast<int>(std::lround(sheet.Height - part.y - part.height));
+        const int w = static_cast<int>(std::lround(part.width));
+        const int h = static_cast<int>(std::lround(part.height));
+        if (sheet.Format() != engine::TextureFormat::RGBA32 || sheet.Pixels.empty() || w < 1 ||
+            h < 1 || x < 0 || y < 0 || x + w > sheet.Width || y + h > sheet.Height) {
+            continue;
+        }
+        // Only the frame's part of the sheet becomes a texture.
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(sheet.Pixels.data()) +
+                (static_cast<std::size_t>(y) * sheet.Width + x) * 4,
+            w, h, 32, sheet.Width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Texture* drawn = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
+        if (drawn) {
+            const float scale = std::max(static_cast<float>(width) / static_cast<float>(w),
+                                         static_cast<float>(height) / static_cast<float>(h));
+            const SDL_FRect target{(static_cast<float>(width) - w * scale) / 2,
+                                   (static_cast<float>(height) - h * scale) / 2, w * scale,
+                                   h * scale};
+            const float alpha = std::clamp(player->TargetCameraAlpha, 0.0f, 1.0f);
+            SDL_SetTextureScaleMode(drawn, SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(drawn, static_cast<Uint8>(std::lround(alpha * 255)));
+            SDL_RenderCopyF(renderer, drawn, nullptr, &target);
+            SDL_DestroyTexture(drawn);
+        }
+        SDL_FreeSurface(pixels);
+    }
+}
+
+} // namespace render
