@@ -11,6 +11,7 @@
 #include "engine/Screen.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
+#include "render/WorldPainter.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -86,6 +87,7 @@ struct Renderer::State {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     float dp = 1;
+    WorldPainter world{[this](int size) { return Font(true, size); }};
 
     ~State() {
         Release();
@@ -315,6 +317,7 @@ void Renderer::Draw() {
     SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(state.renderer, BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255);
     SDL_RenderClear(state.renderer);
+    state.world.Paint(state.renderer);
 
     std::vector<RootCanvas> canvases;
     for (const engine::Scene& scene : engine::SceneManager::GetScenes()) {
