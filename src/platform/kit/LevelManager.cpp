@@ -23,6 +23,7 @@ void LevelManager::Start() {
 void LevelManager::SetGameStatus(GameState state) {
     const bool changed = state != m_gameStatus;
     m_gameStatus = state;
+    ShowCamera(state);
     if (state == GameState::PrepareGame) {
         // The board's search for possible matches: the stand-in has no board, so it only counts.
         ++m_possibleMatchSearches;
@@ -38,6 +39,16 @@ void LevelManager::SetGameStatus(GameState state) {
     }
     if (changed) {
         GameStatusChanged.Invoke(*this, state);
+    }
+}
+
+void LevelManager::ShowCamera(GameState state) {
+    const bool onMap = state == GameState::Map;
+    if (mapCamera) {
+        mapCamera->SetEnabled(onMap);
+    }
+    if (levelCamera) {
+        levelCamera->SetEnabled(!onMap);
     }
 }
 
