@@ -1,4 +1,4 @@
-// A camera: what part of the world a view shows. It holds its settings; the position is its
+// A camera: which stretch of the world a view shows. It holds its settings; the position is its
 // object's transform, the view centred on its x and y. The screen shows the world through one
 // camera at a time: the enabled one, on an active object, with the highest depth.
 //

@@ -79,13 +79,13 @@ public:
         const engine::Transform& transform = *drawable.GetTransform();
         const engine::Vector3 position = transform.Position();
         const engine::Vector3 scale = transform.LossyScale();
-        const engine::Rect part = sprite ? sprite->GetRect() : engine::Rect{};
+        const engine::Rect area = sprite ? sprite->GetRect() : engine::Rect{};
         const float perUnit = sprite ? sprite->GetPixelsPerUnit() : 0;
         if (!texture || perUnit <= 0 || scale.x <= 0 || scale.y <= 0) {
             return;
         }
-        const float width = part.width / perUnit * scale.x;
-        const float height = part.height / perUnit * scale.y;
+        const float width = area.width / perUnit * scale.x;
+        const float height = area.height / perUnit * scale.y;
         const engine::Vector2 pivot = sprite->GetPivot();
         const SDL_FPoint topLeft =
             m_view.ToPixels(position.x - pivot.x * width, position.y + (1 - pivot.y) * height);
@@ -97,9 +97,9 @@ public:
         }
         const int textureHeight = sprite->GetTexture()->Height;
         const SDL_Rect source{
-            static_cast<int>(part.x),
-            static_cast<int>(static_cast<float>(textureHeight) - part.y - part.height),
-            static_cast<int>(part.width), static_cast<int>(part.height)};
+            static_cast<int>(area.x),
+            static_cast<int>(static_cast<float>(textureHeight) - area.y - area.height),
+            static_cast<int>(area.width), static_cast<int>(area.height)};
         const engine::Color& tint = drawable.Color;
         SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
         SDL_SetTextureAlphaMod(texture, Channel(tint.a));

@@ -57,8 +57,8 @@ TEST_F(KitMapTest, TheMapCameraShowsOnTheMapAndTheLevelCameraInEveryOtherStatus)
     EXPECT_EQ(engine::Camera::Showing(), map);
 
     // Neither view reaches the other's world, even on a wide screen (ten units high).
-    const float apart = level->GetTransform()->Position().x - map->GetTransform()->Position().x;
-    EXPECT_GT(apart, 2 * 5 * 21.0f / 9);
+    const float between = level->GetTransform()->Position().x - map->GetTransform()->Position().x;
+    EXPECT_GT(between, 2 * 5 * 21.0f / 9);
 }
 
 TEST_F(KitMapTest, NodesKeepTheirLevelsHeightOnAWindingPath) {

@@ -185,7 +185,7 @@ void DrawLevelBackdrop(engine::Scene& scene, engine::GameObject* background, int
                       look.clouds);
         }
     }
-    // Rows of round hills along the view's lower part, the far row higher and paler.
+    // Rows of round hills along the bottom of the view, the far row higher and paler.
     for (int i = 0; i < 12; ++i) {
         const auto n = salt + static_cast<unsigned>(i);
         const float x = -WIDTH / 2 + static_cast<float>(i) * 2.4f + Scatter(n + 700) - 0.5f;

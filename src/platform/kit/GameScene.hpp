@@ -18,8 +18,8 @@ constexpr float LEVEL_STAGE_X = 100;
 
 // Root objects:
 // - "Map": children "Main Camera" (the map camera), "Levels" with "Level1".."Level30" laid
-//   out along y one unit apart on a winding path, each a button opening the level-start menu for
-//   its level and a LevelNode with its pictures, and the map's "Backdrop" and "Path";
+//   out along y a unit from each other on a winding path, each a button opening the level-start
+//   menu for its level and a LevelNode with its pictures, and the map's "Backdrop" and "Path";
 // - "LevelCamera", the camera that shows a level while it is played, at (LEVEL_STAGE_X, 0); the
 //   level manager switches between it and the map camera with the game status;
 // - "LevelManager", "CurrencyManager", "AdsManager" (its rewarded-video slot left for the

@@ -30,7 +30,7 @@ public:
     static int StarsOf(int level);
 
     int level = 1;
-    // The parts it colours; the scene builds them.
+    // The pictures it colours; the scene builds them.
     engine::Ref<engine::SpriteRenderer> rim;
     engine::Ref<engine::SpriteRenderer> face;
     // Shown only on the current level.
@@ -41,7 +41,7 @@ public:
     Look GetLook() const { return m_look; }
     int FilledStars() const { return m_filledStars; }
 
-    // Reads the store and colours the parts.
+    // Reads the store and colours the pictures.
     void Refresh();
 
 protected:

@@ -104,7 +104,7 @@ void DrawBackdrop(engine::Scene& scene, engine::GameObject* map, const Art& art,
             {(Scatter(i * 7 + 2) - 0.5f) * BACKDROP_WIDTH, -2 + (top + 4) * Scatter(i * 7 + 3), 0},
             Square(size), SKY_STARS, tint);
     }
-    for (std::uint32_t i = 0; i < 900; ++i) {
+    for (std::uint32_t i = 0; i < 600; ++i) {
         const float size = 0.025f + 0.05f * Scatter(i * 5 + 100);
         AddSprite(scene, "Twinkle", backdrop, art.disc,
                   {(Scatter(i * 5 + 101) - 0.5f) * BACKDROP_WIDTH,

@@ -18,7 +18,7 @@ namespace kit {
 float LevelX(int level);
 
 // `levels` are the level objects in order, level 1 first, already placed; each gets a LevelNode
-// with its parts as children. The backdrop goes under `map`.
+// with its pictures as children. The backdrop goes under `map`.
 void DrawMap(engine::Scene& scene, engine::GameObject* map,
              const std::vector<engine::GameObject*>& levels);
 
