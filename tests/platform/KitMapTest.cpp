@@ -61,6 +61,21 @@ TEST_F(KitMapTest, TheMapCameraShowsOnTheMapAndTheLevelCameraInEveryOtherStatus)
     EXPECT_GT(between, 2 * 5 * 21.0f / 9);
 }
 
+TEST_F(KitMapTest, ALevelPreparedAsSoonAsTheSceneLoadedIsNotUndoneByItsFirstFrame) {
+    kit::LevelManager* manager = nullptr;
+    // Before the scene's objects have had their first frame.
+    const auto id = engine::SceneManager::SceneLoaded().AddListener(
+        [&](engine::Scene scene, engine::LoadSceneMode) {
+            manager = scene.FindGameObject("LevelManager")->GetComponent<kit::LevelManager>();
+            manager->PrepareLevel(20);
+        });
+    LoadGame();
+    engine::SceneManager::SceneLoaded().RemoveListener(id);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetGameStatus(), GameState::PrepareGame);
+    EXPECT_EQ(engine::Camera::Showing(), CameraOf("LevelCamera"));
+}
+
 TEST_F(KitMapTest, NodesKeepTheirLevelsHeightOnAWindingPath) {
     LoadGame();
     bool winds = false;

@@ -17,12 +17,16 @@ const char* GameStateName(GameState state) {
 }
 
 void LevelManager::Start() {
-    SetGameStatus(GameState::Map);
+    // A level prepared before the first frame (right after the scene loaded) stays prepared.
+    if (!m_statusSet) {
+        SetGameStatus(GameState::Map);
+    }
 }
 
 void LevelManager::SetGameStatus(GameState state) {
     const bool changed = state != m_gameStatus;
     m_gameStatus = state;
+    m_statusSet = true;
     ShowCamera(state);
     if (state == GameState::PrepareGame) {
         // The board's search for possible matches: the stand-in has no board, so it only counts.

@@ -64,13 +64,14 @@ public:
     int PossibleMatchSearches() const { return m_possibleMatchSearches; }
 
 protected:
-    // The game scene opens on the map.
+    // The game scene opens on the map, unless a status was set before its first frame.
     void Start() override;
 
 private:
     void ShowCamera(GameState state);
 
     GameState m_gameStatus = GameState::Map;
+    bool m_statusSet = false;
     int m_possibleMatchSearches = 0;
 };
 
