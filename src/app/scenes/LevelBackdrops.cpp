@@ -51,7 +51,7 @@ constexpr std::array<Look, 8> LOOKS{{
 constexpr float WIDTH = 26;
 constexpr float HEIGHT = 10 + 2 * LEVEL_DRIFT + 0.4f;
 
-enum Order : int { SKY = -100, SUN_GLOW, SUN, STARS, CLOUDS, FAR_HILLS, NEAR_HILLS };
+enum Order : int { SKY = -100, STARS, SUN_GLOW, SUN, CLOUDS, FAR_HILLS, NEAR_HILLS };
 
 // The same scattering on every run: a small hash rather than the engine's seeded draws.
 float Scatter(unsigned n) {
