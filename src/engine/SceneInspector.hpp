@@ -1,6 +1,7 @@
 // The scene inspector: the loaded scenes and their objects as JSON, what the engine's hierarchy
 // window would show (active flags, components, position and scale, rectangles, texts and button
-// labels, the pictures of image widgets and world sprites), so that a bug report can show the state of a screen.
+// labels, the pictures of image widgets and world sprites), so that a bug report can show the state
+// of a screen.
 //
 // Main thread only, while a runtime exists. Scenes still loading or being unloaded are left out;
 // the persistent scene comes last, always. Not supported: reading a dump back into scenes, or
