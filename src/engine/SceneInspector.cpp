@@ -8,7 +8,9 @@
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "engine/Text.hpp"
+#include "engine/TextMesh.hpp"
 
 #include <cctype>
 #include <cerrno>
@@ -48,17 +50,17 @@ Vector3 Scaled(Vector3 a, Vector3 b) {
 }
 
 // `parentPosition` and `parentScale` are the parent's in the world; the engine has no rotation.
-// The picture an image widget shows: its texture's name (an asset's, or the address a
-// downloaded picture came from), the sprite's size, and the widget's opacity.
-nlohmann::ordered_json ImageJson(const Image& image) {
+// The picture an image widget or a world sprite shows: its texture's name (an asset's, or the
+// address a downloaded picture came from), the sprite's size, and the drawable's opacity.
+nlohmann::ordered_json PictureJson(const std::shared_ptr<Sprite>& sprite, const Color& colour) {
     nlohmann::ordered_json json = {{"texture", nullptr}};
-    if (image.sprite && image.sprite->GetTexture()) {
-        const Rect area = image.sprite->GetRect();
-        json["texture"] = image.sprite->GetTexture()->Name;
+    if (sprite && sprite->GetTexture()) {
+        const Rect area = sprite->GetRect();
+        json["texture"] = sprite->GetTexture()->Name;
         json["width"] = Number(area.width);
         json["height"] = Number(area.height);
     }
-    json["alpha"] = Number(image.Color.a);
+    json["alpha"] = Number(colour.a);
     return json;
 }
 
@@ -93,12 +95,18 @@ nlohmann::ordered_json ObjectJson(const GameObject& object, Vector3 parentPositi
     }
     if (const auto* text = object.GetComponent<Text>()) {
         json["text"] = text->GetText();
+    } else if (const auto* mesh = object.GetComponent<TextMesh>()) {
+        json["text"] = mesh->text;
     }
     if (const auto* button = object.GetComponent<Button>()) {
         json["label"] = button->Label();
     }
     if (const auto* image = object.GetComponent<Image>()) {
-        json["image"] = ImageJson(*image);
+        json["image"] = PictureJson(image->sprite, image->Color);
+    }
+    if (const auto* drawn = object.GetComponent<SpriteRenderer>()) {
+        json["sprite"] = PictureJson(drawn->sprite, drawn->Color);
+        json["sprite"]["sortingOrder"] = drawn->SortingOrder;
     }
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (const Transform* child : transform.GetChildren()) {

@@ -1,6 +1,7 @@
 // The scene inspector: the loaded scenes and their objects as JSON, what the engine's hierarchy
 // window would show (active flags, components, position and scale, rectangles, texts and button
-// labels), so that a bug report can show the state of a screen.
+// labels, the pictures of image widgets and world sprites), so that a bug report can show the state
+// of a screen.
 //
 // Main thread only, while a runtime exists. Scenes still loading or being unloaded are left out;
 // the persistent scene comes last, always. Not supported: reading a dump back into scenes, or
@@ -18,7 +19,8 @@ namespace engine {
 class SceneInspector {
 public:
     // {"scenes": [{"name", "objects": [{"name", "activeSelf", "activeInHierarchy", "components",
-    // "position", "scale", "children", and "rect", "text", "label" where they apply}]}]}.
+    // "position", "scale", "children", and "rect", "text", "label", "image", "sprite" where they
+    // apply}]}]}.
     static nlohmann::ordered_json Dump();
     // `Dump()` pretty-printed, written aside in the same folder and renamed over `file`, so that
     // a reader finds the old dump or the whole new one.

@@ -2,7 +2,8 @@
 // one, created with it; user interface objects get the `RectTransform` kind instead.
 //
 // Main thread only. Re-parenting across scenes is not supported: a child lives in its parent's
-// scene.
+// scene. There is no rotation: the world position is the local positions up the parent chain,
+// each scaled by its parents' scales.
 #pragma once
 
 #include "engine/Component.hpp"
@@ -16,6 +17,10 @@ class Transform : public Component {
 public:
     Vector3 LocalPosition;
     Vector3 LocalScale = Vector3::One();
+
+    // In the world: the parents' positions and scales applied.
+    Vector3 Position() const;
+    Vector3 LossyScale() const;
 
     Transform* GetParent() const { return m_parent; }
     const std::vector<Transform*>& GetChildren() const { return m_children; }

@@ -13,6 +13,7 @@
 #include "engine/Text.hpp"
 #include "render/PngFile.hpp"
 #include "render/VideoPainter.hpp"
+#include "render/WorldPainter.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -102,6 +103,7 @@ struct Renderer::State {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     float dp = 1;
+    WorldPainter world{[this](int size) { return Font(true, size); }};
 
     ~State() {
         Release();
@@ -344,6 +346,7 @@ void Renderer::Draw() {
     SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(state.renderer, BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255);
     SDL_RenderClear(state.renderer);
+    state.world.Paint(state.renderer);
 
     // The objects kept across loads come last, as the event system stacks them.
     std::vector<engine::Scene> scenes = engine::SceneManager::GetScenes();

@@ -1,4 +1,5 @@
-// Draws the loaded scenes' interfaces into a picture the size of the screen, without a window:
+// Draws the loaded scenes into a picture the size of the screen, without a window: first the
+// world through the camera that shows it (see WorldPainter.hpp), then over it the interfaces'
 // root canvases by sorting order (then scene and hierarchy order, as the event system stacks
 // them), rectangles placed by their rect transforms, images as their sprite's pixels (or a
 // rounded panel without one), texts centred and wrapped in DejaVu Sans, buttons as rounded
@@ -6,8 +7,10 @@
 // pictures cover the canvases of their scene and the earlier ones (see `VideoPainter`).
 //
 // Main thread only, while a runtime exists. A font that cannot be opened is one error line,
-// and the pictures have no text. Not supported: scale and rotation, masks, the persistent
-// scene's objects, DXT1 textures (drawn as panels), sprite pivots (the sprite fills the rect).
+// and the pictures have no text. Not supported: scale and rotation of widgets, masks, the
+// persistent scene's objects, DXT1 textures (drawn as panels), sprite pivots in widgets (the
+// sprite fills the rect), world objects drawn between canvases (the world is always under them),
+// canvases in world space.
 #pragma once
 
 #include "engine/Result.hpp"

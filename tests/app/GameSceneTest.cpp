@@ -1,4 +1,5 @@
 // What the shell adds to the kit's "game" scene, and that it works together with the kit's own.
+#include "app/scenes/LevelBackdrops.hpp"
 #include "app/scenes/Scenes.hpp"
 #include "engine/Button.hpp"
 #include "engine/GameObject.hpp"
@@ -9,6 +10,7 @@
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
 #include "platform/kit/MenuReference.hpp"
+#include "render/Renderer.hpp"
 #include "support/EngineTest.hpp"
 #include "ui/ExitGameConfirmation.hpp"
 #include "ui/WarningTextBox.hpp"
@@ -67,6 +69,35 @@ TEST_F(GameSceneTest, PlayingALevelShowsTheBackgroundOfItsBand) {
         EXPECT_EQ(ShownBackgrounds(), std::vector<std::string>{shown});
     }
     EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(GameSceneTest, EachLevelBackgroundFillsTheLevelCamerasViewWhereverItsDriftTakesIt) {
+    // The renderer's clear colour, which must not show through anywhere.
+    constexpr render::Renderer::Pixel NIGHT{18, 32, 74, 255};
+    render::Renderer renderer;
+    auto* levelManager = Find("LevelManager")->GetComponent<kit::LevelManager>();
+    engine::Transform* camera = Find("LevelCamera")->GetTransform();
+    const engine::Vector3 rest = camera->LocalPosition;
+    for (int level : {1, 15, 29, 43, 58, 72, 86, 100}) {
+        levelManager->PrepareLevel(level);
+        for (const auto& [width, height] : {std::pair{540, 1170}, {1170, 540}}) {
+            engine::Screen::SetSize(width, height);
+            for (const auto& [dx, dy] : {std::pair{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}) {
+                SCOPED_TRACE(testing::Message() << "level " << level << ", " << width << "x"
+                                                << height << ", drift " << dx << "," << dy);
+                camera->LocalPosition =
+                    rest + engine::Vector3{dx * app::LEVEL_DRIFT, dy * app::LEVEL_DRIFT, 0};
+                renderer.Draw();
+                for (const auto& [x, y] : {std::pair{1, 1},
+                                           {width - 2, 1},
+                                           {1, height - 2},
+                                           {width - 2, height - 2},
+                                           {width / 2, height / 2}}) {
+                    EXPECT_NE(renderer.PixelAt(x, y), NIGHT) << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(GameSceneTest, TheLevelCameraDriftsAndTheKitsOverlaysKeepTheMapStill) {

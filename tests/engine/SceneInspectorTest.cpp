@@ -5,8 +5,11 @@
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Shapes.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/SpriteRenderer.hpp"
 #include "engine/Text.hpp"
+#include "engine/TextMesh.hpp"
 #include "support/EngineTest.hpp"
 
 #include <cmath>
@@ -143,6 +146,24 @@ TEST_F(SceneInspectorTest, AnImageShowsItsTexturesNameSpriteSizeAndOpacity) {
     EXPECT_EQ((*Find(objects, "Banner"))["image"],
               json::parse(R"({"texture": "https://example.com/banner.png", "width": 3,
                              "height": 2, "alpha": 0.25})"));
+}
+
+TEST_F(SceneInspectorTest, AWorldSpriteShowsItsPictureAndOrderAndAWorldTextItsText) {
+    engine::Scene scene = MakeScene("Map");
+    engine::GameObject* node = scene.CreateGameObject("Node");
+    auto* drawn = node->AddComponent<engine::SpriteRenderer>();
+    drawn->sprite = engine::Sprite::Whole(engine::Shapes::Disc(8));
+    drawn->SortingOrder = -3;
+    scene.CreateGameObject("Number", node->GetTransform())->AddComponent<engine::TextMesh>()->text =
+        "12";
+    scene.CreateGameObject("Blank")->AddComponent<engine::SpriteRenderer>();
+    const json objects = engine::SceneInspector::Dump()["scenes"][0]["objects"];
+    EXPECT_EQ((*Find(objects, "Node"))["sprite"],
+              json::parse(R"({"texture": "Disc", "width": 8, "height": 8, "alpha": 1,
+                             "sortingOrder": -3})"));
+    EXPECT_EQ((*Find(objects, "Number"))["text"], "12");
+    EXPECT_EQ((*Find(objects, "Blank"))["sprite"],
+              json::parse(R"({"texture": null, "alpha": 1, "sortingOrder": 0})"));
 }
 
 TEST_F(SceneInspectorTest, LoadedScenesComeInListOrderAndThePersistentSceneLast) {

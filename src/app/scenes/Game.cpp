@@ -4,6 +4,7 @@
 // the first levels, the power-ups button, the cross-selling button "Mais jogos", the player's
 // avatar, the reward button, the quit confirmation of the back key, and the game music.
 #include "ads/RewAdmobManager.hpp"
+#include "app/scenes/LevelBackdrops.hpp"
 #include "app/scenes/Scenes.hpp"
 #include "app/scenes/Widgets.hpp"
 #include "engine/GameObject.hpp"
@@ -36,13 +37,17 @@ namespace {
 // Eight bands cover levels 1 to 114; only the first background shows before a level is chosen.
 constexpr int BACKGROUND_COUNT = 8;
 
+// Where the level camera rests, so that its view frames them; the map lies elsewhere.
 void AddBackgrounds(engine::Scene& scene) {
     auto* levelManager = scene.FindGameObject("LevelManager")->GetComponent<kit::LevelManager>();
     engine::GameObject* root = scene.CreateGameObject("Backgrounds");
+    const engine::Vector3 stage = scene.FindGameObject("LevelCamera")->GetTransform()->Position();
+    root->GetTransform()->LocalPosition = {stage.x, stage.y, 0};
     auto* controller = root->AddComponent<BGParallaxController>();
     for (int i = 0; i < BACKGROUND_COUNT; ++i) {
         engine::GameObject* background =
             scene.CreateGameObject("Background " + std::to_string(i), root->GetTransform());
+        DrawLevelBackdrop(scene, background, i);
         background->SetActive(i == 0);
         controller->Backgrounds.emplace_back(background);
     }
@@ -53,6 +58,13 @@ void AddBackgrounds(engine::Scene& scene) {
 void AtBottom(engine::GameObject* widget) {
     auto* rect = static_cast<engine::RectTransform*>(widget->GetTransform());
     rect->AnchorMin = rect->AnchorMax = {0.5f, 0};
+}
+
+// A short drift: the backgrounds are only that much wider than the view.
+void AddLevelCameraDrift(engine::Scene& scene) {
+    auto* drift = scene.FindGameObject("LevelCamera")->AddComponent<SimpleCameraParallax>();
+    drift->MaxOffsetX = LEVEL_DRIFT;
+    drift->MaxOffsetY = LEVEL_DRIFT;
 }
 
 void KeepMapStillUnder(engine::Scene& scene, const char* overlay) {
@@ -147,7 +159,7 @@ void BuildGame(engine::Scene& scene) {
     music->PlayOnAwake = true;
 
     AddBackgrounds(scene);
-    scene.FindGameObject("LevelCamera")->AddComponent<SimpleCameraParallax>();
+    AddLevelCameraDrift(scene);
     for (const char* overlay : {"MenuPlay", "PowerUpsPortrait", "PowerUpsLandscape"}) {
         KeepMapStillUnder(scene, overlay);
     }

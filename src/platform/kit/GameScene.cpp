@@ -12,11 +12,13 @@
 #include "platform/kit/CurrencyManager.hpp"
 #include "platform/kit/KitMenu.hpp"
 #include "platform/kit/LevelManager.hpp"
+#include "platform/kit/MapArt.hpp"
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
 #include "platform/kit/MenuReference.hpp"
 
 #include <string>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -105,11 +107,12 @@ MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
     return menu;
 }
 
-void BuildMap(engine::Scene& scene, MenuPlay* menu, MenuReference* menuReference) {
+void BuildMap(engine::Scene& scene, LevelManager* levelManager, MenuPlay* menu,
+              MenuReference* menuReference) {
     engine::GameObject* map = scene.CreateGameObject("Map");
     engine::GameObject* cameraObject = scene.CreateGameObject("Main Camera", map->GetTransform());
     cameraObject->GetTransform()->LocalPosition = {0, 1, -10};
-    cameraObject->AddComponent<engine::Camera>();
+    levelManager->mapCamera = cameraObject->AddComponent<engine::Camera>();
     auto* camera = cameraObject->AddComponent<MapCamera>();
     camera->menuReference = menuReference;
     camera->minY = 1;
@@ -117,16 +120,19 @@ void BuildMap(engine::Scene& scene, MenuPlay* menu, MenuReference* menuReference
 
     engine::GameObject* levels = scene.CreateGameObject("Levels", map->GetTransform());
     engine::Ref<MenuPlay> ref = menu;
+    std::vector<engine::GameObject*> nodes;
     for (int level = 1; level <= LEVEL_COUNT; ++level) {
         engine::GameObject* object =
             scene.CreateGameObject("Level" + std::to_string(level), levels->GetTransform());
-        object->GetTransform()->LocalPosition.y = static_cast<float>(level);
+        object->GetTransform()->LocalPosition = {LevelX(level), static_cast<float>(level), 0};
+        nodes.push_back(object);
         object->AddComponent<engine::Button>()->OnClick.AddListener([ref, level] {
             if (ref) {
                 ref->Open(level);
             }
         });
     }
+    DrawMap(scene, map, nodes);
 }
 
 } // namespace
@@ -141,14 +147,16 @@ void BuildGameScene(engine::Scene& scene) {
     adsManager->levelManager = levelManager;
 
     engine::GameObject* levelCamera = scene.CreateGameObject("LevelCamera");
-    levelCamera->GetTransform()->LocalPosition = {0, 0, -10};
-    levelCamera->AddComponent<engine::Camera>();
+    levelCamera->GetTransform()->LocalPosition = {LEVEL_STAGE_X, 0, -10};
+    // The map shows first.
+    levelManager->levelCamera = levelCamera->AddComponent<engine::Camera>();
+    levelManager->levelCamera->SetEnabled(false);
 
     engine::GameObject* canvas = scene.CreateUiObject("Canvas");
     canvas->AddComponent<engine::Canvas>();
     auto* menuReference = canvas->AddComponent<MenuReference>();
     MenuPlay* menu = BuildMenus(scene, levelManager, menuReference);
-    BuildMap(scene, menu, menuReference);
+    BuildMap(scene, levelManager, menu, menuReference);
 }
 
 } // namespace kit

@@ -12,11 +12,16 @@ class Scene;
 namespace kit {
 
 constexpr int LEVEL_COUNT = 30;
+// Where a level is played: far enough to the side of the map that neither camera sees the other's
+// world, even on a wide screen.
+constexpr float LEVEL_STAGE_X = 100;
 
 // Root objects:
-// - "Map": children "Main Camera" (the map camera) and "Levels" with "Level1".."Level30" laid
-//   out along y one unit apart, each a button opening the level-start menu for its level;
-// - "LevelCamera", the camera that shows a level while it is played;
+// - "Map": children "Main Camera" (the map camera), "Levels" with "Level1".."Level30" laid
+//   out along y a unit from each other on a winding path, each a button opening the level-start
+//   menu for its level and a LevelNode with its pictures, and the map's "Backdrop" and "Path";
+// - "LevelCamera", the camera that shows a level while it is played, at (LEVEL_STAGE_X, 0); the
+//   level manager switches between it and the map camera with the game status;
 // - "LevelManager", "CurrencyManager", "AdsManager" (its rewarded-video slot left for the
 //   program to fill);
 // - "Canvas", holding the menu reference and the kit's menus, all inactive, each closed by its

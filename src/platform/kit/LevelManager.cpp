@@ -17,12 +17,17 @@ const char* GameStateName(GameState state) {
 }
 
 void LevelManager::Start() {
-    SetGameStatus(GameState::Map);
+    // A level prepared before the first frame (right after the scene loaded) stays prepared.
+    if (!m_statusSet) {
+        SetGameStatus(GameState::Map);
+    }
 }
 
 void LevelManager::SetGameStatus(GameState state) {
     const bool changed = state != m_gameStatus;
     m_gameStatus = state;
+    m_statusSet = true;
+    ShowCamera(state);
     if (state == GameState::PrepareGame) {
         // The board's search for possible matches: the stand-in has no board, so it only counts.
         ++m_possibleMatchSearches;
@@ -38,6 +43,16 @@ void LevelManager::SetGameStatus(GameState state) {
     }
     if (changed) {
         GameStatusChanged.Invoke(*this, state);
+    }
+}
+
+void LevelManager::ShowCamera(GameState state) {
+    const bool onMap = state == GameState::Map;
+    if (mapCamera) {
+        mapCamera->SetEnabled(onMap);
+    }
+    if (levelCamera) {
+        levelCamera->SetEnabled(!onMap);
     }
 }
 

@@ -2,9 +2,11 @@
 //
 // Main thread only. Entering the map or a level (the status Map or PrepareGame) raises
 // `MapCamera::OrientationChanged` with the screen's current orientation, so that whatever follows
-// it starts from the right value.
+// it starts from the right value. The status also says which camera shows the world: the map's
+// in the Map status, the level's in every other.
 #pragma once
 
+#include "engine/Camera.hpp"
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
 #include "engine/Object.hpp"
@@ -45,6 +47,10 @@ public:
     // Shows the current level's background each time a level is prepared. Must be set in the
     // scene; without it a level is prepared with an error line and no background change.
     engine::Ref<LevelBackground> bgParallaxController;
+    // Enabled in the Map status, the other one disabled; either may be left unset.
+    engine::Ref<engine::Camera> mapCamera;
+    // Enabled in every status but Map.
+    engine::Ref<engine::Camera> levelCamera;
 
     GameState GetGameStatus() const { return m_gameStatus; }
     // PrepareGame searches for possible matches, shows the current level's background, then
@@ -58,11 +64,14 @@ public:
     int PossibleMatchSearches() const { return m_possibleMatchSearches; }
 
 protected:
-    // The game scene opens on the map.
+    // The game scene opens on the map, unless a status was set before its first frame.
     void Start() override;
 
 private:
+    void ShowCamera(GameState state);
+
     GameState m_gameStatus = GameState::Map;
+    bool m_statusSet = false;
     int m_possibleMatchSearches = 0;
 };
 

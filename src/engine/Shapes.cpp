@@ -1,0 +1,105 @@
+#include "engine/Shapes.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace engine {
+namespace {
+
+constexpr int SAMPLES = 4; // per axis, within each pixel, for soft edges
+
+std::uint8_t Channel(float value) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+}
+
+// A white texture whose alpha is `coverage` at the pixel's centre, or the share of the pixel's
+// samples inside the shape; both take (x, y) from -1 to 1 across the texture, y up.
+template <class Coverage>
+std::shared_ptr<Texture> White(const char* name, int size, Coverage coverage) {
+    auto texture = Texture::Create(size, size, TextureFormat::RGBA32, false);
+    texture->Name = name;
+    const float pixel = 2.0f / static_cast<float>(texture->Width);
+    for (int row = 0; row < texture->Height; ++row) {
+        for (int column = 0; column < texture->Width; ++column) {
+            float sum = 0;
+            for (int sy = 0; sy < SAMPLES; ++sy) {
+                for (int sx = 0; sx < SAMPLES; ++sx) {
+                    const float x = -1 + pixel * (static_cast<float>(column) +
+                                                  (static_cast<float>(sx) + 0.5f) / SAMPLES);
+                    const float y = 1 - pixel * (static_cast<float>(row) +
+                                                 (static_cast<float>(sy) + 0.5f) / SAMPLES);
+                    sum += coverage(x, y);
+                }
+            }
+            std::uint8_t* at = &texture->Pixels[(static_cast<std::size_t>(row) * texture->Width +
+                                                 static_cast<std::size_t>(column)) *
+                                                4];
+            at[0] = at[1] = at[2] = 255;
+            at[3] = Channel(sum / (SAMPLES * SAMPLES));
+        }
+    }
+    return texture;
+}
+
+} // namespace
+
+std::shared_ptr<Texture> Shapes::Disc(int size) {
+    return White("Disc", size, [](float x, float y) { return x * x + y * y <= 1 ? 1.0f : 0.0f; });
+}
+
+std::shared_ptr<Texture> Shapes::Glow(int size) {
+    return White("Glow", size, [](float x, float y) {
+        const float fade = std::max(0.0f, 1 - std::sqrt(x * x + y * y));
+        return fade * fade;
+    });
+}
+
+std::shared_ptr<Texture> Shapes::Star(int size) {
+    // Ten corners, alternating between the points and the inner corners, from the top point on.
+    constexpr float INNER = 0.5f;
+    std::array<Vector2, 10> corners;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const float angle =
+            std::numbers::pi_v<float> / 2 + static_cast<float>(i) * std::numbers::pi_v<float> / 5;
+        const float radius = i % 2 == 0 ? 1 : INNER;
+        corners[i] = {radius * std::cos(angle), radius * std::sin(angle)};
+    }
+    // Five points reach 1 up and about 0.81 down: move the star down to centre it.
+    const float shift = (1 - std::sin(std::numbers::pi_v<float> * 0.3f)) / 2;
+    return White("Star", size, [corners, shift](float x, float y) {
+        y += shift;
+        bool inside = false; // even-odd rule
+        for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+            const Vector2 a = corners[i];
+            const Vector2 b = corners[j];
+            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
+                inside = !inside;
+            }
+        }
+        return inside ? 1.0f : 0.0f;
+    });
+}
+
+std::shared_ptr<Texture> Shapes::Gradient(int height, Color bottom, Color top) {
+    auto texture = Texture::Create(2, height, TextureFormat::RGBA32, false);
+    texture->Name = "Gradient";
+    for (int row = 0; row < texture->Height; ++row) {
+        // Rows run top to bottom.
+        const float t = texture->Height > 1
+                            ? static_cast<float>(row) / static_cast<float>(texture->Height - 1)
+                            : 0;
+        const std::array<std::uint8_t, 4> colour{
+            Channel(top.r + (bottom.r - top.r) * t), Channel(top.g + (bottom.g - top.g) * t),
+            Channel(top.b + (bottom.b - top.b) * t), Channel(top.a + (bottom.a - top.a) * t)};
+        for (int column = 0; column < 2; ++column) {
+            std::copy(colour.begin(), colour.end(),
+                      &texture->Pixels[(static_cast<std::size_t>(row) * 2 + column) * 4]);
+        }
+    }
+    return texture;
+}
+
+} // namespace engine

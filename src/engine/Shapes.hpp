@@ -1,0 +1,29 @@
+// Pictures drawn in code, for sprites that need no picture file: white shapes with soft
+// (anti-aliased) edges, to be tinted by the drawable's colour, and vertical colour gradients.
+// Each call draws a new texture; a scene builder draws the ones it needs once and shares them.
+//
+// Main thread only, like the textures. Not supported: other shapes, outlines, gradients in other
+// directions.
+#pragma once
+
+#include "engine/Image.hpp"
+#include "engine/Texture.hpp"
+
+#include <memory>
+
+namespace engine {
+
+class Shapes {
+public:
+    // A filled circle touching the edges of a `size` x `size` texture ("Disc").
+    static std::shared_ptr<Texture> Disc(int size);
+    // A round glow, opaque at the centre and fading out to the edges ("Glow").
+    static std::shared_ptr<Texture> Glow(int size);
+    // A five-pointed star, point up, touching the top edge ("Star").
+    static std::shared_ptr<Texture> Star(int size);
+    // Two pixels wide and `height` high, from `bottom` at the bottom row to `top` at the top one
+    // ("Gradient"); stretched, it fills a sky.
+    static std::shared_ptr<Texture> Gradient(int height, Color bottom, Color top);
+};
+
+} // namespace engine

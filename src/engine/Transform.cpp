@@ -1,0 +1,21 @@
+#include "engine/Transform.hpp"
+
+namespace engine {
+namespace {
+
+Vector3 Scaled(Vector3 a, Vector3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+
+} // namespace
+
+Vector3 Transform::Position() const {
+    return m_parent ? m_parent->Position() + Scaled(m_parent->LossyScale(), LocalPosition)
+                    : LocalPosition;
+}
+
+Vector3 Transform::LossyScale() const {
+    return m_parent ? Scaled(m_parent->LossyScale(), LocalScale) : LocalScale;
+}
+
+} // namespace engine

@@ -1,0 +1,32 @@
+// Draws the world (sprites and texts on game objects) through the camera that shows it, under
+// the interfaces: what `Renderer::Draw` paints first. Drawables go by sorting order, equals in
+// scene and hierarchy order; the view is centred on the camera's x and y and is twice its
+// orthographic size high, as wide as the picture's shape makes it.
+//
+// Main thread only, inside `Renderer::Draw`. Without a showing camera nothing of the world is
+// drawn. Not supported: rotation, flipped or negative scales, the persistent scene's objects,
+// DXT1 textures (drawn as nothing), several cameras at once, smoothing: a stretched picture
+// shows its texels as blocks, so textures are best drawn about as large as they show.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <functional>
+
+namespace render {
+
+class WorldPainter {
+public:
+    // The bold face at a pixel size, or null when there is none (texts are then left out).
+    using FontSource = std::function<TTF_Font*(int pixelSize)>;
+
+    explicit WorldPainter(FontSource font) : m_font(std::move(font)) {}
+
+    // Onto the whole of `renderer`'s picture.
+    void Paint(SDL_Renderer* renderer) const;
+
+private:
+    FontSource m_font;
+};
+
+} // namespace render

@@ -1,0 +1,168 @@
+// The world under the interfaces: where sprites and texts land through the showing camera, in
+// which order they are drawn, and what a camera or a sprite left out does.
+#include "engine/Camera.hpp"
+#include "engine/Canvas.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
+#include "engine/RectTransform.hpp"
+#include "engine/Screen.hpp"
+#include "engine/SpriteRenderer.hpp"
+#include "engine/TextMesh.hpp"
+#include "render/Renderer.hpp"
+#include "support/EngineTest.hpp"
+
+#include <algorithm>
+
+namespace {
+
+using Pixel = render::Renderer::Pixel;
+
+constexpr Pixel BACKGROUND{18, 32, 74, 255};
+constexpr Pixel WHITE{255, 255, 255, 255};
+constexpr Pixel RED{255, 0, 0, 255};
+constexpr Pixel BLUE{0, 0, 255, 255};
+
+// A 360 x 640 screen; the camera at (2, 3) shows 8 units high, so a unit is 80 pixels and the
+// world point (2, 3) is the screen's centre (180, 320).
+class WorldPainterTest : public testing_support::EngineTest {
+protected:
+    WorldPainterTest() {
+        engine::Screen::SetSize(360, 640);
+        engine::Screen::SetDpi(160);
+        m_scene = MakeScene();
+        m_camera = AddCamera({2, 3, -10}, 4);
+        // Ten texels to a unit: a sprite of this texture is one unit square.
+        m_white = engine::Texture::Create(10, 10, engine::TextureFormat::RGBA32, false);
+        std::fill(m_white->Pixels.data(), m_white->Pixels.data() + m_white->Pixels.size(), 255);
+    }
+
+    engine::Camera* AddCamera(engine::Vector3 position, float size) {
+        engine::GameObject* object = m_scene.CreateGameObject("Camera");
+        object->GetTransform()->LocalPosition = position;
+        auto* camera = object->AddComponent<engine::Camera>();
+        camera->OrthographicSize = size;
+        return camera;
+    }
+
+    engine::SpriteRenderer* AddSprite(engine::Vector3 position, engine::Color colour,
+                                      engine::Vector2 pivot = {},
+                                      engine::GameObject* parent = nullptr) {
+        engine::GameObject* object =
+            m_scene.CreateGameObject("Sprite", parent ? parent->GetTransform() : nullptr);
+        object->GetTransform()->LocalPosition = position;
+        auto* drawn = object->AddComponent<engine::SpriteRenderer>();
+        drawn->sprite = engine::Sprite::Whole(m_white, pivot, 10);
+        drawn->Color = colour;
+        return drawn;
+    }
+
+    const render::Renderer& Draw() {
+        RunFrames(1);
+        m_renderer.Draw();
+        return m_renderer;
+    }
+
+    static int CountInBox(const render::Renderer& renderer, int x0, int y0, int x1, int y1,
+                          Pixel wanted) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                count += renderer.PixelAt(x, y) == wanted;
+            }
+        }
+        return count;
+    }
+
+    engine::Scene m_scene;
+    engine::Camera* m_camera = nullptr;
+    std::shared_ptr<engine::Texture> m_white;
+    render::Renderer m_renderer;
+};
+
+TEST_F(WorldPainterTest, ASpriteCoversItsWorldRectangleThroughTheCameraWithItsPivot) {
+    struct Case {
+        engine::Vector2 pivot;
+        int left, bottom; // where its 80-pixel square should start on the screen
+    };
+    for (const Case& c : {Case{{0, 0}, 260, 400}, Case{{0.5f, 0.5f}, 220, 360},
+                          Case{{1, 1}, 180, 320}, Case{{0, 1}, 260, 320}}) {
+        SCOPED_TRACE(testing::Message() << "pivot " << c.pivot.x << ", " << c.pivot.y);
+        engine::SpriteRenderer* sprite = AddSprite({3, 4, 0}, {1, 0, 0, 1}, c.pivot);
+        const render::Renderer& picture = Draw();
+        EXPECT_EQ(CountInBox(picture, c.left, c.bottom, c.left + 80, c.bottom + 80, RED), 80 * 80);
+        EXPECT_EQ(CountInBox(picture, 0, 0, 360, 640, RED), 80 * 80) << "nothing outside it";
+        engine::Object::Destroy(sprite->GetGameObject());
+    }
+}
+
+TEST_F(WorldPainterTest, AChildTakesItsParentsPositionAndScale) {
+    engine::GameObject* parent = m_scene.CreateGameObject("Parent");
+    parent->GetTransform()->LocalPosition = {1, 2, 0};
+    parent->GetTransform()->LocalScale = {2, 0.5f, 1};
+    // At (1 + 2 * 0.5, 2 + 0.5 * 2) = (2, 3), the screen's centre; 2 units wide, half a unit high.
+    AddSprite({0.5f, 2, 0}, {1, 0, 0, 1}, {}, parent);
+    const render::Renderer& picture = Draw();
+    EXPECT_EQ(CountInBox(picture, 180, 320, 340, 360, RED), 160 * 40);
+    EXPECT_EQ(CountInBox(picture, 0, 0, 360, 640, RED), 160 * 40);
+}
+
+TEST_F(WorldPainterTest, HigherSortingOrdersGoOverAndEqualOnesFollowTheHierarchy) {
+    AddSprite({2, 3, 0}, {1, 0, 0, 1})->SortingOrder = 1;
+    AddSprite({2, 3, 0}, {0, 0, 1, 1});
+    AddSprite({1, 3, 0}, {0, 0, 1, 1});
+    AddSprite({1, 3, 0}, {1, 0, 0, 1});
+    const render::Renderer& picture = Draw();
+    EXPECT_EQ(picture.PixelAt(200, 340), RED) << "order 1 over order 0 made after it";
+    EXPECT_EQ(picture.PixelAt(120, 340), RED) << "the later of two equals on top";
+}
+
+TEST_F(WorldPainterTest, TheWorldLiesUnderTheInterfaces) {
+    AddSprite({2, 3, 0}, {1, 0, 0, 1}, {0.5f, 0.5f})->SortingOrder = 1000;
+    engine::GameObject* canvas = m_scene.CreateUiObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* panel = m_scene.CreateUiObject("Panel", canvas->GetTransform());
+    static_cast<engine::RectTransform*>(panel->GetTransform())->SizeDelta = {20, 20};
+    panel->AddComponent<engine::Image>()->Color = {0, 0, 1, 1};
+    const render::Renderer& picture = Draw();
+    EXPECT_EQ(picture.PixelAt(180, 320), BLUE);
+    EXPECT_EQ(picture.PixelAt(210, 320), RED);
+}
+
+TEST_F(WorldPainterTest, TheEnabledCameraWithTheHighestDepthShows) {
+    AddSprite({2, 3, 0}, {1, 0, 0, 1}, {0.5f, 0.5f});
+    AddSprite({12, 3, 0}, {0, 0, 1, 1}, {0.5f, 0.5f});
+    engine::Camera* other = AddCamera({12, 3, -10}, 4);
+    other->Depth = 1;
+    EXPECT_EQ(Draw().PixelAt(180, 320), BLUE);
+    other->SetEnabled(false);
+    EXPECT_EQ(Draw().PixelAt(180, 320), RED);
+    m_camera->GetGameObject()->SetActive(false);
+    EXPECT_EQ(Draw().PixelAt(180, 320), BACKGROUND) << "no camera shows the world";
+}
+
+TEST_F(WorldPainterTest, ASpriteWithoutAPictureDrawsNothing) {
+    AddSprite({2, 3, 0}, {1, 0, 0, 1})->sprite = nullptr;
+    AddSprite({2, 3, 0}, {1, 0, 0, 1})->sprite =
+        engine::Sprite::Whole(nullptr, {}, engine::Sprite::DEFAULT_PIXELS_PER_UNIT);
+    AddSprite({2, 3, 0}, {1, 0, 0, 1})->sprite =
+        engine::Sprite::Whole(engine::Texture::Create(8, 8, engine::TextureFormat::DXT1, false));
+    const render::Renderer& picture = Draw();
+    EXPECT_EQ(CountInBox(picture, 0, 0, 360, 640, BACKGROUND), 360 * 640);
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(WorldPainterTest, AWorldTextIsCentredOnItsPointAtItsSize) {
+    engine::GameObject* object = m_scene.CreateGameObject("Number");
+    object->GetTransform()->LocalPosition = {1, 3, 0};
+    auto* text = object->AddComponent<engine::TextMesh>();
+    text->text = "88";
+    text->CharacterSize = 0.5f; // 40 pixels a line
+    const render::Renderer& picture = Draw();
+    // Around (100, 320): within a line's height and two digits' width, none beyond.
+    EXPECT_GT(CountInBox(picture, 100 - 30, 320 - 20, 100 + 30, 320 + 20, WHITE), 200);
+    EXPECT_GT(CountInBox(picture, 60, 300, 100, 340, WHITE), 50) << "left of the point too";
+    EXPECT_EQ(CountInBox(picture, 0, 0, 360, 640, WHITE),
+              CountInBox(picture, 100 - 30, 320 - 20, 100 + 30, 320 + 20, WHITE));
+}
+
+} // namespace
