@@ -11,6 +11,7 @@
 #include "engine/Screen.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
+#include "render/Clip.hpp"
 #include "render/PngFile.hpp"
 #include "render/VideoPainter.hpp"
 #include "render/WorldPainter.hpp"
@@ -185,16 +186,18 @@ struct Renderer::State {
             const_cast<std::uint8_t*>(texture.Pixels.data()), texture.Width, texture.Height, 32,
             texture.Width * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Texture* drawn = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
-        if (drawn) {
-            const engine::Rect part = sprite.GetRect();
-            const SDL_Rect source{static_cast<int>(part.x),
-                                  static_cast<int>(texture.Height - part.y - part.height),
-                                  static_cast<int>(part.width), static_cast<int>(part.height)};
-            const SDL_FRect target = Flip(rect);
+        const engine::Rect part = sprite.GetRect();
+        SDL_Rect source{static_cast<int>(part.x),
+                        static_cast<int>(texture.Height - part.y - part.height),
+                        static_cast<int>(part.width), static_cast<int>(part.height)};
+        SDL_FRect target = Flip(rect);
+        if (drawn && ClipToPicture(source, target, surface->w, surface->h)) {
             SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(drawn, Channel(tint.r), Channel(tint.g), Channel(tint.b));
             SDL_SetTextureAlphaMod(drawn, Channel(tint.a * alpha));
             SDL_RenderCopyF(renderer, drawn, &source, &target);
+        }
+        if (drawn) {
             SDL_DestroyTexture(drawn);
         }
         SDL_FreeSurface(pixels);

@@ -3,6 +3,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Texture.hpp"
+#include "render/Clip.hpp"
 
 #include <SDL.h>
 #include <algorithm>
@@ -50,14 +51,15 @@ void VideoPainter::Draw(SDL_Renderer* renderer, int width, int height) const {
         if (drawn) {
             const float scale = std::max(static_cast<float>(width) / static_cast<float>(w),
                                          static_cast<float>(height) / static_cast<float>(h));
-            const SDL_FRect target{(static_cast<float>(width) - w * scale) / 2,
-                                   (static_cast<float>(height) - h * scale) / 2, w * scale,
-                                   h * scale};
+            SDL_FRect target{(static_cast<float>(width) - w * scale) / 2,
+                             (static_cast<float>(height) - h * scale) / 2, w * scale, h * scale};
+            SDL_Rect source{0, 0, w, h};
+            ClipToPicture(source, target, width, height);
             const float alpha = std::clamp(player->TargetCameraAlpha, 0.0f, 1.0f);
             SDL_SetTextureScaleMode(drawn, SDL_ScaleModeLinear);
             SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
             SDL_SetTextureAlphaMod(drawn, static_cast<Uint8>(std::lround(alpha * 255)));
-            SDL_RenderCopyF(renderer, drawn, nullptr, &target);
+            SDL_RenderCopyF(renderer, drawn, &source, &target);
             SDL_DestroyTexture(drawn);
         }
         SDL_FreeSurface(pixels);

@@ -6,6 +6,7 @@
 #include "engine/SpriteRenderer.hpp"
 #include "engine/TextMesh.hpp"
 #include "engine/Transform.hpp"
+#include "render/Clip.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -89,17 +90,16 @@ public:
         const engine::Vector2 pivot = sprite->GetPivot();
         const SDL_FPoint topLeft =
             m_view.ToPixels(position.x - pivot.x * width, position.y + (1 - pivot.y) * height);
-        const SDL_FRect target{topLeft.x, topLeft.y, width * m_view.pixelsPerUnit,
-                               height * m_view.pixelsPerUnit};
-        if (target.x >= m_view.width || target.y >= m_view.height || target.x + target.w <= 0 ||
-            target.y + target.h <= 0) {
+        SDL_FRect target{topLeft.x, topLeft.y, width * m_view.pixelsPerUnit,
+                         height * m_view.pixelsPerUnit};
+        const int textureHeight = sprite->GetTexture()->Height;
+        SDL_Rect source{static_cast<int>(area.x),
+                        static_cast<int>(static_cast<float>(textureHeight) - area.y - area.height),
+                        static_cast<int>(area.width), static_cast<int>(area.height)};
+        if (!ClipToPicture(source, target, static_cast<int>(m_view.width),
+                           static_cast<int>(m_view.height))) {
             return;
         }
-        const int textureHeight = sprite->GetTexture()->Height;
-        const SDL_Rect source{
-            static_cast<int>(area.x),
-            static_cast<int>(static_cast<float>(textureHeight) - area.y - area.height),
-            static_cast<int>(area.width), static_cast<int>(area.height)};
         const engine::Color& tint = drawable.Color;
         SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
         SDL_SetTextureAlphaMod(texture, Channel(tint.a));
