@@ -493,8 +493,8 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
     bool reachedGame = false;
     bool finished = false;
     // Once "game" is there and the script has nothing left to do, unless it quit itself; an ad
-    // showing plays to its end first, so that its reward is not lost.
-    // A window's player plays on until the window closes.
+    // showing plays to its end first, so that its reward is not lost. A window's player plays on
+    // until the window closes.
     const auto finishInGame = [&] {
         if (!options.window && reachedGame && (!scriptRunner || scriptRunner->Done()) &&
             !GoogleMobileAds::Api::AdNetwork::Current().Busy() &&
@@ -595,6 +595,15 @@ int LocalRun::Execute() {
     if (m_options.seed) {
         engine::Random::InitState(*m_options.seed);
     }
+    std::unique_ptr<engine::WavWriter> writer;
+    if (m_options.audioOut) {
+        auto opened = engine::WavWriter::Open(*m_options.audioOut);
+        if (!opened) {
+            PrintError(opened.Error());
+            return ExitCode::FAILED;
+        }
+        writer = std::move(*opened);
+    }
     std::unique_ptr<PlayWindow> window;
     if (m_options.window) {
         auto opened = PlayWindow::Open(*runtime, m_options.windowScale, plan.screen.safeArea);
@@ -605,16 +614,7 @@ int LocalRun::Execute() {
         window = std::move(*opened);
     }
     std::optional<AudioRecorder> recorder;
-    if (m_options.audioOut || (window && window->Sound())) {
-        std::unique_ptr<engine::WavWriter> writer;
-        if (m_options.audioOut) {
-            auto opened = engine::WavWriter::Open(*m_options.audioOut);
-            if (!opened) {
-                PrintError(opened.Error());
-                return ExitCode::FAILED;
-            }
-            writer = std::move(*opened);
-        }
+    if (writer || (window && window->Sound())) {
         recorder.emplace(*runtime, std::move(writer), window ? window->Sound() : nullptr);
     }
     std::optional<ScreenshotTaker> screenshots;

@@ -35,10 +35,14 @@ PlayWindow::PlayWindow(std::unique_ptr<render::DesktopWindow> window,
 }
 
 void PlayWindow::Frame() {
-    const render::DesktopWindow::Requests requests = m_window->Poll();
-    if (requests.close && !engine::Application::IsQuitRequested()) {
-        engine::Log::Info("shell: the window was closed");
+    if (m_closed && !engine::Application::IsQuitRequested()) {
         engine::Application::Quit();
+    }
+    const render::DesktopWindow::Requests requests = m_window->Poll();
+    if (requests.close && !m_closed) {
+        // The quit waits a frame, so that the input given before the close has its frame.
+        engine::Log::Info("shell: the window was closed");
+        m_closed = true;
     }
     if (requests.back) {
         engine::Log::Info("shell: back");

@@ -42,6 +42,7 @@ private:
     render::Renderer m_renderer;
     std::unique_ptr<render::SoundDevice> m_sound;
     std::optional<engine::Rect> m_safeArea;
+    bool m_closed = false;
 };
 
 } // namespace app

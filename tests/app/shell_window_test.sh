@@ -40,6 +40,7 @@ fail() {
 # start ARGS...: starts the shell in a window of scale 0.4 on a 1080x2340 screen; the time limit
 # and `timeout` end it should the test lose it.
 start() {
+    : >"$root/log"
     timeout 120 "$shell" --window --window-scale 0.4 --screen 1080x2340 --max-seconds 90 \
         --data-dir "$root/data" "$@" >"$root/log" 2>&1 &
     pid=$!
@@ -69,23 +70,18 @@ window() {
     timeout 30 xdotool search --sync --name '^shell$' | head -1
 }
 
-# The dump's object NAME in scene SCENE is active.
-shown_in_dump() {
+# in_dump NAME EXPRESSION: EXPRESSION, in Python, holds for the dump's object NAME (`o`).
+in_dump() {
     python3 - "$root/dump.json" "$1" "$2" <<'EOF'
 import json, sys
-dump, scene, name = json.load(open(sys.argv[1])), sys.argv[2], sys.argv[3]
+file, name, expression = sys.argv[1:]
 def find(objects):
     for o in objects:
-        if o["name"] == name:
-            return o
-        found = find(o["children"])
+        found = o if o["name"] == name else find(o["children"])
         if found:
             return found
-for s in dump["scenes"]:
-    if s["name"] == scene:
-        box = find(s["objects"])
-        sys.exit(0 if box and box["activeInHierarchy"] else 1)
-sys.exit(1)
+found = [o for s in json.load(open(file))["scenes"] for o in [find(s["objects"])] if o]
+sys.exit(0 if found and eval(expression, {"o": found[0]}) else 1)
 EOF
 }
 
@@ -93,18 +89,22 @@ EOF
 
 # The dummy sound driver opens and plays in real time without a speaker; the WAV file gets the
 # same samples.
-SDL_AUDIODRIVER=dummy start --audio-out "$root/run.wav"
+SDL_AUDIODRIVER=dummy start --audio-out "$root/run.wav" --dump-at-exit "$root/dump.json"
 if wait_for 'scene "main" loaded'; then
     grep -q 'shell: window 432x936 (scale 0.4)' "$root/log" || fail "the window is not 432x936"
     id=$(window)
     # "Jogar" is at 540 970 on the screen: 216, 548 in the window.
     xdotool mousemove --window "$id" 216 548 click 1
     if wait_for 'scene "game" loaded'; then
+        # Three notches up the map (button 4), then the close, which lets their frame run.
+        xdotool click --repeat 3 4
         python3 "$here/close_window.py" "$id"
         wait_for 'shell: the application quit'
     fi
 fi
 finish 3
+# From the first level (y 1), three notches of 120 of the 2340 pixels.
+in_dump 'Main Camera' 'o["position"][1] > 2' || fail "the wheel did not scroll the map"
 grep -q 'shell: tap' "$root/log" && fail "the program tapped a button itself"
 grep -q 'no sound device' "$root/log" && fail "the dummy sound device did not open"
 # 48 kHz stereo float: more than a second of sound after the 4-second start-up.
@@ -126,7 +126,7 @@ if wait_for 'scene "main" loaded'; then
     fi
 fi
 finish 3
-shown_in_dump main ExitGameConfirmationBox || fail "Escape did not open \"Deseja sair do jogo?\""
+in_dump ExitGameConfirmationBox 'o["activeInHierarchy"]' || fail "Escape did not open \"Deseja sair do jogo?\""
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failure(s)"
