@@ -38,10 +38,12 @@ fail() {
 }
 
 # start ARGS...: starts the shell in a window of scale 0.4 on a 1080x2340 screen; the time limit
-# and `timeout` end it should the test lose it.
+# and `timeout` end it should the test lose it. In a sanitizer build the leak check is off here:
+# the display's libraries (Mesa's driver, D-Bus) leave allocations behind that it cannot even
+# name once they are unloaded; the shell's own leaks are checked by the runs without a window.
 start() {
     : >"$root/log"
-    timeout 120 "$shell" --window --window-scale 0.4 --screen 1080x2340 --max-seconds 90 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 120 "$shell" --window --window-scale 0.4 --screen 1080x2340 --max-seconds 90 \
         --data-dir "$root/data" "$@" >"$root/log" 2>&1 &
     pid=$!
 }
