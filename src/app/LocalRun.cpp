@@ -4,6 +4,7 @@
 #include "app/DataFolder.hpp"
 #include "app/DialogWatch.hpp"
 #include "app/InteractivePrompt.hpp"
+#include "app/PlayWindow.hpp"
 #include "app/ScreenshotTaker.hpp"
 #include "app/ScriptRunner.hpp"
 #include "app/Settings.hpp"
@@ -11,6 +12,7 @@
 #include "backend/InternetConnection.hpp"
 #include "backend/NetworkEvents.hpp"
 #include "engine/Application.hpp"
+#include "engine/AudioClip.hpp"
 #include "engine/AudioMix.hpp"
 #include "engine/Log.hpp"
 #include "engine/PlayerPrefs.hpp"
@@ -394,29 +396,41 @@ ScriptRunner::Hooks WorldHooks(const ClosedPort& closedPort, std::string probeAd
     return hooks;
 }
 
-// Writes what the mix renders, frame by frame, so that the file holds the run up to its last
-// frame however the run ends; a write that fails is one error line and the end of the file.
+// Hands what the mix renders, frame by frame, to the WAV file, so that the file holds the run up
+// to its last frame however the run ends (a write that fails is one error line and the end of
+// the file), and to the sound device.
 class AudioRecorder {
 public:
-    AudioRecorder(engine::Runtime& runtime, std::unique_ptr<engine::WavWriter> writer)
-        : m_mix(runtime.GetService<engine::AudioMix>()), m_writer(std::move(writer)) {
+    AudioRecorder(engine::Runtime& runtime, std::unique_ptr<engine::WavWriter> writer,
+                  render::SoundDevice* device)
+        : m_mix(runtime.GetService<engine::AudioMix>()), m_writer(std::move(writer)),
+          m_device(device) {
         // Added after the mix's own hook, so each frame is drained once it has been rendered.
         runtime.AddFrameHook([this] { Drain(); });
     }
 
     void Drain() {
-        if (!m_writer) {
-            return;
-        }
-        if (auto written = m_writer->Drain(m_mix); !written) {
-            engine::Log::Error("shell: " + written.Error());
-            m_writer.reset();
+        constexpr std::size_t CHUNK_FRAMES = 4096;
+        m_chunk.resize(CHUNK_FRAMES * engine::AudioClip::CHANNELS);
+        while (const std::size_t frames = m_mix.Pull(m_chunk.data(), CHUNK_FRAMES)) {
+            if (m_device) {
+                m_device->Play(m_chunk.data(), frames);
+            }
+            if (!m_writer) {
+                continue;
+            }
+            if (auto written = m_writer->Write(m_chunk.data(), frames); !written) {
+                engine::Log::Error("shell: " + written.Error());
+                m_writer.reset();
+            }
         }
     }
 
 private:
     engine::AudioMix& m_mix;
     std::unique_ptr<engine::WavWriter> m_writer;
+    render::SoundDevice* m_device;
+    std::vector<float> m_chunk;
 };
 
 // Opens the first scene and runs frames until "game" has loaded and the script (if any) is done,
@@ -434,9 +448,10 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
     bool reachedGame = false;
     bool finished = false;
     // Once "game" is there and the script has nothing left to do, unless it quit itself; an ad
-    // showing plays to its end first, so that its reward is not lost.
+    // showing plays to its end first, so that its reward is not lost. A window's player plays on
+    // until the window closes.
     const auto finishInGame = [&] {
-        if (reachedGame && (!scriptRunner || scriptRunner->Done()) &&
+        if (!options.window && reachedGame && (!scriptRunner || scriptRunner->Done()) &&
             !GoogleMobileAds::Api::AdNetwork::Current().Busy() &&
             !engine::Application::IsQuitRequested()) {
             finished = true;
@@ -472,7 +487,9 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
         if (prompt) {
             prompt->Poll();
         }
-        tapper.TapWhenReady(PLAY_LABEL, true);
+        if (!options.window) {
+            tapper.TapWhenReady(PLAY_LABEL, true);
+        }
     });
 
     engine::SceneManager::LoadSceneAsync(plan.firstScene, engine::LoadSceneMode::Single);
@@ -535,14 +552,27 @@ int LocalRun::Execute() {
     if (m_options.seed) {
         engine::Random::InitState(*m_options.seed);
     }
-    std::optional<AudioRecorder> recorder;
+    std::unique_ptr<engine::WavWriter> writer;
     if (m_options.audioOut) {
-        auto writer = engine::WavWriter::Open(*m_options.audioOut);
-        if (!writer) {
-            PrintError(writer.Error());
+        auto opened = engine::WavWriter::Open(*m_options.audioOut);
+        if (!opened) {
+            PrintError(opened.Error());
             return ExitCode::FAILED;
         }
-        recorder.emplace(*runtime, std::move(*writer));
+        writer = std::move(*opened);
+    }
+    std::unique_ptr<PlayWindow> window;
+    if (m_options.window) {
+        auto opened = PlayWindow::Open(*runtime, m_options.windowScale, plan.screen.safeArea);
+        if (!opened) {
+            PrintError(opened.Error());
+            return ExitCode::FAILED;
+        }
+        window = std::move(*opened);
+    }
+    std::optional<AudioRecorder> recorder;
+    if (writer || (window && window->Sound())) {
+        recorder.emplace(*runtime, std::move(writer), window ? window->Sound() : nullptr);
     }
     std::optional<ScreenshotTaker> screenshots;
     if (m_options.screenshots) {

@@ -245,8 +245,25 @@ void ApplySafeArea(const std::optional<engine::Rect>& area) {
     }
 }
 
-// Turns the screen to the shape asked for; the run's safe area turns with it.
-void Rotate(bool landscape, std::optional<engine::Rect>& safeArea) {
+void Resize(int width, int height, const std::optional<engine::Rect>& safeArea) {
+    engine::Screen::SetSize(width, height);
+    engine::Screen::SetOrientation(DeviceScreen::OrientationOf(width, height));
+    ApplySafeArea(safeArea);
+}
+
+// The button of the open cross-selling overlay's banner at `place` (from 1), if it takes taps.
+engine::Button* BannerButton(std::size_t place) {
+    const auto* view = engine::FindObjectOfType<UICrossSelling>();
+    if (!view || view->Items().size() < place || !view->Items()[place - 1]) {
+        return nullptr;
+    }
+    auto* button = view->Items()[place - 1]->GetGameObject()->GetComponent<engine::Button>();
+    return button && OnScreen::TakesTaps(*button) ? button : nullptr;
+}
+
+} // namespace
+
+void ScriptRunner::Rotate(bool landscape, std::optional<engine::Rect>& safeArea) {
     const int width = engine::Screen::Width();
     const int height = engine::Screen::Height();
     if (width != height && landscape == (height > width)) {
@@ -265,25 +282,9 @@ void Rotate(bool landscape, std::optional<engine::Rect>& safeArea) {
     engine::Screen::SetOrientation(landscape ? engine::ScreenOrientation::LandscapeLeft
                                              : engine::ScreenOrientation::Portrait);
     ApplySafeArea(safeArea);
+    engine::Log::Info(fmt::format("shell: rotate {} ({}x{})", landscape ? "landscape" : "portrait",
+                                  engine::Screen::Width(), engine::Screen::Height()));
 }
-
-void Resize(int width, int height, const std::optional<engine::Rect>& safeArea) {
-    engine::Screen::SetSize(width, height);
-    engine::Screen::SetOrientation(DeviceScreen::OrientationOf(width, height));
-    ApplySafeArea(safeArea);
-}
-
-// The button of the open cross-selling overlay's banner at `place` (from 1), if it takes taps.
-engine::Button* BannerButton(std::size_t place) {
-    const auto* view = engine::FindObjectOfType<UICrossSelling>();
-    if (!view || view->Items().size() < place || !view->Items()[place - 1]) {
-        return nullptr;
-    }
-    auto* button = view->Items()[place - 1]->GetGameObject()->GetComponent<engine::Button>();
-    return button && OnScreen::TakesTaps(*button) ? button : nullptr;
-}
-
-} // namespace
 
 engine::Result<ScriptRunner::Script> ScriptRunner::Parse(std::istream& in,
                                                          const std::string& name) {
@@ -433,8 +434,6 @@ bool ScriptRunner::Step(double clockSeconds) {
             break;
         case ScriptAction::Kind::Rotate:
             Rotate(action.argument == "landscape", m_safeArea);
-            engine::Log::Info(fmt::format("shell: rotate {} ({}x{})", action.argument,
-                                          engine::Screen::Width(), engine::Screen::Height()));
             break;
         case ScriptAction::Kind::Resize:
             LogNumbers("resize", action);

@@ -98,6 +98,11 @@ public:
         : m_script(std::move(script)), m_tapper(tapper), m_hooks(std::move(hooks)),
           m_safeArea(safeArea) {}
 
+    // Turns the phone to the shape asked for, as the action `rotate` does, and logs it: width and
+    // height swap when the shape changes, and `safeArea` (the run's own, as turned until now)
+    // turns with it.
+    static void Rotate(bool landscape, std::optional<engine::Rect>& safeArea);
+
     // Once a frame: carries on with the current action. True once every action is done.
     bool Step(double clockSeconds);
     bool Done() const { return m_next >= m_script.size(); }

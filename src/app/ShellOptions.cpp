@@ -18,17 +18,20 @@ constexpr const char* DESCRIPTION =
     "\"game\" scene, against a local backend started inside the process. It taps \"Jogar\" when\n"
     "the menu shows, ends once \"game\" has loaded and its script (if any) is done, and prints\n"
     "its log on standard output: scene loads and unloads, every dialog as it opens, each login,\n"
-    "each line with the clock's seconds since launch.";
+    "each line with the clock's seconds since launch. With --window a player plays it in a\n"
+    "desktop window instead: a click taps, a held drag drags, the wheel scrolls the map, Escape\n"
+    "is the back key, R turns the phone, and closing the window quits.";
 
 constexpr const char* FOOTER =
     "Exit codes:\n"
     "  0  the kit's \"game\" scene loaded (and the script was done)\n"
     "  1  the local backend could not start, or the settings file, its CA file, the data\n"
-    "     folder, the --audio-out file or the --screenshots folder is unusable\n"
+    "     folder, the --audio-out file or the --screenshots folder is unusable, or --window\n"
+    "     cannot open a window\n"
     "  2  bad usage (unknown option or value, missing or unreadable --script or --ca-file,\n"
     "     bad script line, unknown scene)\n"
     "  3  the application quit (a dialog's button, the script's quit, the end of input of\n"
-    "     --interactive) or no scene was left\n"
+    "     --interactive, the window closed) or no scene was left\n"
     "  4  the time limit of --max-seconds was reached\n"
     "\n"
     "shell prefs has its own: see shell prefs --help.";
@@ -264,6 +267,23 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->check(CLI::IsMember({"android", "desktop"}))
         ->option_text("android|desktop (default android)");
 
+    CLI::Option* windowFlag =
+        cli.add_flag("--window", run.window,
+                     "Play in a desktop window with the mouse and the sound device: no taps of the "
+                     "program's own, and the run ends when the window closes");
+    float windowScale = 0;
+    cli.add_option("--window-scale", windowScale,
+                   "The window's size over the screen's (default: as large as fits the desktop, "
+                   "at most 1)")
+        ->check(Checked(
+            [](const std::string& text) {
+                const auto value = Number(text);
+                return value && *value > 0;
+            },
+            "a number above 0, such as 0.5", "S"))
+        ->needs(windowFlag)
+        ->option_text("S");
+
     CLI::App* prefsCommand =
         cli.add_subcommand("prefs", "Shows and edits the persistent store of the data folder "
                                     "(--data-dir): list, get KEY, set KEY VALUE --type "
@@ -300,6 +320,15 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     }
 
     command = prefsCommand->parsed() ? Command::Prefs : Command::Run;
+    if (command == Command::Run && run.window && clock == "simulated") {
+        // A player needs the frames in real time.
+        cli.exit(
+            CLI::ValidationError("--window", "plays on the real clock, not --clock simulated"));
+        return ExitCode::BAD_USAGE;
+    }
+    if (cli.count("--window-scale") > 0) {
+        run.windowScale = windowScale;
+    }
     dataDir = dataDirText;
     run.simulatedClock = clock == "simulated";
     run.signIn = *ParseSignIn(signIn);

@@ -39,6 +39,10 @@ struct RunOptions {
     std::optional<std::filesystem::path> dumpAtExit;
     // Seeds the random clips and pitches, so that a simulated run's sound repeats.
     std::optional<std::uint32_t> seed;
+    // Played in a desktop window, with the sound device; the window's size is the screen's times
+    // the scale (empty: as large as fits the desktop, at most 1).
+    bool window = false;
+    std::optional<float> windowScale;
     // The phone, over the settings' [screen].
     std::optional<std::pair<int, int>> screenSize;
     std::optional<float> dpi;

@@ -1,6 +1,7 @@
 #include "engine/Input.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -10,6 +11,8 @@ struct State {
     std::vector<PointerEvent> queuedPointer;
     std::vector<KeyCode> keysDown; // this frame's
     std::vector<PointerEvent> pointerEvents;
+    Vector2 queuedScroll;
+    Vector2 scroll; // this frame's
     Vector2 pointer;
     bool held = false;
     bool wentDown = false;
@@ -51,6 +54,10 @@ bool Input::GetMouseButtonUp(int button) {
     return button == 0 && TheState().cameUp;
 }
 
+Vector2 Input::MouseScrollDelta() {
+    return TheState().scroll;
+}
+
 const std::vector<PointerEvent>& Input::FrameEvents() {
     return TheState().pointerEvents;
 }
@@ -63,6 +70,10 @@ void Input::QueuePointer(PointerEvent::Kind kind, Vector2 position) {
     TheState().queuedPointer.push_back({kind, position});
 }
 
+void Input::QueueScroll(Vector2 delta) {
+    TheState().queuedScroll = TheState().queuedScroll + delta;
+}
+
 void Input::SetAcceleration(Vector3 acceleration) {
     TheState().acceleration = acceleration;
 }
@@ -73,6 +84,7 @@ void Input::BeginFrame() {
     state.queuedKeys.clear();
     state.pointerEvents = std::move(state.queuedPointer);
     state.queuedPointer.clear();
+    state.scroll = std::exchange(state.queuedScroll, Vector2{});
     state.wentDown = false;
     state.cameUp = false;
     for (const PointerEvent& event : state.pointerEvents) {

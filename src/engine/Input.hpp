@@ -6,7 +6,8 @@
 // Main thread only; process-wide. The pointer is in screen pixels, origin bottom left (the
 // screen of `Screen`). The event system hands the frame's pointer events to the interface
 // (`PointerEvents.hpp`); components that read the pointer directly (a map camera) use the
-// state below. Not supported: several touches, other mouse buttons, text input, key repeat.
+// state below; the mouse wheel's scroll is state only. Not supported: several touches, other
+// mouse buttons, text input, key repeat.
 #pragma once
 
 #include "engine/Vector.hpp"
@@ -37,12 +38,16 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
+    // The mouse wheel's turn in this frame, in notches: y above 0 away from the player (up).
+    static Vector2 MouseScrollDelta();
     // This frame's pointer events, in the order they were queued.
     static const std::vector<PointerEvent>& FrameEvents();
 
     // Input for the next frame.
     static void QueueKeyDown(KeyCode key);
     static void QueuePointer(PointerEvent::Kind kind, Vector2 position);
+    // Adds to the next frame's scroll.
+    static void QueueScroll(Vector2 delta);
     // Takes effect at once: the sensor is read, not queued.
     static void SetAcceleration(Vector3 acceleration);
 

@@ -1,7 +1,6 @@
 #include "engine/WavWriter.hpp"
 
 #include "engine/AudioClip.hpp"
-#include "engine/AudioMix.hpp"
 
 #include <sndfile.h>
 
@@ -28,17 +27,12 @@ WavWriter::~WavWriter() {
     sf_close(m_file);
 }
 
-Status WavWriter::Drain(AudioMix& mix) {
-    constexpr std::size_t CHUNK_FRAMES = 4096;
-    m_chunk.resize(CHUNK_FRAMES * AudioClip::CHANNELS);
-    while (const std::size_t frames = mix.Pull(m_chunk.data(), CHUNK_FRAMES)) {
-        const auto count = static_cast<sf_count_t>(frames);
-        if (sf_writef_float(m_file, m_chunk.data(), count) != count) {
-            return Failure{"WavWriter: cannot write " + m_path.string() + ": " +
-                           sf_strerror(m_file)};
-        }
-        m_written += count;
+Status WavWriter::Write(const float* interleaved, std::size_t frames) {
+    const auto count = static_cast<sf_count_t>(frames);
+    if (sf_writef_float(m_file, interleaved, count) != count) {
+        return Failure{"WavWriter: cannot write " + m_path.string() + ": " + sf_strerror(m_file)};
     }
+    m_written += count;
     return {};
 }
 

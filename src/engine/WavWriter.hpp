@@ -8,16 +8,14 @@
 
 #include "engine/Result.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 struct sf_private_tag;
 
 namespace engine {
-
-class AudioMix;
 
 class WavWriter {
 public:
@@ -27,8 +25,9 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // Writes everything the mix holds; call it each frame, after the mix has rendered.
-    Status Drain(AudioMix& mix);
+    // Writes `frames` frames (two floats each) pulled from the mix; call it each frame, after
+    // the mix has rendered.
+    Status Write(const float* interleaved, std::size_t frames);
     std::int64_t FramesWritten() const { return m_written; }
 
 private:
@@ -36,7 +35,6 @@ private:
 
     sf_private_tag* m_file;
     std::filesystem::path m_path;
-    std::vector<float> m_chunk;
     std::int64_t m_written = 0;
 };
 

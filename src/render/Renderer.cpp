@@ -408,6 +408,14 @@ Renderer::Pixel Renderer::PixelAt(int x, int y) const {
     return {at[0], at[1], at[2], at[3]};
 }
 
+const std::uint8_t* Renderer::Pixels() const {
+    return m_state->surface ? static_cast<const std::uint8_t*>(m_state->surface->pixels) : nullptr;
+}
+
+int Renderer::Pitch() const {
+    return m_state->surface ? m_state->surface->pitch : 0;
+}
+
 engine::Status Renderer::WritePng(const std::filesystem::path& file) const {
     const SDL_Surface* surface = m_state->surface;
     if (!surface) {

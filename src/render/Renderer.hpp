@@ -46,6 +46,10 @@ public:
     int Height() const;
     // In screen pixels from the bottom left, as the engine counts them.
     Pixel PixelAt(int x, int y) const;
+    // The last picture's rows, the top row first, RGBA bytes, `Pitch()` bytes from a row to the
+    // next; null before the first `Draw`.
+    const std::uint8_t* Pixels() const;
+    int Pitch() const;
 
 private:
     struct State;

@@ -255,6 +255,12 @@ expect 2 '--safe-area: must be X,Y,W,H in pixels' -- --safe-area 0,0,100
 expect 2 '--safe-area: must lie within the screen, 1080x2340' -- "${sim[@]}" \
     --data-dir "$(fresh)" --safe-area 0,0,1080,2400
 expect 2 'platform' -- --platform ios
+expect 2 '--window-scale requires --window' -- --window-scale 0.5
+expect 2 '--window-scale: must be a number above 0, such as 0\.5, not "0"' -- --window \
+    --window-scale 0
+expect 2 '--window-scale: must be a number above 0, such as 0\.5, not "big"' -- --window \
+    --window-scale big
+expect 2 '--window: plays on the real clock' -- --window --clock simulated
 settings="$root/screen.toml"
 printf '[screen]\nwidth = "wide"\n' >"$settings"
 expect 1 'cannot read the settings: .*\[screen\] width must be a whole number' -- \
@@ -276,10 +282,14 @@ expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' 'ta
     'music-volume V' 'sound-volume V' 'snapshot NAME' 'back' 'press X Y' 'release X Y' \
     'drag X1 Y1 X2 Y2 SECONDS' 'tilt AX AY AZ' 'rotate portrait\|landscape' 'resize W H' \
     'banner on\|off' 'play-level N' 'watch-ad' 'skip-ad' '--screen' '--dpi' '--safe-area' '--platform' \
-    '--audio-out' '--seed' -- --help
+    '--audio-out' '--seed' '--window' '--window-scale' -- --help
 expect 0 '^shell [0-9]+\.[0-9]+\.[0-9]+$' -- --version
 expect 1 "WavWriter: cannot create $root/absent/run\.wav" '!scene "Splash"' -- \
     "${sim[@]}" --data-dir "$(fresh)" --audio-out "$root/absent/run.wav"
+# Without a desktop a window run ends before the first scene, with one line that says why.
+DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= expect 1 \
+    '^shell: cannot open a window: no display \(DISPLAY is not set\)$' '!scene "Splash"' -- \
+    --window --data-dir "$(fresh)"
 expect 2 'seed' -- "${sim[@]}" --data-dir "$(fresh)" --seed -1
 expect 2 'seed' -- "${sim[@]}" --data-dir "$(fresh)" --seed many
 

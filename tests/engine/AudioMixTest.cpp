@@ -258,7 +258,8 @@ TEST_F(AudioMixTest, WavWriterHoldsWhatWasRenderedBeforeItIsClosed) {
     ASSERT_TRUE(writer) << writer.Error();
     MakeSource(Constant(0.5f, RATE))->Play();
     RunFrames(30);
-    ASSERT_TRUE((*writer)->Drain(mix));
+    std::vector<float> pulled(RATE * 2);
+    ASSERT_TRUE((*writer)->Write(pulled.data(), mix.Pull(pulled.data(), RATE)));
     EXPECT_EQ((*writer)->FramesWritten(), RATE / 2);
     // Read while still open, as after an abrupt end: the header already counts every frame.
     SF_INFO info{};

@@ -337,6 +337,45 @@ TEST_F(MapCameraTest, WithoutTheMovementFlagNoDragStartsButAGlideRunsOut) {
     EXPECT_FLOAT_EQ(CameraY(), start - 0.5f);
 }
 
+TEST_F(MapCameraTest, TheWheelScrollsTheMapUnlessSomethingHoldsIt) {
+    const float perNotch = kit::MapCamera::SCROLL_PIXELS_PER_NOTCH *
+                           m_camera->GetComponent<engine::Camera>()->OrthographicSize * 2 / 1920;
+    // Away from the player shows the map further up; the turns of a frame add up; no glide.
+    engine::Input::QueueScroll({0, 1});
+    engine::Input::QueueScroll({0, 1});
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(CameraY(), 15 + 2 * perNotch);
+    RunFrames(5);
+    EXPECT_FLOAT_EQ(CameraY(), 15 + 2 * perNotch);
+    engine::Input::QueueScroll({0, -2});
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(CameraY(), 15);
+    // Within the map.
+    engine::Input::QueueScroll({0, -1000});
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(CameraY(), 1);
+
+    // Held still by the switch or by the movement flag.
+    m_camera->GetTransform()->LocalPosition.y = 15;
+    kit::MapCamera::DragBlocked = true;
+    engine::Input::QueueScroll({0, 1});
+    RunFrames(1);
+    kit::MapCamera::DragBlocked = false;
+    m_reference->MenuMovement = false;
+    engine::Input::QueueScroll({0, 1});
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(CameraY(), 15);
+
+    // A turn of the wheel stops a glide where it is.
+    m_reference->MenuMovement = true;
+    Swipe(800, 96, 4);
+    engine::Input::QueueScroll({0, 1});
+    RunFrames(1);
+    const float scrolled = CameraY();
+    RunFrames(5);
+    EXPECT_FLOAT_EQ(CameraY(), scrolled);
+}
+
 TEST_F(KitGameTest, OrientationIsRaisedOnATurnAndOnEnteringTheMapOrALevel) {
     engine::Screen::SetSize(1080, 1920);
     std::vector<ScreenOrientation> raised;

@@ -48,8 +48,19 @@ void MapCamera::Update() {
     if (m_dragging) {
         FollowDrag(deltaTime);
     } else {
+        FollowWheel();
         Glide(deltaTime);
     }
+}
+
+void MapCamera::FollowWheel() {
+    const float notches = engine::Input::MouseScrollDelta().y;
+    if (notches == 0 || !MayFollowDrags()) {
+        return;
+    }
+    // The wheel stops a glide, as a touch catches the map.
+    m_velocity = 0;
+    MoveBy(notches * SCROLL_PIXELS_PER_NOTCH * WorldPerPixel());
 }
 
 bool MapCamera::MayFollowDrags() const {

@@ -1,7 +1,8 @@
 // The camera over the level map. The player drags the map with the pointer: held moves scroll
 // the camera so that the map follows the finger, and after the release the camera glides on,
-// slowing down until it stops. The camera stays between the first and the last level. Also
-// watches the screen and raises OrientationChanged when it turns.
+// slowing down until it stops. The mouse wheel scrolls the map too, a notch at a time. The
+// camera stays between the first and the last level. Also watches the screen and raises
+// OrientationChanged when it turns.
 //
 // Main thread only. Reads the pointer's state (`engine::Input`) itself, once a frame. Not
 // supported: horizontal scrolling, pinch zoom.
@@ -30,6 +31,8 @@ public:
     static constexpr float GLIDE_DECAY_PER_SECOND = 0.02f;
     // Slower than this (world units a second), a glide has run out.
     static constexpr float GLIDE_STOP_SPEED = 0.05f;
+    // A notch of the mouse wheel scrolls as far as a drag of this many screen pixels.
+    static constexpr float SCROLL_PIXELS_PER_NOTCH = 120;
 
     // While its movement flag is off, no drag starts and a drag under way is no longer followed;
     // a glide already under way runs out as usual. Without one, nothing but DragBlocked stops a
@@ -54,6 +57,8 @@ private:
     float WorldPerPixel() const;
     void FollowDrag(float deltaTime);
     void Glide(float deltaTime);
+    // The wheel turned away from the player shows the map further up; a held drag wins.
+    void FollowWheel();
     // Moves the camera along y within the map; a stop at an end ends the glide.
     void MoveBy(float distance);
     void WatchOrientation();

@@ -1,0 +1,57 @@
+#include "app/PlayWindow.hpp"
+
+#include "app/ScriptRunner.hpp"
+#include "engine/Application.hpp"
+#include "engine/Log.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Screen.hpp"
+
+#include <fmt/format.h>
+
+namespace app {
+
+engine::Result<std::unique_ptr<PlayWindow>> PlayWindow::Open(engine::Runtime& runtime,
+                                                             std::optional<float> scale,
+                                                             std::optional<engine::Rect> safeArea) {
+    auto window = render::DesktopWindow::Open("shell", scale);
+    if (!window) {
+        return engine::Failure{window.Error()};
+    }
+    engine::Log::Info(fmt::format("shell: window {}x{} (scale {:.4g})", (*window)->Width(),
+                                  (*window)->Height(), (*window)->Scale()));
+    std::unique_ptr<PlayWindow> play(new PlayWindow(std::move(*window), safeArea));
+    runtime.AddFrameHook([raw = play.get()] { raw->Frame(); });
+    return play;
+}
+
+PlayWindow::PlayWindow(std::unique_ptr<render::DesktopWindow> window,
+                       std::optional<engine::Rect> safeArea)
+    : m_window(std::move(window)), m_safeArea(safeArea) {
+    if (auto sound = render::SoundDevice::Open(); sound) {
+        m_sound = std::move(*sound);
+    } else {
+        engine::Log::Info("shell: no sound device (" + sound.Error() + "); the run is silent");
+    }
+}
+
+void PlayWindow::Frame() {
+    if (m_closed && !engine::Application::IsQuitRequested()) {
+        engine::Application::Quit();
+    }
+    const render::DesktopWindow::Requests requests = m_window->Poll();
+    if (requests.close && !m_closed) {
+        // The quit waits a frame, so that the input given before the close has its frame.
+        engine::Log::Info("shell: the window was closed");
+        m_closed = true;
+    }
+    if (requests.back) {
+        engine::Log::Info("shell: back");
+    }
+    if (requests.rotate) {
+        ScriptRunner::Rotate(engine::Screen::Width() <= engine::Screen::Height(), m_safeArea);
+    }
+    m_renderer.Draw();
+    m_window->Show(m_renderer);
+}
+
+} // namespace app

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Plays `shell --window` on a virtual X display as a player would: clicks through the menu to the
+# level map, presses Escape, closes the window. Runs on the real clock; every wait polls the log
+# with a deadline, and an overall time-out ends a run that hangs.
+#
+#     shell_window_test.sh SHELL_PROGRAM
+set -u
+shell="$1"
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in xvfb-run xdotool python3; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/setup installs it)"
+        exit 77
+    fi
+done
+# A display of our own, whatever $DISPLAY is.
+if [ -z "${SHELL_WINDOW_TEST_XVFB:-}" ]; then
+    exec env SHELL_WINDOW_TEST_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+        "$0" "$@"
+fi
+
+failures=0
+root=$(mktemp -d)
+pid=""
+cleanup() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null
+    fi
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    sed 's/^/    | /' "$root/log"
+    failures=$((failures + 1))
+}
+
+# start ARGS...: starts the shell in a window of scale 0.4 on a 1080x2340 screen; the time limit
+# and `timeout` end it should the test lose it. In a sanitizer build the leak check is off here:
+# the display's libraries (Mesa's driver, D-Bus) leave allocations behind that it cannot even
+# name once they are unloaded; the shell's own leaks are checked by the runs without a window.
+start() {
+    : >"$root/log"
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 120 "$shell" --window --window-scale 0.4 --screen 1080x2340 --max-seconds 90 \
+        --data-dir "$root/data" "$@" >"$root/log" 2>&1 &
+    pid=$!
+}
+
+# wait_for PATTERN: polls the log until PATTERN shows (true) or the run ended or 60 s passed.
+wait_for() {
+    local deadline=$((SECONDS + 60))
+    while ! grep -qE -- "$1" "$root/log"; do
+        if ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+            fail "the log lacks '$1'"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# finish CODE: waits for the run to end and checks its exit code.
+finish() {
+    wait "$pid"
+    local status=$?
+    pid=""
+    [ "$status" -eq "$1" ] || fail "exited $status, want $1"
+}
+
+window() {
+    timeout 30 xdotool search --sync --name '^shell$' | head -1
+}
+
+# in_dump NAME EXPRESSION: EXPRESSION, in Python, holds for the dump's object NAME (`o`).
+in_dump() {
+    python3 - "$root/dump.json" "$1" "$2" <<'EOF'
+import json, sys
+file, name, expression = sys.argv[1:]
+def find(objects):
+    for o in objects:
+        found = o if o["name"] == name else find(o["children"])
+        if found:
+            return found
+found = [o for s in json.load(open(file))["scenes"] for o in [find(s["objects"])] if o]
+sys.exit(0 if found and eval(expression, {"o": found[0]}) else 1)
+EOF
+}
+
+# ---- From the start-up to the level map, with the mouse ---------------------------------------
+
+# The dummy sound driver opens and plays in real time without a speaker; the WAV file gets the
+# same samples.
+SDL_AUDIODRIVER=dummy start --audio-out "$root/run.wav" --dump-at-exit "$root/dump.json"
+if wait_for 'scene "main" loaded'; then
+    grep -q 'shell: window 432x936 (scale 0.4)' "$root/log" || fail "the window is not 432x936"
+    id=$(window)
+    # "Jogar" is at 540 970 on the screen: 216, 548 in the window.
+    xdotool mousemove --window "$id" 216 548 click 1
+    if wait_for 'scene "game" loaded'; then
+        # Three notches up the map (button 4), then the close, which lets their frame run.
+        xdotool click --repeat 3 4
+        python3 "$here/close_window.py" "$id"
+        wait_for 'shell: the application quit'
+    fi
+fi
+finish 3
+# From the first level (y 1), three notches of 120 of the 2340 pixels.
+in_dump 'Main Camera' 'o["position"][1] > 2' || fail "the wheel did not scroll the map"
+grep -q 'shell: tap' "$root/log" && fail "the program tapped a button itself"
+grep -q 'no sound device' "$root/log" && fail "the dummy sound device did not open"
+# 48 kHz stereo float: more than a second of sound after the 4-second start-up.
+[ "$(stat -c %s "$root/run.wav")" -gt $((48000 * 8)) ] || fail "run.wav holds less than a second"
+
+# ---- The back key on the menu, without a sound device ------------------------------------------
+
+SDL_AUDIODRIVER=none start --scene main --dump-at-exit "$root/dump.json"
+if wait_for 'scene "main" loaded'; then
+    grep -qE 'shell: no sound device \(.+\); the run is silent' "$root/log" ||
+        fail "no line says the run is silent"
+    id=$(window)
+    xdotool windowfocus --sync "$id" key Escape
+    # Logged as the key is queued: the close is read a frame later at the earliest, after the
+    # box has read the key.
+    if wait_for 'shell: back'; then
+        python3 "$here/close_window.py" "$id"
+        wait_for 'shell: the window was closed'
+    fi
+fi
+finish 3
+in_dump ExitGameConfirmationBox 'o["activeInHierarchy"]' || fail "Escape did not open \"Deseja sair do jogo?\""
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all window runs passed"
