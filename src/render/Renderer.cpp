@@ -224,14 +224,15 @@ struct Renderer::State {
     }
 
     // Centred in `rect`, wrapped to its width, the font made smaller until the lines fit.
-    void DrawText(const engine::Rect& rect, const std::string& text, bool bold, float scale,
-                  float alpha) {
+    void DrawText(const engine::Rect& rect, const std::string& text, bool bold, float fontSize,
+                  float scale, float alpha) {
         const SDL_FRect area = Flip(rect);
         if (text.empty() || area.w < 1 || area.h < 1) {
             return;
         }
         const SDL_Color colour{LETTERING.r, LETTERING.g, LETTERING.b, 255};
-        int size = static_cast<int>(std::lround((bold ? LABEL_DP : TEXT_DP) * dp * scale));
+        const float sizeDp = fontSize > 0 ? fontSize : bold ? LABEL_DP : TEXT_DP;
+        int size = static_cast<int>(std::lround(sizeDp * dp * scale));
         size = std::max(SMALLEST_FONT_PX, std::min(size, static_cast<int>(area.h * 0.8f)));
         SDL_Surface* lines = nullptr;
         for (;;) {
@@ -321,7 +322,7 @@ struct Renderer::State {
             const bool label =
                 Shows(button) ||
                 (parent && Shows(parent->GetGameObject()->GetComponent<engine::Button>()));
-            DrawText(rect, text->GetText(), label, scaling.y, alpha);
+            DrawText(rect, text->GetText(), label, text->FontSize, scaling.y, alpha);
         }
         for (const engine::Transform* child : object.GetTransform()->GetChildren()) {
             DrawTree(*child->GetGameObject(), layout, scaling, alpha, false);

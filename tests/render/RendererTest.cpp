@@ -179,6 +179,32 @@ TEST_F(RendererTest, ScalesApplyAboutEachPivotToTheWholeSubtree) {
     EXPECT_EQ(renderer.PixelAt(90, 160), BACKGROUND);
 }
 
+TEST_F(RendererTest, ATextsOwnSizeSetsItsLettersHeight) {
+    engine::GameObject* canvas = AddCanvas(0);
+    const auto addText = [&](engine::Vector2 centre, float size) {
+        auto* text = Add(canvas, centre, {160, 200})->AddComponent<engine::Text>();
+        text->SetText("M");
+        text->FontSize = size;
+    };
+    addText({-90, 0}, 0);
+    addText({90, 0}, 48);
+    RunFrames(1);
+    render::Renderer renderer;
+    renderer.Draw();
+    // The rows holding any white of each letter.
+    const auto height = [&](int x0, int x1) {
+        int rows = 0;
+        for (int y = 220; y < 420; ++y) {
+            rows += CountInBox(renderer, x0, y, x1, y + 1, WHITE) > 0;
+        }
+        return rows;
+    };
+    const int usual = height(10, 170);
+    const int large = height(190, 350);
+    EXPECT_GT(usual, 8);
+    EXPECT_NEAR(large, usual * 48 / 18, usual / 2) << "18 dp by default, 48 asked for";
+}
+
 TEST_F(RendererTest, ObjectsKeptAcrossLoadsAreDrawnOverTheScenes) {
     AddImage(AddCanvas(0), {0, 0}, {0, 0, 1, 1});
     engine::GameObject* kept = AddCanvas(0);

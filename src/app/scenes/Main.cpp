@@ -32,6 +32,11 @@ void AddTitleBoard(engine::Scene& scene, engine::GameObject* canvas, engine::Gam
     board->AddComponent<engine::Image>();
     auto* fit = board->AddComponent<RespectCanvasWidth>();
     fit->_rectCanvas = RectOf(canvas);
+    // The intro's title card, in words.
+    engine::GameObject* title = widgets::AddStretched(scene, "Title", board);
+    auto* text = title->AddComponent<engine::Text>();
+    text->SetText("Match");
+    text->FontSize = 48;
 }
 
 // The Apple button opens a confirmation panel whose "Continuar" and "Voltar" both close it: no

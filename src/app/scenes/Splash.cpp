@@ -9,6 +9,7 @@
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/RectTransform.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
@@ -47,9 +48,9 @@ void BuildSplash(engine::Scene& scene) {
     canvas->AddComponent<engine::Canvas>();
     auto* group = canvas->AddComponent<engine::CanvasGroup>();
     group->Alpha = 0; // shown once the connection is confirmed
-    scene.CreateUiObject("Logo", canvas->GetTransform())
-        ->AddComponent<engine::Text>()
-        ->SetText("Carregando...");
+    engine::GameObject* logo = scene.CreateUiObject("Logo", canvas->GetTransform());
+    static_cast<engine::RectTransform*>(logo->GetTransform())->SizeDelta = {800, 160};
+    logo->AddComponent<engine::Text>()->SetText("Carregando...");
 
     auto* splash = scene.CreateGameObject("SplashController")->AddComponent<SplashController>();
     splash->canvasSplash = group;
