@@ -1,4 +1,4 @@
-// The screens a player sees, compared with the pictures committed in tests/app/screens/: the
+// The screens a player sees, compared with the pictures committed in tests/render/screens/: the
 // shell runs the start-up on the simulated clock with a fixed seed and takes its pictures, and
 // each is compared at half size, channel by channel with some slack, so that a change of font
 // hinting passes while a moved button, a lost text or a wrong colour does not. A failed
