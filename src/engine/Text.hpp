@@ -1,5 +1,5 @@
-// A text label: the string it shows and, for those drawn larger than the rest, a size. The
-// engine itself renders nothing; a renderer draws it.
+// A text label: the string it shows, where in its rectangle it sits and, for those drawn larger
+// than the rest, a size. The engine itself renders nothing; a renderer draws it.
 //
 // Main thread only.
 #pragma once
@@ -10,6 +10,19 @@
 
 namespace engine {
 
+// Where a text's lines sit in its rectangle, and how they line up with each other.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
 class Text : public Component {
 public:
     const std::string& GetText() const { return m_text; }
@@ -17,6 +30,7 @@ public:
 
     // The letters' height in dp; 0 leaves it to the renderer (its size for texts or labels).
     float FontSize = 0;
+    TextAnchor Alignment = TextAnchor::MiddleCenter;
 
 private:
     std::string m_text;

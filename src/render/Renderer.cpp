@@ -218,14 +218,18 @@ struct Renderer::State {
             fontsUsable = false;
             return nullptr;
         }
-        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
         opened[key] = font;
         return font;
     }
 
-    // Centred in `rect`, wrapped to its width, the font made smaller until the lines fit.
-    void DrawText(const engine::Rect& rect, const std::string& text, bool bold, float fontSize,
-                  float scale, float alpha) {
+    // Placed in `rect` as its alignment says, wrapped to its width, the font made smaller
+    // until the lines fit.
+    void DrawText(const engine::Rect& rect, const engine::Text& label, bool bold, float scale,
+                  float alpha) {
+        const std::string& text = label.GetText();
+        const float fontSize = label.FontSize;
+        const int column = static_cast<int>(label.Alignment) % 3; // left, centre, right
+        const int row = static_cast<int>(label.Alignment) / 3;    // top, middle, bottom
         const SDL_FRect area = Flip(rect);
         if (text.empty() || area.w < 1 || area.h < 1) {
             return;
@@ -240,6 +244,9 @@ struct Renderer::State {
             if (!font) {
                 return;
             }
+            TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                          : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                        : TTF_WRAPPED_ALIGN_RIGHT);
             if (size > SMALLEST_FONT_PX && WidestWord(font, text) > area.w) {
                 size = std::max(SMALLEST_FONT_PX, size * 5 / 6);
                 continue; // rather smaller letters than a word broken in two
@@ -256,8 +263,8 @@ struct Renderer::State {
             return;
         }
         if (SDL_Texture* drawn = SDL_CreateTextureFromSurface(renderer, lines)) {
-            const SDL_FRect target{area.x + (area.w - static_cast<float>(lines->w)) / 2,
-                                   area.y + (area.h - static_cast<float>(lines->h)) / 2,
+            const SDL_FRect target{area.x + (area.w - static_cast<float>(lines->w)) * column / 2,
+                                   area.y + (area.h - static_cast<float>(lines->h)) * row / 2,
                                    static_cast<float>(lines->w), static_cast<float>(lines->h)};
             SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
             SDL_SetTextureAlphaMod(drawn, Channel(alpha));
@@ -322,7 +329,7 @@ struct Renderer::State {
             const bool label =
                 Shows(button) ||
                 (parent && Shows(parent->GetGameObject()->GetComponent<engine::Button>()));
-            DrawText(rect, text->GetText(), label, text->FontSize, scaling.y, alpha);
+            DrawText(rect, *text, label, scaling.y, alpha);
         }
         for (const engine::Transform* child : object.GetTransform()->GetChildren()) {
             DrawTree(*child->GetGameObject(), layout, scaling, alpha, false);

@@ -205,6 +205,55 @@ TEST_F(RendererTest, ATextsOwnSizeSetsItsLettersHeight) {
     EXPECT_NEAR(large, usual * 48 / 18, usual / 2) << "18 dp by default, 48 asked for";
 }
 
+TEST_F(RendererTest, ATextSitsInItsRectangleAsItsAlignmentSays) {
+    using engine::TextAnchor;
+    struct Case {
+        TextAnchor alignment;
+        int column, row; // 0 left or top, 1 centre, 2 right or bottom
+    };
+    for (const Case& c : {Case{TextAnchor::UpperLeft, 0, 0}, Case{TextAnchor::MiddleCenter, 1, 1},
+                          Case{TextAnchor::LowerRight, 2, 2}, Case{TextAnchor::UpperRight, 2, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        engine::Scene scene = MakeScene("Aligned" + std::to_string(static_cast<int>(c.alignment)));
+        engine::GameObject* canvas = scene.CreateUiObject("Canvas");
+        canvas->AddComponent<engine::Canvas>()->SortingOrder = 10;
+        // A 300 x 200 rectangle in the middle of the screen: x 30..330, y 220..420 from the top.
+        engine::GameObject* object = scene.CreateUiObject("Text", canvas->GetTransform());
+        static_cast<engine::RectTransform*>(object->GetTransform())->SizeDelta = {300, 200};
+        auto* text = object->AddComponent<engine::Text>();
+        text->SetText("Olá");
+        text->Alignment = c.alignment;
+        RunFrames(1);
+        render::Renderer renderer;
+        renderer.Draw();
+        int left = 360, right = 0, top = 640, bottom = 0;
+        for (int y = 0; y < 640; ++y) {
+            for (int x = 0; x < 360; ++x) {
+                if (renderer.PixelAt(x, 639 - y) == WHITE) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_LT(left, right) << "no text drawn";
+        // The slack is the font's own side bearings and line gap.
+        const int gapLeft = left - 30, gapRight = 330 - right;
+        const int gapTop = top - 220, gapBottom = 420 - bottom;
+        EXPECT_TRUE(c.column == 0   ? gapLeft < 6
+                    : c.column == 2 ? gapRight < 6
+                                    : std::abs(gapLeft - gapRight) < 6)
+            << gapLeft << " left, " << gapRight << " right";
+        EXPECT_TRUE(c.row == 0   ? gapTop < 12
+                    : c.row == 2 ? gapBottom < 12
+                                 : std::abs(gapTop - gapBottom) < 8)
+            << gapTop << " above, " << gapBottom << " below";
+        engine::SceneManager::UnloadSceneAsync(scene.GetName());
+        RunFrames(2);
+    }
+}
+
 TEST_F(RendererTest, ObjectsKeptAcrossLoadsAreDrawnOverTheScenes) {
     AddImage(AddCanvas(0), {0, 0}, {0, 0, 1, 1});
     engine::GameObject* kept = AddCanvas(0);
