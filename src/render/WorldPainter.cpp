@@ -151,9 +151,9 @@ public:
 
 private:
     // A sprite's copy: `source` texels of `pixels` onto `target`, which overhangs the picture by
-    // less than a texel on any side. SDL draws it onto the whole pixels of `pixels`; a texel at
-    // `t` from the source's start covers those whose centres sample it, the first of which is
-    // `FirstPixel(t)` (nearest sampling in 16.16 fixed point, as SDL's scaling steps).
+    // less than a texel on any side. SDL draws it onto the whole pixels of `drawn`; a texel
+    // covers those of them whose centres it holds (nearest sampling), and each piece of the copy
+    // is drawn onto the pixels of its texels, so that the pieces meet without gaps.
     struct Copy {
         SDL_Texture* texture;
         const engine::Texture& pixels;
@@ -168,15 +168,14 @@ private:
                                     static_cast<int>(target.w), static_cast<int>(target.h)},
               tint(tint) {}
 
+        // The first of `pixels` whose centre samples texel `texel` of `texels`, or `pixels`.
         static int FirstPixel(int texel, int texels, int pixels) {
-            if (texel >= texels) {
-                return pixels;
-            }
-            const std::int64_t step = (static_cast<std::int64_t>(texels) << 16) / pixels;
-            const std::int64_t from = (static_cast<std::int64_t>(texel) << 16) - step / 2;
-            return from <= 0
+            // The smallest j with (j + 0.5) * texels / pixels >= texel.
+            const std::int64_t over = 2 * static_cast<std::int64_t>(texel) * pixels - texels;
+            const std::int64_t per = 2 * static_cast<std::int64_t>(texels);
+            return over <= 0
                        ? 0
-                       : static_cast<int>(std::min<std::int64_t>((from + step - 1) / step, pixels));
+                       : static_cast<int>(std::min<std::int64_t>((over + per - 1) / per, pixels));
         }
 
         // The picture's pixels SDL fills with the texels `part`.
