@@ -59,7 +59,7 @@ void VideoPainter::Draw(SDL_Renderer* renderer, int width, int height) const {
             h < 1 || x < 0 || y < 0 || x + w > sheet.Width || y + h > sheet.Height) {
             continue;
         }
-        // Only the frame's part of the sheet becomes a texture.
+        // Only the sprite's rectangle of its texture becomes an SDL texture.
         SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint8_t*>(sheet.Pixels.data()) +
                 (static_cast<std::size_t>(y) * sheet.Width + x) * 4,
