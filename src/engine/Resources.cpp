@@ -21,19 +21,6 @@ Registry& TheRegistry() {
     return registry;
 }
 
-bool IsResourcePath(const std::string& path) {
-    const std::filesystem::path relative(path);
-    if (path.empty() || relative.is_absolute() || relative.has_root_name()) {
-        return false;
-    }
-    for (const auto& part : relative) {
-        if (part == "..") {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::shared_ptr<Asset> LoadJson(const std::filesystem::path& file) {
     Registry& registry = TheRegistry();
     std::ifstream in(file);
@@ -65,6 +52,19 @@ std::shared_ptr<Asset> LoadJson(const std::filesystem::path& file) {
 void Resources::SetRoot(std::filesystem::path root) {
     TheRegistry().root = std::move(root);
     TheRegistry().cache.clear();
+}
+
+bool Resources::IsResourcePath(const std::string& path) {
+    const std::filesystem::path relative(path);
+    if (path.empty() || relative.is_absolute() || relative.has_root_name()) {
+        return false;
+    }
+    for (const auto& part : relative) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::filesystem::path Resources::Root() {

@@ -31,6 +31,8 @@ public:
 
     static void SetRoot(std::filesystem::path root);
     static std::filesystem::path Root();
+    // Whether `path` is relative and stays inside the assets folder.
+    static bool IsResourcePath(const std::string& path);
 
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {

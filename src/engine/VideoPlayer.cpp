@@ -20,32 +20,31 @@ int PositiveCount(const nlohmann::json& json, const char* member) {
     return count;
 }
 
-// The sheet's frames, or none with one error line saying why.
-std::vector<std::shared_ptr<Sprite>> LoadFrames(const std::string& path, int count, int columns) {
-    // A missing or undecodable file is the resources' own error line.
-    auto sheet = Resources::Load<Texture>(path);
-    if (!sheet) {
+// The frames' files, or none with one error line naming the first that is missing.
+std::vector<std::filesystem::path> FindFrames(const std::string& path, int count) {
+    if (!Resources::IsResourcePath(path)) {
+        Log::Error("VideoClip: the frames \"" + path +
+                   "\" are not inside the assets folder; the clip plays without pictures");
         return {};
     }
-    const int rows = (count + columns - 1) / columns;
-    if (sheet->Width % columns != 0 || sheet->Height % rows != 0) {
-        Log::Error("VideoClip: the frames \"" + path + "\" (" + std::to_string(sheet->Width) + "x" +
-                   std::to_string(sheet->Height) + ") do not split into " + std::to_string(rows) +
-                   " rows of " + std::to_string(columns) + "; the clip plays without pictures");
-        return {};
-    }
-    const float width = static_cast<float>(sheet->Width / columns);
-    const float height = static_cast<float>(sheet->Height / rows);
-    std::vector<std::shared_ptr<Sprite>> frames;
+    std::vector<std::filesystem::path> files;
     for (int i = 0; i < count; ++i) {
-        // Rows from the top; a sprite's rectangle counts from the texture's bottom.
-        const Rect rect{static_cast<float>(i % columns) * width,
-                        static_cast<float>(sheet->Height) -
-                            static_cast<float>(i / columns + 1) * height,
-                        width, height};
-        frames.push_back(Sprite::Create(sheet, rect, {0.5f, 0.5f}));
+        const std::filesystem::path base = Resources::Root() / path / std::to_string(i);
+        std::error_code error;
+        const auto found =
+            std::find_if(Texture::FILE_EXTENSIONS.begin(), Texture::FILE_EXTENSIONS.end(),
+                         [&](std::string_view extension) {
+                             return std::filesystem::is_regular_file(
+                                 base.string() + "." + std::string(extension), error);
+                         });
+        if (found == Texture::FILE_EXTENSIONS.end()) {
+            Log::Error("VideoClip: frame " + std::to_string(i) + " of \"" + path + "\" (" +
+                       base.string() + ".png) is missing; the clip plays without pictures");
+            return {};
+        }
+        files.push_back(base.string() + "." + std::string(*found));
     }
-    return frames;
+    return files;
 }
 
 } // namespace
@@ -58,26 +57,28 @@ std::shared_ptr<VideoClip> VideoClip::FromJson(const nlohmann::json& json) {
     }
     if (json.contains("Frames")) {
         const auto path = json.at("Frames").get<std::string>();
-        const int count = PositiveCount(json, "FrameCount");
-        const int columns = std::min(PositiveCount(json, "Columns"), count);
-        clip->Frames = LoadFrames(path, count, columns);
+        clip->FrameFiles = FindFrames(path, PositiveCount(json, "FrameCount"));
     }
     return clip;
 }
 
 long VideoClip::FrameIndexAt(double time) const {
-    if (Frames.empty() || !(Length > 0)) {
+    if (FrameFiles.empty() || !(Length > 0)) {
         return -1;
     }
-    const auto last = static_cast<long>(Frames.size()) - 1;
+    const auto last = static_cast<long>(FrameFiles.size()) - 1;
     const double index =
-        std::floor(std::max(time, 0.0) / Length * static_cast<double>(Frames.size()));
+        std::floor(std::max(time, 0.0) / Length * static_cast<double>(FrameFiles.size()));
     return index >= static_cast<double>(last) ? last : static_cast<long>(index);
 }
 
-std::shared_ptr<Sprite> VideoClip::FrameAt(double time) const {
-    const long index = FrameIndexAt(time);
-    return index < 0 ? nullptr : Frames[static_cast<std::size_t>(index)];
+std::shared_ptr<Sprite> VideoClip::DecodeFrame(long index) const {
+    if (index < 0 || index >= static_cast<long>(FrameFiles.size())) {
+        return nullptr;
+    }
+    // Not through `Resources`, whose cache would keep every frame for the whole run.
+    auto picture = Texture::FromFile(FrameFiles[static_cast<std::size_t>(index)]);
+    return picture ? Sprite::Whole(std::move(picture), {0.5f, 0.5f}) : nullptr;
 }
 
 void VideoPlayer::Play() {
@@ -94,10 +95,25 @@ void VideoPlayer::Stop() {
     m_playing = false;
     m_shown = false;
     m_time = 0;
+    m_frame = nullptr;
+    m_frameClip = nullptr;
+    m_frameIndex = -1;
 }
 
 std::shared_ptr<Sprite> VideoPlayer::CurrentFrame() const {
-    return m_shown && Clip ? Clip->FrameAt(m_time) : nullptr;
+    const long index = GetFrame();
+    if (index < 0) {
+        return nullptr;
+    }
+    if (m_frameClip != Clip || m_frameIndex != index) {
+        // The previous picture goes before the next is decoded. One that does not decode stays
+        // null until the frame changes, so that its error line is not repeated every draw.
+        m_frame = nullptr;
+        m_frame = Clip->DecodeFrame(index);
+        m_frameClip = Clip;
+        m_frameIndex = index;
+    }
+    return m_frame;
 }
 
 long VideoPlayer::GetFrame() const {

@@ -1,11 +1,13 @@
 // Video playback from an image sequence: a clip with a length and, optionally, its pictures as
-// a sprite sheet; an opacity over the camera image and an end-of-clip event.
+// one image file a frame; an opacity over the camera image and an end-of-clip event.
 //
 // Main thread only. The clip advances with game time while the player is enabled on an active
 // object; it starts by itself when first enabled unless `PlayOnAwake` is off. At the end of the
 // clip `LoopPointReached` is raised; a looping player then wraps, any other stops and keeps
 // showing the last picture (so that a fade-out shows it) until `Stop` or the next `Play`. The
-// player only says which picture belongs to the current time; drawing it is the renderer's.
+// player only says which picture belongs to the current time; drawing it is the renderer's. A
+// player decodes its picture when asked for it and keeps that one only, so a clip costs the
+// pixels of one frame while it shows and none once its player is gone.
 // Not supported: sound tracks, decoding video files, pausing, seeking.
 #pragma once
 
@@ -14,6 +16,7 @@
 #include "engine/Event.hpp"
 #include "engine/Sprite.hpp"
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
@@ -22,24 +25,25 @@
 namespace engine {
 
 // A clip asset: {"type": "VideoClip", "Length": 3.0}, the length in seconds, and optionally its
-// pictures: "Frames": "Video/Sheet" (a PNG or JPEG resource), "FrameCount": 30 and "Columns": 6,
-// the frames laid out in rows from the sheet's top left, all of one size. They are spread evenly
-// over the length. A sheet that cannot be loaded or split so is one error line, and the clip
-// plays without pictures; a clip without "Frames" is timing only.
+// pictures: "Frames": "Video/Intro" and "FrameCount": 30, frame i being the PNG or JPEG resource
+// "Video/Intro/<i>" (0 first). They are spread evenly over the length. Loading the clip only
+// finds the files; a missing one is one error line, and the clip plays without pictures. A clip
+// without "Frames" is timing only.
 class VideoClip : public Asset {
 public:
     static constexpr std::string_view TYPE_NAME = "VideoClip";
     static std::shared_ptr<VideoClip> FromJson(const nlohmann::json& json);
 
-    // The picture shown at `time` seconds into the clip (the last one from the end on); null
-    // without pictures.
-    std::shared_ptr<Sprite> FrameAt(double time) const;
-    // Its index, or -1 without pictures.
+    // The index of the picture shown at `time` seconds into the clip (the last one from the end
+    // on), or -1 without pictures.
     long FrameIndexAt(double time) const;
+    // Frame `index` decoded from its file, a sprite over the whole of it; null, with the
+    // decoder's error line, when it does not decode or the index is out of range.
+    std::shared_ptr<Sprite> DecodeFrame(long index) const;
 
     double Length = 0;
-    // In playing order; empty for a clip of timing only.
-    std::vector<std::shared_ptr<Sprite>> Frames;
+    // The frames' files in playing order; empty for a clip of timing only.
+    std::vector<std::filesystem::path> FrameFiles;
 };
 
 class VideoPlayer : public Component {
@@ -56,7 +60,8 @@ public:
     bool IsPlaying() const { return m_playing; }
     double GetTime() const { return m_time; }
     // The picture to show now: while playing, and after a non-looping clip's end; null before
-    // `Play`, after `Stop` and for a clip without pictures.
+    // `Play`, after `Stop`, for a clip without pictures and for a frame that does not decode.
+    // Decoded on the first call for each frame; the previous one is let go.
     std::shared_ptr<Sprite> CurrentFrame() const;
     // Its index in the clip's frames, or -1 when there is none to show.
     long GetFrame() const;
@@ -70,6 +75,10 @@ private:
     bool m_shown = false; // played and not stopped since
     bool m_autoPlayed = false;
     double m_time = 0;
+    // The last frame decoded, and which it is.
+    mutable std::shared_ptr<Sprite> m_frame;
+    mutable std::shared_ptr<const VideoClip> m_frameClip;
+    mutable long m_frameIndex = -1;
 };
 
 } // namespace engine

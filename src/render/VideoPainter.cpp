@@ -10,6 +10,23 @@
 #include <cmath>
 
 namespace render {
+namespace {
+
+// Whether every pixel of the `w` x `h` part at (x, y) of an RGBA32 texture is opaque.
+bool Opaque(const engine::Texture& texture, int x, int y, int w, int h) {
+    for (int row = y; row < y + h; ++row) {
+        const std::uint8_t* pixel =
+            texture.Pixels.data() + (static_cast<std::size_t>(row) * texture.Width + x) * 4;
+        for (int column = 0; column < w; ++column, pixel += 4) {
+            if (pixel[3] != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 VideoPainter::VideoPainter(const std::vector<engine::Scene>& scenes) {
     for (std::size_t i = 0; i < scenes.size(); ++i) {
@@ -42,7 +59,7 @@ void VideoPainter::Draw(SDL_Renderer* renderer, int width, int height) const {
             h < 1 || x < 0 || y < 0 || x + w > sheet.Width || y + h > sheet.Height) {
             continue;
         }
-        // Only the frame's part of the sheet becomes a texture.
+        // Only the sprite's rectangle of its texture becomes an SDL texture.
         SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint8_t*>(sheet.Pixels.data()) +
                 (static_cast<std::size_t>(y) * sheet.Width + x) * 4,
@@ -55,10 +72,15 @@ void VideoPainter::Draw(SDL_Renderer* renderer, int width, int height) const {
                              (static_cast<float>(height) - h * scale) / 2, w * scale, h * scale};
             SDL_Rect source{0, 0, w, h};
             ClipToPicture(source, target, width, height);
-            const float alpha = std::clamp(player->TargetCameraAlpha, 0.0f, 1.0f);
+            const auto alpha = static_cast<Uint8>(
+                std::lround(std::clamp(player->TargetCameraAlpha, 0.0f, 1.0f) * 255));
             SDL_SetTextureScaleMode(drawn, SDL_ScaleModeLinear);
-            SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureAlphaMod(drawn, static_cast<Uint8>(std::lround(alpha * 255)));
+            // An opaque picture at full opacity covers what lies under it; copied without
+            // blending, SDL scales it straight onto the picture instead of through a temporary
+            // picture the screen's size.
+            const bool covers = alpha == 255 && Opaque(sheet, x, y, w, h);
+            SDL_SetTextureBlendMode(drawn, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(drawn, alpha);
             SDL_RenderCopyF(renderer, drawn, &source, &target);
             SDL_DestroyTexture(drawn);
         }

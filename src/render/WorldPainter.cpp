@@ -16,6 +16,11 @@
 namespace render {
 namespace {
 
+// SDL's software renderer scales a copy that overhangs the picture into a temporary picture of
+// the copy's whole size first: an overhanging part larger than this many pixels is drawn in
+// smaller pieces, so that the temporary stays small.
+constexpr float LARGEST_OVERHANGING_COPY = 256 * 256;
+
 // Fonts smaller than this cannot be read; larger ones are not worth rasterising.
 constexpr float SMALLEST_TEXT_PX = 4;
 constexpr float LARGEST_TEXT_PX = 1000;
@@ -103,7 +108,23 @@ public:
         const engine::Color& tint = drawable.Color;
         SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
         SDL_SetTextureAlphaMod(texture, Channel(tint.a));
-        SDL_RenderCopyF(m_renderer, texture, &source, &target);
+        const Copy copy(texture, *sprite->GetTexture(), source, target, tint);
+        if (copy.drawn.w <= 0 || copy.drawn.h <= 0) {
+            return;
+        }
+        // The texels wholly on the picture in one copy, which SDL scales straight onto it; those
+        // the picture's edges cut (a row or column at most on each side) around it.
+        const int left = target.x < 0 ? 1 : 0;
+        const int top = target.y < 0 ? 1 : 0;
+        const int right = target.x + target.w > m_view.width ? 1 : 0;
+        const int bottom = target.y + target.h > m_view.height ? 1 : 0;
+        const int innerW = source.w - left - right;
+        const int innerH = source.h - top - bottom;
+        DrawPart(copy, {source.x + left, source.y + top, innerW, innerH});
+        DrawPart(copy, {source.x, source.y, source.w, top});
+        DrawPart(copy, {source.x, source.y + source.h - bottom, source.w, bottom});
+        DrawPart(copy, {source.x, source.y + top, left, innerH});
+        DrawPart(copy, {source.x + source.w - right, source.y + top, right, innerH});
     }
 
     void Draw(const engine::TextMesh& drawable) {
@@ -129,6 +150,86 @@ public:
     }
 
 private:
+    // A sprite's copy: `source` texels of `pixels` onto `target`, which overhangs the picture by
+    // less than a texel on any side. SDL draws it onto the whole pixels of `drawn`; a texel
+    // covers those of them whose centres it holds (nearest sampling), and each piece of the copy
+    // is drawn onto the pixels of its texels, so that the pieces meet without gaps.
+    struct Copy {
+        SDL_Texture* texture;
+        const engine::Texture& pixels;
+        SDL_Rect source;
+        SDL_Rect drawn;
+        engine::Color tint;
+
+        Copy(SDL_Texture* texture, const engine::Texture& pixels, SDL_Rect source, SDL_FRect target,
+             engine::Color tint)
+            : texture(texture), pixels(pixels),
+              source(source), drawn{static_cast<int>(target.x), static_cast<int>(target.y),
+                                    static_cast<int>(target.w), static_cast<int>(target.h)},
+              tint(tint) {}
+
+        // The first of `pixels` whose centre samples texel `texel` of `texels`, or `pixels`.
+        static int FirstPixel(int texel, int texels, int pixels) {
+            // The smallest j with (j + 0.5) * texels / pixels >= texel.
+            const std::int64_t over = 2 * static_cast<std::int64_t>(texel) * pixels - texels;
+            const std::int64_t per = 2 * static_cast<std::int64_t>(texels);
+            return over <= 0
+                       ? 0
+                       : static_cast<int>(std::min<std::int64_t>((over + per - 1) / per, pixels));
+        }
+
+        // The picture's pixels SDL fills with the texels `part`.
+        SDL_Rect Target(SDL_Rect part) const {
+            const int left = FirstPixel(part.x - source.x, source.w, drawn.w);
+            const int top = FirstPixel(part.y - source.y, source.h, drawn.h);
+            const int right = FirstPixel(part.x + part.w - source.x, source.w, drawn.w);
+            const int bottom = FirstPixel(part.y + part.h - source.y, source.h, drawn.h);
+            return {drawn.x + left, drawn.y + top, right - left, bottom - top};
+        }
+    };
+
+    // The texels `part` of the copy's source, split until each piece lies on the picture or is
+    // small; a single texel larger than that is filled with its colour, which is what nearest
+    // sampling draws of it.
+    void DrawPart(const Copy& copy, SDL_Rect part) {
+        if (part.w <= 0 || part.h <= 0) {
+            return;
+        }
+        const SDL_Rect target = copy.Target(part);
+        if (target.w <= 0 || target.h <= 0) {
+            return;
+        }
+        const int width = static_cast<int>(m_view.width);
+        const int height = static_cast<int>(m_view.height);
+        const bool inside = target.x >= 0 && target.y >= 0 && target.x + target.w <= width &&
+                            target.y + target.h <= height;
+        if (inside || static_cast<float>(target.w) * static_cast<float>(target.h) <=
+                          LARGEST_OVERHANGING_COPY) {
+            SDL_RenderCopy(m_renderer, copy.texture, &part, &target);
+        } else if (part.w > 1 && (part.h == 1 || target.w >= target.h)) {
+            DrawPart(copy, {part.x, part.y, part.w / 2, part.h});
+            DrawPart(copy, {part.x + part.w / 2, part.y, part.w - part.w / 2, part.h});
+        } else if (part.h > 1) {
+            DrawPart(copy, {part.x, part.y, part.w, part.h / 2});
+            DrawPart(copy, {part.x, part.y + part.h / 2, part.w, part.h - part.h / 2});
+        } else {
+            const std::uint8_t* texel =
+                &copy.pixels.Pixels[(static_cast<std::size_t>(part.y) * copy.pixels.Width +
+                                     static_cast<std::size_t>(part.x)) *
+                                    4];
+            const engine::Color& tint = copy.tint;
+            SDL_SetRenderDrawColor(m_renderer, Channel(texel[0] / 255.0f * tint.r),
+                                   Channel(texel[1] / 255.0f * tint.g),
+                                   Channel(texel[2] / 255.0f * tint.b),
+                                   Channel(texel[3] / 255.0f * tint.a));
+            const SDL_Rect picture{0, 0, width, height};
+            SDL_Rect shown;
+            if (SDL_IntersectRect(&target, &picture, &shown)) {
+                SDL_RenderFillRect(m_renderer, &shown);
+            }
+        }
+    }
+
     // Made once a frame per picture, however many sprites show it.
     SDL_Texture* Texture(const engine::Texture& texture) {
         if (const auto found = m_textures.find(&texture); found != m_textures.end()) {
@@ -144,6 +245,9 @@ private:
         }
         if (drawn) {
             SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+            // Texels as blocks whatever the scale-quality hint says, which also keeps SDL from
+            // making a temporary picture for each scaled copy.
+            SDL_SetTextureScaleMode(drawn, SDL_ScaleModeNearest);
         }
         m_textures[&texture] = drawn;
         return drawn;

@@ -10,6 +10,8 @@
 #include "support/EngineTest.hpp"
 
 #include <cstdlib>
+#include <stb_image_write.h>
+#include <vector>
 
 namespace {
 
@@ -21,8 +23,8 @@ constexpr Pixel GREEN{0, 255, 0, 255};
 constexpr Pixel BLUE{0, 0, 255, 255};
 constexpr Pixel WHITE{255, 255, 255, 255};
 
-// A 360 x 640 screen at 160 dpi; a clip of two landscape frames of 80 x 20 pixels side by side
-// in its sheet, one per half second. The first is white, red and blue across (20, 20 and 40
+// A 360 x 640 screen at 160 dpi; a clip of two landscape frames of 80 x 20 pixels, one per
+// half second. The first is white, red and blue across (20, 20 and 40
 // columns), so that only its red and blue show when it covers the portrait screen; the second
 // is green.
 class VideoPainterTest : public testing_support::EngineTest {
@@ -30,21 +32,23 @@ protected:
     VideoPainterTest() : m_scene(MakeScene()) {
         engine::Screen::SetSize(360, 640);
         engine::Screen::SetDpi(160);
-        auto sheet = engine::Texture::Create(160, 20, engine::TextureFormat::RGBA32, false);
-        for (int y = 0; y < 20; ++y) {
-            for (int x = 0; x < 160; ++x) {
-                const Pixel pixel = x >= 80 ? GREEN : x < 20 ? WHITE : x < 40 ? RED : BLUE;
-                std::uint8_t* at = &sheet->Pixels[static_cast<std::size_t>((y * 160 + x) * 4)];
-                at[0] = pixel.r;
-                at[1] = pixel.g;
-                at[2] = pixel.b;
-                at[3] = pixel.a;
-            }
-        }
         m_clip = std::make_shared<engine::VideoClip>();
         m_clip->Length = 1.005;
-        for (float x : {0.0f, 80.0f}) {
-            m_clip->Frames.push_back(engine::Sprite::Create(sheet, {x, 0, 80, 20}, {}));
+        for (int frame = 0; frame < 2; ++frame) {
+            std::vector<std::uint8_t> pixels(80 * 20 * 4);
+            for (int y = 0; y < 20; ++y) {
+                for (int x = 0; x < 80; ++x) {
+                    const Pixel pixel = frame == 1 ? GREEN : x < 20 ? WHITE : x < 40 ? RED : BLUE;
+                    std::uint8_t* at = &pixels[static_cast<std::size_t>((y * 80 + x) * 4)];
+                    at[0] = pixel.r;
+                    at[1] = pixel.g;
+                    at[2] = pixel.b;
+                    at[3] = pixel.a;
+                }
+            }
+            const auto file = DataDir() / (std::to_string(frame) + ".png");
+            EXPECT_TRUE(stbi_write_png(file.c_str(), 80, 20, 4, pixels.data(), 80 * 4));
+            m_clip->FrameFiles.push_back(file);
         }
     }
 

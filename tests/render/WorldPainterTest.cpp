@@ -151,6 +151,61 @@ TEST_F(WorldPainterTest, ASpriteWithoutAPictureDrawsNothing) {
     EXPECT_EQ(CountErrors(), 0);
 }
 
+TEST_F(WorldPainterTest, ASpriteStretchedFarPastThePictureShowsEachTexelWhereItLands) {
+    // A checker of n x n texels, red and blue, each `texel` pixels on the screen, centred on it:
+    // whole texels far larger than the picture (filled), larger than a piece of an edge (split
+    // into single texels) and small ones.
+    struct Case {
+        int n;
+        int texel;
+    };
+    for (const Case& c : {Case{2, 4000}, Case{8, 300}, Case{8, 100}, Case{64, 20}}) {
+        SCOPED_TRACE(testing::Message() << c.n << " texels of " << c.texel << " pixels");
+        auto checker = engine::Texture::Create(c.n, c.n, engine::TextureFormat::RGBA32, false);
+        for (int i = 0; i < c.n * c.n; ++i) {
+            const Pixel colour = (i % c.n + i / c.n) % 2 ? RED : BLUE;
+            std::uint8_t* at = &checker->Pixels[static_cast<std::size_t>(i) * 4];
+            std::copy_n(&colour.r, 4, at);
+        }
+        engine::SpriteRenderer* sprite = AddSprite({2, 3, 0}, {1, 1, 1, 1});
+        // One unit (80 pixels) a texel at scale 1.
+        sprite->sprite = engine::Sprite::Whole(checker, {0.5f, 0.5f}, 1);
+        const float scale = static_cast<float>(c.texel) / 80;
+        sprite->GetTransform()->LocalScale = {scale, scale, 1};
+        const render::Renderer& picture = Draw();
+        const int left = 180 - c.n * c.texel / 2;
+        const int top = 320 - c.n * c.texel / 2;
+        // Nothing left uncovered, and each texel's colour on it; SDL's own scaling steps in
+        // 16.16 fixed point, which puts its texels' edges up to a few pixels off at these sizes.
+        int wrong = 0;
+        int uncovered = 0;
+        for (int y = 0; y < 640; ++y) {
+            for (int x = 0; x < 360; ++x) {
+                const int down = 639 - y - top; // y counts from the bottom
+                const auto nearEdge = [&](int at) {
+                    return at % c.texel < 4 || at % c.texel >= c.texel - 4;
+                };
+                const Pixel shown = picture.PixelAt(x, y);
+                uncovered += shown == BACKGROUND;
+                wrong += !nearEdge(x - left) && !nearEdge(down) &&
+                         shown != (((x - left) / c.texel + down / c.texel) % 2 ? RED : BLUE);
+            }
+        }
+        EXPECT_EQ(uncovered, 0);
+        EXPECT_EQ(wrong, 0);
+
+        // Tinted and half transparent, over the background.
+        sprite->Color = {1, 1, 1, 0.5f};
+        const Pixel blended = Draw().PixelAt(0, 0);
+        const Pixel expected = (-left / c.texel + (639 - top) / c.texel) % 2
+                                   ? Pixel{137, 16, 37, 255}
+                                   : Pixel{9, 16, 165, 255};
+        EXPECT_NEAR(blended.r, expected.r, 2);
+        EXPECT_NEAR(blended.b, expected.b, 2);
+        engine::Object::Destroy(sprite->GetGameObject());
+    }
+}
+
 TEST_F(WorldPainterTest, AWorldTextIsCentredOnItsPointAtItsSize) {
     engine::GameObject* object = m_scene.CreateGameObject("Number");
     object->GetTransform()->LocalPosition = {1, 3, 0};

@@ -62,7 +62,7 @@ TEST_F(VinhetaControllerTest, ClipEndRunsTheFinishActionThenFadesAndUnloads) {
     EXPECT_TRUE(Loaded()) << "the finish action does not wait for the fade";
 
     RunSeconds(0.15);
-    EXPECT_EQ(portrait->GetFrame(), static_cast<long>(portrait->Clip->Frames.size()) - 1)
+    EXPECT_EQ(portrait->GetFrame(), static_cast<long>(portrait->Clip->FrameFiles.size()) - 1)
         << "the last picture fades out";
     EXPECT_GT(portrait->TargetCameraAlpha, 0);
     EXPECT_LT(portrait->TargetCameraAlpha, 1);

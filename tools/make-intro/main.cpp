@@ -1,11 +1,11 @@
 // make-intro: draws the intro clip's pictures, a three-second sting in the game's palette: gems
 // fall into a board column by column, three of them make a match, and the title "Match" fades
-// in under (portrait) or beside (landscape) the board. Each orientation's frames go into one
-// sprite sheet PNG, with the clip file that names it, into the given folder.
+// in under (portrait) or beside (landscape) the board. Each orientation's frames go into a folder
+// of their own, one PNG each, beside the clip file that names it, in the given folder.
 //
 // Everything is computed from fixed positions and times, so the pictures are the same on every
 // run. The frames are small (the renderer scales them to the screen) and drawn in flat colours,
-// which keeps the sheets small.
+// which keeps the files small.
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -22,7 +22,7 @@
 #include <vector>
 #include <zlib.h>
 
-// zlib's best level packs these sheets a third smaller than stb's own deflate does.
+// zlib's best level packs these frames a third smaller than stb's own deflate does.
 namespace {
 unsigned char* Deflate(unsigned char* data, int length, int* outLength, int /*quality*/) {
     uLongf size = compressBound(static_cast<uLong>(length));
@@ -227,7 +227,6 @@ struct Layout {
     const char* name;
     int width;
     int height;
-    int columns; // of the sheet
     double boardX, boardY;
     double cell;
     double titleX, titleY;
@@ -299,37 +298,44 @@ void DrawFrame(Canvas& canvas, const Layout& layout, TTF_Font* font, double t) {
     }
 }
 
-bool WriteSheet(const Layout& layout, TTF_Font* font, const std::filesystem::path& file) {
-    const int rows = (FRAMES + layout.columns - 1) / layout.columns;
-    const int sheetWidth = layout.width * layout.columns;
-    const int sheetHeight = layout.height * rows;
-    std::vector<std::uint8_t> sheet(static_cast<std::size_t>(sheetWidth) * sheetHeight * 3, 0);
+// One PNG a frame, 0.png first, in `folder` (made when missing); the frames' total size in bytes,
+// or -1 when one cannot be written.
+std::intmax_t WriteFrames(const Layout& layout, TTF_Font* font,
+                          const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::intmax_t total = 0;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(layout.width) * layout.height * 3, 0);
     for (int frame = 0; frame < FRAMES; ++frame) {
         Canvas canvas(layout.width, layout.height);
         DrawFrame(canvas, layout, font, frame * LENGTH / FRAMES);
-        const int left = frame % layout.columns * layout.width;
-        const int top = frame / layout.columns * layout.height;
         for (int y = 0; y < layout.height; ++y) {
             for (int x = 0; x < layout.width; ++x) {
                 const Colour& c = canvas.At(x, y);
-                std::uint8_t* out =
-                    &sheet[(static_cast<std::size_t>(top + y) * sheetWidth + left + x) * 3];
+                std::uint8_t* out = &rgb[(static_cast<std::size_t>(y) * layout.width + x) * 3];
                 out[0] = static_cast<std::uint8_t>(std::lround(std::clamp(c.r, 0.0f, 255.0f)));
                 out[1] = static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 255.0f)));
                 out[2] = static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 255.0f)));
             }
         }
+        const auto file = folder / (std::to_string(frame) + ".png");
+        if (stbi_write_png(file.c_str(), layout.width, layout.height, 3, rgb.data(),
+                           layout.width * 3) == 0) {
+            std::fprintf(stderr, "make-intro: cannot write %s\n", file.c_str());
+            return -1;
+        }
+        total += static_cast<std::intmax_t>(std::filesystem::file_size(file, error));
     }
-    return stbi_write_png(file.c_str(), sheetWidth, sheetHeight, 3, sheet.data(), sheetWidth * 3) !=
-           0;
+    return total;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Draws the intro clip's frames into sprite sheets and writes the clip files"};
+    CLI::App app{"Draws the intro clips' frames, one PNG each, and writes the clip files"};
     std::filesystem::path folder;
-    app.add_option("folder", folder, "where the sheets and clip files go (assets/Video)")
+    app.add_option("folder", folder,
+                   "where the frames' folders and the clip files go (assets/Video)")
         ->required();
     CLI11_PARSE(app, argc, argv);
 
@@ -343,23 +349,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Layout layouts[] = {
-        {"VinhetaVertical", 360, 780, 6, 180, 330, 64, 180, 620},
-        {"VinhetaHorizontal", 780, 360, 3, 230, 180, 60, 560, 170},
+        {"VinhetaVertical", 360, 780, 180, 330, 64, 180, 620},
+        {"VinhetaHorizontal", 780, 360, 230, 180, 60, 560, 170},
     };
     int status = 0;
     for (const Layout& layout : layouts) {
-        const std::string sheetName = std::string(layout.name) + "Frames";
-        const auto sheet = folder / (sheetName + ".png");
-        if (!WriteSheet(layout, font, sheet)) {
-            std::fprintf(stderr, "make-intro: cannot write %s\n", sheet.c_str());
+        const auto frames = folder / layout.name;
+        const std::intmax_t bytes = WriteFrames(layout, font, frames);
+        if (bytes < 0) {
             status = 1;
             continue;
         }
         const nlohmann::ordered_json clip = {{"type", "VideoClip"},
                                              {"Length", LENGTH},
-                                             {"Frames", "Video/" + sheetName},
-                                             {"FrameCount", FRAMES},
-                                             {"Columns", layout.columns}};
+                                             {"Frames", std::string("Video/") + layout.name},
+                                             {"FrameCount", FRAMES}};
         const auto clipFile = folder / (std::string(layout.name) + ".json");
         std::ofstream out(clipFile);
         out << clip.dump() << "\n";
@@ -368,8 +372,8 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        std::printf("%s: %d frames of %dx%d, %ju bytes\n", sheet.c_str(), FRAMES, layout.width,
-                    layout.height, static_cast<std::uintmax_t>(std::filesystem::file_size(sheet)));
+        std::printf("%s: %d frames of %dx%d, %jd bytes\n", frames.c_str(), FRAMES, layout.width,
+                    layout.height, bytes);
     }
     TTF_CloseFont(font);
     TTF_Quit();

@@ -69,6 +69,18 @@ std::shared_ptr<engine::Sprite> UnitSprite(std::shared_ptr<engine::Texture> text
     return engine::Sprite::Whole(std::move(texture), {0.5f, 0.5f}, width);
 }
 
+// The one sprite `make` gives while any backdrop still shows it: every band draws the same disc
+// and glow, a megabyte of pixels each time otherwise; they go with the scene that shows them.
+template <class Make>
+std::shared_ptr<engine::Sprite> Shared(std::weak_ptr<engine::Sprite>& kept, Make make) {
+    auto sprite = kept.lock();
+    if (!sprite) {
+        sprite = UnitSprite(make());
+        kept = sprite;
+    }
+    return sprite;
+}
+
 class Painter {
 public:
     Painter(engine::Scene& scene, engine::GameObject* parent) : m_scene(scene), m_parent(parent) {}
@@ -93,8 +105,10 @@ private:
 
 void DrawLevelBackdrop(engine::Scene& scene, engine::GameObject* background, int band) {
     const Look& look = LOOKS[static_cast<std::size_t>(band) % LOOKS.size()];
-    const auto disc = UnitSprite(engine::Shapes::Disc(512));
-    const auto glow = UnitSprite(engine::Shapes::Glow(256));
+    static std::weak_ptr<engine::Sprite> discs;
+    static std::weak_ptr<engine::Sprite> glows;
+    const auto disc = Shared(discs, [] { return engine::Shapes::Disc(512); });
+    const auto glow = Shared(glows, [] { return engine::Shapes::Glow(256); });
     Painter paint(scene, background);
     const auto sky = UnitSprite(engine::Shapes::Gradient(256, look.skyLow, look.skyHigh));
     // The gradient's sprite is one unit wide and 128 high.
