@@ -102,4 +102,13 @@ std::shared_ptr<Texture> Shapes::Gradient(int height, Color bottom, Color top) {
     return texture;
 }
 
+float Shapes::Scatter(std::uint32_t n) {
+    n = (n ^ 61u) ^ (n >> 16);
+    n *= 9u;
+    n ^= n >> 4;
+    n *= 0x27d4eb2du;
+    n ^= n >> 15;
+    return static_cast<float>(n % 10000u) / 10000.0f;
+}
+
 } // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/Image.hpp"
 #include "engine/Texture.hpp"
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -24,6 +25,10 @@ public:
     // Two pixels wide and `height` high, from `bottom` at the bottom row to `top` at the top one
     // ("Gradient"); stretched, it fills a sky.
     static std::shared_ptr<Texture> Gradient(int height, Color bottom, Color top);
+
+    // A number in [0, 1) that `n` always gives, for scattering shapes the same way on every run
+    // without drawing from the seeded random numbers.
+    static float Scatter(std::uint32_t n);
 };
 
 } // namespace engine

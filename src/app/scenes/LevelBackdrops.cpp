@@ -53,16 +53,6 @@ constexpr float HEIGHT = 10 + 2 * LEVEL_DRIFT + 0.4f;
 
 enum Order : int { SKY = -100, STARS, SUN_GLOW, SUN, CLOUDS, FAR_HILLS, NEAR_HILLS };
 
-// The same scattering on every run: a small hash rather than the engine's seeded draws.
-float Scatter(unsigned n) {
-    n = (n ^ 61u) ^ (n >> 16);
-    n *= 9u;
-    n ^= n >> 4;
-    n *= 0x27d4eb2du;
-    n ^= n >> 15;
-    return static_cast<float>(n % 10000u) / 10000.0f;
-}
-
 // One unit wide at scale 1, pivot in the centre.
 std::shared_ptr<engine::Sprite> UnitSprite(std::shared_ptr<engine::Texture> texture) {
     const auto width = static_cast<float>(texture->Width);
@@ -119,19 +109,20 @@ void DrawLevelBackdrop(engine::Scene& scene, engine::GameObject* background, int
     const auto salt = static_cast<unsigned>(band) * 1000u;
     if (look.stars) {
         for (unsigned i = 0; i < 120; ++i) {
-            const float size = 0.03f + 0.05f * Scatter(salt + i * 4);
-            paint.Add("Star", disc, (Scatter(salt + i * 4 + 1) - 0.5f) * WIDTH,
-                      -0.5f + (HEIGHT / 2 + 0.5f) * Scatter(salt + i * 4 + 2), size, size, STARS,
-                      {1, 1, 0.95f, 0.4f + 0.6f * Scatter(salt + i * 4 + 3)});
+            const float size = 0.03f + 0.05f * engine::Shapes::Scatter(salt + i * 4);
+            paint.Add("Star", disc, (engine::Shapes::Scatter(salt + i * 4 + 1) - 0.5f) * WIDTH,
+                      -0.5f + (HEIGHT / 2 + 0.5f) * engine::Shapes::Scatter(salt + i * 4 + 2), size,
+                      size, STARS,
+                      {1, 1, 0.95f, 0.4f + 0.6f * engine::Shapes::Scatter(salt + i * 4 + 3)});
         }
     }
     if (look.clouds.a > 0) {
         // Each cloud is a few overlapping puffs on a flat base.
         for (unsigned i = 0; i < 7; ++i) {
             const float x = -WIDTH / 2 + 2 + (WIDTH - 4) * static_cast<float>(i) / 6 +
-                            Scatter(salt + i * 3 + 500) - 1.7f;
-            const float y = 0.6f + 3 * Scatter(salt + i * 3 + 501);
-            const float size = 0.7f + 0.5f * Scatter(salt + i * 3 + 502);
+                            engine::Shapes::Scatter(salt + i * 3 + 500) - 1.7f;
+            const float y = 0.6f + 3 * engine::Shapes::Scatter(salt + i * 3 + 501);
+            const float size = 0.7f + 0.5f * engine::Shapes::Scatter(salt + i * 3 + 502);
             paint.Add("Cloud", disc, x - size * 0.55f, y, size, size * 0.8f, CLOUDS, look.clouds);
             paint.Add("Cloud", disc, x, y + size * 0.22f, size * 1.15f, size, CLOUDS, look.clouds);
             paint.Add("Cloud", disc, x + size * 0.6f, y, size * 0.9f, size * 0.75f, CLOUDS,
@@ -141,13 +132,15 @@ void DrawLevelBackdrop(engine::Scene& scene, engine::GameObject* background, int
     // Rows of round hills along the bottom of the view, the far row higher and paler.
     for (int i = 0; i < 12; ++i) {
         const auto n = salt + static_cast<unsigned>(i);
-        const float x = -WIDTH / 2 + static_cast<float>(i) * 2.4f + Scatter(n + 700) - 0.5f;
-        const float far = 3.6f + 1.6f * Scatter(n + 710);
-        paint.Add("FarHill", disc, x, -2.2f - 0.5f * Scatter(n + 720) - far / 2, far * 1.3f, far,
-                  FAR_HILLS, look.farHills);
-        const float near = 4.2f + 1.8f * Scatter(n + 730);
-        paint.Add("NearHill", disc, x + 1.2f, -3.3f - 0.4f * Scatter(n + 740) - near / 2,
-                  near * 1.4f, near, NEAR_HILLS, look.nearHills);
+        const float x =
+            -WIDTH / 2 + static_cast<float>(i) * 2.4f + engine::Shapes::Scatter(n + 700) - 0.5f;
+        const float far = 3.6f + 1.6f * engine::Shapes::Scatter(n + 710);
+        paint.Add("FarHill", disc, x, -2.2f - 0.5f * engine::Shapes::Scatter(n + 720) - far / 2,
+                  far * 1.3f, far, FAR_HILLS, look.farHills);
+        const float near = 4.2f + 1.8f * engine::Shapes::Scatter(n + 730);
+        paint.Add("NearHill", disc, x + 1.2f,
+                  -3.3f - 0.4f * engine::Shapes::Scatter(n + 740) - near / 2, near * 1.4f, near,
+                  NEAR_HILLS, look.nearHills);
     }
 }
 

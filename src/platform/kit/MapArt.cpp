@@ -79,16 +79,6 @@ engine::Vector3 Square(float size) {
     return {size, size, 1};
 }
 
-// The same scattering on every run: a small hash rather than the engine's seeded draws.
-float Scatter(std::uint32_t n) {
-    n = (n ^ 61u) ^ (n >> 16);
-    n *= 9u;
-    n ^= n >> 4;
-    n *= 0x27d4eb2du;
-    n ^= n >> 15;
-    return static_cast<float>(n % 10000u) / 10000.0f;
-}
-
 void DrawBackdrop(engine::Scene& scene, engine::GameObject* map, const Art& art, float top) {
     engine::GameObject* backdrop = scene.CreateGameObject("Backdrop", map->GetTransform());
     const float height = top + 2 * BACKDROP_MARGIN;
@@ -96,34 +86,35 @@ void DrawBackdrop(engine::Scene& scene, engine::GameObject* map, const Art& art,
     AddSprite(scene, "Sky", backdrop, art.night, {0, top / 2, 0}, {BACKDROP_WIDTH, height / 128, 1},
               BACKDROP);
     for (std::uint32_t i = 0; i < 24; ++i) {
-        const float size = 3 + 5 * Scatter(i * 7 + 1);
+        const float size = 3 + 5 * engine::Shapes::Scatter(i * 7 + 1);
         const engine::Color tint = i % 2 ? engine::Color{0.45f, 0.3f, 0.85f, 0.35f}
                                          : engine::Color{0.2f, 0.45f, 0.95f, 0.3f};
-        AddSprite(
-            scene, "Glow", backdrop, art.glow,
-            {(Scatter(i * 7 + 2) - 0.5f) * BACKDROP_WIDTH, -2 + (top + 4) * Scatter(i * 7 + 3), 0},
-            Square(size), SKY_STARS, tint);
+        AddSprite(scene, "Glow", backdrop, art.glow,
+                  {(engine::Shapes::Scatter(i * 7 + 2) - 0.5f) * BACKDROP_WIDTH,
+                   -2 + (top + 4) * engine::Shapes::Scatter(i * 7 + 3), 0},
+                  Square(size), SKY_STARS, tint);
     }
     for (std::uint32_t i = 0; i < 600; ++i) {
-        const float size = 0.025f + 0.05f * Scatter(i * 5 + 100);
+        const float size = 0.025f + 0.05f * engine::Shapes::Scatter(i * 5 + 100);
         AddSprite(scene, "Twinkle", backdrop, art.disc,
-                  {(Scatter(i * 5 + 101) - 0.5f) * BACKDROP_WIDTH,
-                   -BACKDROP_MARGIN + height * Scatter(i * 5 + 102), 0},
-                  Square(size), SKY_STARS, {1, 1, 0.95f, 0.3f + 0.6f * Scatter(i * 5 + 103)});
+                  {(engine::Shapes::Scatter(i * 5 + 101) - 0.5f) * BACKDROP_WIDTH,
+                   -BACKDROP_MARGIN + height * engine::Shapes::Scatter(i * 5 + 102), 0},
+                  Square(size), SKY_STARS,
+                  {1, 1, 0.95f, 0.3f + 0.6f * engine::Shapes::Scatter(i * 5 + 103)});
     }
     // The land the path sets out from, below the first level: a paler row of round hills behind
     // a darker one.
     for (int i = -6; i <= 6; ++i) {
         const auto n = static_cast<std::uint32_t>(i + 10);
         const float x = static_cast<float>(i) * 2.6f;
-        const float far = 3.6f + 1.6f * Scatter(n + 900);
+        const float far = 3.6f + 1.6f * engine::Shapes::Scatter(n + 900);
         AddSprite(scene, "FarHill", backdrop, art.land,
-                  {x, -0.1f - 0.5f * Scatter(n + 910) - far / 2, 0}, {far * 1.3f, far, 1}, LAND,
-                  LAND_FAR);
-        const float near = 4 + 2 * Scatter(n + 920);
+                  {x, -0.1f - 0.5f * engine::Shapes::Scatter(n + 910) - far / 2, 0},
+                  {far * 1.3f, far, 1}, LAND, LAND_FAR);
+        const float near = 4 + 2 * engine::Shapes::Scatter(n + 920);
         AddSprite(scene, "NearHill", backdrop, art.land,
-                  {x + 1.3f, -1.1f - 0.4f * Scatter(n + 930) - near / 2, 0}, {near * 1.4f, near, 1},
-                  LAND + 1, LAND_NEAR);
+                  {x + 1.3f, -1.1f - 0.4f * engine::Shapes::Scatter(n + 930) - near / 2, 0},
+                  {near * 1.4f, near, 1}, LAND + 1, LAND_NEAR);
     }
 }
 
