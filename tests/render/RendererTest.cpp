@@ -1,5 +1,6 @@
 #include "render/Renderer.hpp"
 
+#include "Pixels.hpp"
 #include "engine/Button.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
@@ -16,13 +17,7 @@
 
 namespace {
 
-using Pixel = render::Renderer::Pixel;
-
-constexpr Pixel BACKGROUND{18, 32, 74, 255};
-constexpr Pixel BUTTON{246, 140, 30, 255};
-constexpr Pixel WHITE{255, 255, 255, 255};
-constexpr Pixel RED{255, 0, 0, 255};
-constexpr Pixel BLUE{0, 0, 255, 255};
+using namespace render_testing;
 
 // A 360 x 640 screen at 160 dpi, so that a dp is a pixel.
 class RendererTest : public testing_support::EngineTest {
@@ -68,17 +63,6 @@ protected:
         rect->AnchorMax = {1, 1};
         text->AddComponent<engine::Text>()->SetText(label);
         return object;
-    }
-
-    static int CountInBox(const render::Renderer& renderer, int x0, int y0, int x1, int y1,
-                          Pixel wanted) {
-        int count = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                count += renderer.PixelAt(x, y) == wanted;
-            }
-        }
-        return count;
     }
 
     engine::Scene m_scene;

@@ -1,5 +1,6 @@
 // The renderer's video pass: a player's current picture covers the screen, cropped to its
 // shape, faded by the player's opacity, over its scene's canvases and under later scenes'.
+#include "Pixels.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
@@ -15,13 +16,7 @@
 
 namespace {
 
-using Pixel = render::Renderer::Pixel;
-
-constexpr Pixel BACKGROUND{18, 32, 74, 255};
-constexpr Pixel RED{255, 0, 0, 255};
-constexpr Pixel GREEN{0, 255, 0, 255};
-constexpr Pixel BLUE{0, 0, 255, 255};
-constexpr Pixel WHITE{255, 255, 255, 255};
+using namespace render_testing;
 
 // A 360 x 640 screen at 160 dpi; a clip of two landscape frames of 80 x 20 pixels, one per
 // half second. The first is white, red and blue across (20, 20 and 40

@@ -1,5 +1,6 @@
 // The world under the interfaces: where sprites and texts land through the showing camera, in
 // which order they are drawn, and what a camera or a sprite left out does.
+#include "Pixels.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
@@ -15,12 +16,7 @@
 
 namespace {
 
-using Pixel = render::Renderer::Pixel;
-
-constexpr Pixel BACKGROUND{18, 32, 74, 255};
-constexpr Pixel WHITE{255, 255, 255, 255};
-constexpr Pixel RED{255, 0, 0, 255};
-constexpr Pixel BLUE{0, 0, 255, 255};
+using namespace render_testing;
 
 // A 360 x 640 screen; the camera at (2, 3) shows 8 units high, so a unit is 80 pixels and the
 // world point (2, 3) is the screen's centre (180, 320).
@@ -60,17 +56,6 @@ protected:
         RunFrames(1);
         m_renderer.Draw();
         return m_renderer;
-    }
-
-    static int CountInBox(const render::Renderer& renderer, int x0, int y0, int x1, int y1,
-                          Pixel wanted) {
-        int count = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                count += renderer.PixelAt(x, y) == wanted;
-            }
-        }
-        return count;
     }
 
     engine::Scene m_scene;
