@@ -9,7 +9,9 @@
 #include "render/Clip.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -20,6 +22,13 @@ namespace {
 // the copy's whole size first: an overhanging part larger than this many pixels is drawn in
 // smaller pieces, so that the temporary stays small.
 constexpr float LARGEST_OVERHANGING_COPY = 256 * 256;
+
+// SDL blends a scaled or tinted copy texel by texel on its slowest path. A copy larger than this
+// many pixels has each run of equal texels in its rows filled as a rectangle instead, a band of
+// up to `BAND_ROWS` rows at a time, and only the rest copied: a stretched disc or gradient is
+// then mostly fills.
+constexpr float SMALLEST_BANDED_COPY = 256 * 256;
+constexpr int BAND_ROWS = 16;
 
 // Fonts smaller than this cannot be read; larger ones are not worth rasterising.
 constexpr float SMALLEST_TEXT_PX = 4;
@@ -112,6 +121,11 @@ public:
         if (copy.drawn.w <= 0 || copy.drawn.h <= 0) {
             return;
         }
+        if (static_cast<float>(copy.drawn.w) * static_cast<float>(copy.drawn.h) >=
+            SMALLEST_BANDED_COPY) {
+            DrawBands(copy, Runs(*sprite->GetTexture()));
+            return;
+        }
         // The texels wholly on the picture in one copy, which SDL scales straight onto it; those
         // the picture's edges cut (a row or column at most on each side) around it.
         const int left = target.x < 0 ? 1 : 0;
@@ -188,6 +202,67 @@ private:
         }
     };
 
+    // A texture row's texels that show: those from `first` to `last` (exclusive) are not fully
+    // transparent, and those from `runFirst` to `runLast` the longest run of equal ones among
+    // them (empty when `runFirst == runLast`), all of colour `colour`.
+    struct RowRun {
+        int first = 0, last = 0, runFirst = 0, runLast = 0;
+        std::uint32_t colour = 0;
+    };
+
+    // The copy's source in bands of rows: in each, the run of equal texels all its rows share is
+    // filled, and the texels either side of it copied.
+    void DrawBands(const Copy& copy, const std::vector<RowRun>& runs) {
+        const SDL_Rect& source = copy.source;
+        const int right = source.x + source.w;
+        // A row's run and extent within the source; an empty extent is `right` to `source.x`,
+        // which leaves the band's unchanged.
+        const auto within = [&](int y) {
+            RowRun run = runs[static_cast<std::size_t>(y)];
+            run.first = std::max(run.first, source.x);
+            run.last = std::min(run.last, right);
+            if (run.first >= run.last) {
+                run.first = right;
+                run.last = source.x;
+            }
+            run.runFirst = std::max(run.runFirst, source.x);
+            run.runLast = std::min(run.runLast, right);
+            if (run.runFirst >= run.runLast) {
+                run.runFirst = run.runLast = 0;
+            }
+            return run;
+        };
+        const int bottom = source.y + source.h;
+        for (int y = source.y; y < bottom;) {
+            RowRun band = within(y);
+            const bool filled = band.runFirst < band.runLast;
+            int next = y + 1;
+            for (; next < bottom && next - y < BAND_ROWS; ++next) {
+                const RowRun row = within(next);
+                const bool rowFilled = row.runFirst < row.runLast;
+                if (rowFilled != filled ||
+                    (filled && (row.colour != band.colour ||
+                                std::max(band.runFirst, row.runFirst) >=
+                                    std::min(band.runLast, row.runLast)))) {
+                    break;
+                }
+                band.first = std::min(band.first, row.first);
+                band.last = std::max(band.last, row.last);
+                band.runFirst = std::max(band.runFirst, row.runFirst);
+                band.runLast = std::min(band.runLast, row.runLast);
+            }
+            const int rows = next - y;
+            if (filled) {
+                DrawPart(copy, {band.first, y, band.runFirst - band.first, rows});
+                Fill(copy, {band.runFirst, y, band.runLast - band.runFirst, rows});
+                DrawPart(copy, {band.runLast, y, band.last - band.runLast, rows});
+            } else {
+                DrawPart(copy, {band.first, y, band.last - band.first, rows});
+            }
+            y = next;
+        }
+    }
+
     // The texels `part` of the copy's source, split until each piece lies on the picture or is
     // small; a single texel larger than that is filled with its colour, which is what nearest
     // sampling draws of it.
@@ -213,21 +288,74 @@ private:
             DrawPart(copy, {part.x, part.y, part.w, part.h / 2});
             DrawPart(copy, {part.x, part.y + part.h / 2, part.w, part.h - part.h / 2});
         } else {
-            const std::uint8_t* texel =
-                &copy.pixels.Pixels[(static_cast<std::size_t>(part.y) * copy.pixels.Width +
-                                     static_cast<std::size_t>(part.x)) *
-                                    4];
-            const engine::Color& tint = copy.tint;
-            SDL_SetRenderDrawColor(m_renderer, Channel(texel[0] / 255.0f * tint.r),
-                                   Channel(texel[1] / 255.0f * tint.g),
-                                   Channel(texel[2] / 255.0f * tint.b),
-                                   Channel(texel[3] / 255.0f * tint.a));
-            const SDL_Rect picture{0, 0, width, height};
-            SDL_Rect shown;
-            if (SDL_IntersectRect(&target, &picture, &shown)) {
-                SDL_RenderFillRect(m_renderer, &shown);
+            Fill(copy, part);
+        }
+    }
+
+    // The texels `part` of the copy's source, all of the colour of its first, filled with it as
+    // nearest sampling draws them; an opaque colour replaces the picture's.
+    void Fill(const Copy& copy, SDL_Rect part) {
+        const SDL_Rect target = copy.Target(part);
+        const SDL_Rect picture{0, 0, static_cast<int>(m_view.width),
+                               static_cast<int>(m_view.height)};
+        SDL_Rect shown;
+        if (part.w <= 0 || part.h <= 0 || !SDL_IntersectRect(&target, &picture, &shown)) {
+            return;
+        }
+        const std::uint8_t* texel =
+            &copy.pixels.Pixels[(static_cast<std::size_t>(part.y) * copy.pixels.Width +
+                                 static_cast<std::size_t>(part.x)) *
+                                4];
+        const engine::Color& tint = copy.tint;
+        const Uint8 alpha = Channel(texel[3] / 255.0f * tint.a);
+        SDL_SetRenderDrawColor(m_renderer, Channel(texel[0] / 255.0f * tint.r),
+                               Channel(texel[1] / 255.0f * tint.g),
+                               Channel(texel[2] / 255.0f * tint.b), alpha);
+        if (alpha == 255) {
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        }
+        SDL_RenderFillRect(m_renderer, &shown);
+        if (alpha == 255) {
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        }
+    }
+
+    // Each row's extent and longest run of equal texels, found once a frame per picture.
+    const std::vector<RowRun>& Runs(const engine::Texture& texture) {
+        auto [found, added] = m_runs.try_emplace(&texture);
+        std::vector<RowRun>& runs = found->second;
+        if (!added) {
+            return runs;
+        }
+        runs.resize(static_cast<std::size_t>(texture.Height));
+        for (int y = 0; y < texture.Height; ++y) {
+            const std::uint8_t* row =
+                &texture.Pixels[static_cast<std::size_t>(y) * texture.Width * 4];
+            RowRun& run = runs[static_cast<std::size_t>(y)];
+            run.first = INT_MAX;
+            run.last = 0;
+            int start = 0;
+            std::uint32_t previous = 0;
+            for (int x = 0; x < texture.Width; ++x) {
+                std::uint32_t texel;
+                std::memcpy(&texel, row + static_cast<std::size_t>(x) * 4, 4);
+                if (x == 0 || texel != previous) {
+                    start = x;
+                    previous = texel;
+                }
+                if (row[static_cast<std::size_t>(x) * 4 + 3] == 0) {
+                    continue;
+                }
+                run.first = std::min(run.first, x);
+                run.last = x + 1;
+                if (x + 1 - start > run.runLast - run.runFirst) {
+                    run.runFirst = start;
+                    run.runLast = x + 1;
+                    run.colour = texel;
+                }
             }
         }
+        return runs;
     }
 
     // Made once a frame per picture, however many sprites show it.
@@ -275,6 +403,7 @@ private:
     View m_view;
     const WorldPainter::FontSource& m_font;
     std::map<const engine::Texture*, SDL_Texture*> m_textures;
+    std::map<const engine::Texture*, std::vector<RowRun>> m_runs;
 };
 
 } // namespace
