@@ -27,7 +27,7 @@ constexpr float LARGEST_OVERHANGING_COPY = 256 * 256;
 // many pixels has each run of equal texels in its rows filled as a rectangle instead, a band of
 // up to `BAND_ROWS` rows at a time, and only the rest copied: a stretched disc or gradient is
 // then mostly fills.
-constexpr float SMALLEST_BANDED_COPY = 256 * 256;
+constexpr float SMALLEST_BANDED_COPY = 64 * 64;
 constexpr int BAND_ROWS = 16;
 
 // Fonts smaller than this cannot be read; larger ones are not worth rasterising.
@@ -77,8 +77,11 @@ struct View {
 
 class Frame {
 public:
-    Frame(SDL_Renderer* renderer, const View& view, const WorldPainter::FontSource& font)
-        : m_renderer(renderer), m_view(view), m_font(font) {}
+    using Texts = std::map<WorldPainter::TextKey, WorldPainter::RenderedText>;
+
+    Frame(SDL_Renderer* renderer, const View& view, const WorldPainter::FontSource& font,
+          Texts& texts)
+        : m_renderer(renderer), m_view(view), m_font(font), m_texts(texts) {}
     ~Frame() {
         for (auto& [texture, drawn] : m_textures) {
             SDL_DestroyTexture(drawn);
@@ -153,14 +156,14 @@ public:
         }
         const engine::Vector3 position = transform.Position();
         const SDL_FPoint centre = m_view.ToPixels(position.x, position.y);
+        const int pixelSize = static_cast<int>(std::lround(std::min(size, LARGEST_TEXT_PX)));
         const int outline =
             static_cast<int>(std::lround(drawable.OutlineWidth * m_view.pixelsPerUnit));
         if (outline > 0) {
-            TTF_SetFontOutline(font, outline);
-            DrawLines(font, drawable.text, drawable.OutlineColor, centre);
-            TTF_SetFontOutline(font, 0);
+            DrawLines(font, {drawable.text, pixelSize, outline, Packed(drawable.OutlineColor)},
+                      centre);
         }
-        DrawLines(font, drawable.text, drawable.Color, centre);
+        DrawLines(font, {drawable.text, pixelSize, 0, Packed(drawable.Color)}, centre);
     }
 
 private:
@@ -240,10 +243,9 @@ private:
             for (; next < bottom && next - y < BAND_ROWS; ++next) {
                 const RowRun row = within(next);
                 const bool rowFilled = row.runFirst < row.runLast;
-                if (rowFilled != filled ||
-                    (filled && (row.colour != band.colour ||
-                                std::max(band.runFirst, row.runFirst) >=
-                                    std::min(band.runLast, row.runLast)))) {
+                if (rowFilled != filled || (filled && (row.colour != band.colour ||
+                                                       std::max(band.runFirst, row.runFirst) >=
+                                                           std::min(band.runLast, row.runLast)))) {
                     break;
                 }
                 band.first = std::min(band.first, row.first);
@@ -381,39 +383,74 @@ private:
         return drawn;
     }
 
-    void DrawLines(TTF_Font* font, const std::string& text, const engine::Color& colour,
-                   SDL_FPoint centre) {
-        SDL_Surface* lines =
-            TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
-        SDL_Texture* drawn = lines ? SDL_CreateTextureFromSurface(m_renderer, lines) : nullptr;
-        if (drawn) {
-            const SDL_FRect target{centre.x - static_cast<float>(lines->w) / 2,
-                                   centre.y - static_cast<float>(lines->h) / 2,
-                                   static_cast<float>(lines->w), static_cast<float>(lines->h)};
-            SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureColorMod(drawn, Channel(colour.r), Channel(colour.g), Channel(colour.b));
-            SDL_SetTextureAlphaMod(drawn, Channel(colour.a));
-            SDL_RenderCopyF(m_renderer, drawn, nullptr, &target);
-            SDL_DestroyTexture(drawn);
+    static std::uint32_t Packed(const engine::Color& colour) {
+        return static_cast<std::uint32_t>(Channel(colour.r)) << 24 |
+               static_cast<std::uint32_t>(Channel(colour.g)) << 16 |
+               static_cast<std::uint32_t>(Channel(colour.b)) << 8 | Channel(colour.a);
+    }
+
+    // The text's lines centred on `centre`, rendered the first time they are drawn: in their
+    // colour and in the picture's format, so that the copy is a plain blend.
+    void DrawLines(TTF_Font* font, WorldPainter::TextKey key, SDL_FPoint centre) {
+        auto found = m_texts.find(key);
+        if (found == m_texts.end()) {
+            const SDL_Color colour{
+                static_cast<Uint8>(key.colour >> 24), static_cast<Uint8>(key.colour >> 16),
+                static_cast<Uint8>(key.colour >> 8), static_cast<Uint8>(key.colour)};
+            TTF_SetFontOutline(font, key.outline);
+            SDL_Surface* rendered =
+                TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), colour, 0);
+            TTF_SetFontOutline(font, 0);
+            SDL_Surface* lines =
+                rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+            SDL_Texture* drawn = lines ? SDL_CreateTextureFromSurface(m_renderer, lines) : nullptr;
+            if (drawn) {
+                SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+            }
+            found = m_texts
+                        .emplace(std::move(key),
+                                 WorldPainter::RenderedText{drawn, lines ? lines->w : 0,
+                                                            lines ? lines->h : 0, false})
+                        .first;
+            SDL_FreeSurface(lines);
+            SDL_FreeSurface(rendered);
         }
-        SDL_FreeSurface(lines);
+        WorldPainter::RenderedText& text = found->second;
+        text.used = true;
+        if (text.texture) {
+            const SDL_FRect target{centre.x - static_cast<float>(text.width) / 2,
+                                   centre.y - static_cast<float>(text.height) / 2,
+                                   static_cast<float>(text.width), static_cast<float>(text.height)};
+            SDL_RenderCopyF(m_renderer, text.texture, nullptr, &target);
+        }
     }
 
     SDL_Renderer* m_renderer;
     View m_view;
     const WorldPainter::FontSource& m_font;
+    Texts& m_texts;
     std::map<const engine::Texture*, SDL_Texture*> m_textures;
     std::map<const engine::Texture*, std::vector<RowRun>> m_runs;
 };
 
 } // namespace
 
-void WorldPainter::Paint(SDL_Renderer* renderer) const {
+void WorldPainter::Release() {
+    for (auto& [key, text] : m_texts) {
+        if (text.texture) {
+            SDL_DestroyTexture(text.texture);
+        }
+    }
+    m_texts.clear();
+}
+
+void WorldPainter::Paint(SDL_Renderer* renderer) {
     const engine::Camera* camera = engine::Camera::Showing();
     int width = 0;
     int height = 0;
     if (!camera || camera->OrthographicSize <= 0 ||
         SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || height <= 0) {
+        Release();
         return;
     }
     std::vector<Drawable> drawables;
@@ -430,14 +467,28 @@ void WorldPainter::Paint(SDL_Renderer* renderer) const {
     const engine::Vector3 eye = camera->GetTransform()->Position();
     const View view{eye.x, eye.y, static_cast<float>(height) / (2 * camera->OrthographicSize),
                     static_cast<float>(width), static_cast<float>(height)};
-    Frame frame(renderer, view, m_font);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    for (const Drawable& drawable : drawables) {
-        if (drawable.sprite) {
-            frame.Draw(*drawable.sprite);
-        } else {
-            frame.Draw(*drawable.text);
+    {
+        Frame frame(renderer, view, m_font, m_texts);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        for (const Drawable& drawable : drawables) {
+            if (drawable.sprite) {
+                frame.Draw(*drawable.sprite);
+            } else {
+                frame.Draw(*drawable.text);
+            }
         }
+    }
+    for (auto entry = m_texts.begin(); entry != m_texts.end();) {
+        RenderedText& text = entry->second;
+        if (text.used) {
+            text.used = false;
+            ++entry;
+            continue;
+        }
+        if (text.texture) {
+            SDL_DestroyTexture(text.texture);
+        }
+        entry = m_texts.erase(entry);
     }
 }
 

@@ -6,12 +6,17 @@
 // Main thread only, inside `Renderer::Draw`. Without a showing camera nothing of the world is
 // drawn. Not supported: rotation, flipped or negative scales, the persistent scene's objects,
 // DXT1 textures (drawn as nothing), several cameras at once, smoothing: a stretched picture
-// shows its texels as blocks, so textures are best drawn about as large as they show.
+// shows its texels as blocks, so textures are best drawn about as large as they show. Texts are
+// rendered once while they show and copied on later draws.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <compare>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace render {
 
@@ -21,12 +26,32 @@ public:
     using FontSource = std::function<TTF_Font*(int pixelSize)>;
 
     explicit WorldPainter(FontSource font) : m_font(std::move(font)) {}
+    ~WorldPainter() { Release(); }
+    WorldPainter(const WorldPainter&) = delete;
+    WorldPainter& operator=(const WorldPainter&) = delete;
 
-    // Onto the whole of `renderer`'s picture.
-    void Paint(SDL_Renderer* renderer) const;
+    // Onto the whole of `renderer`'s picture. What it drew again and again is kept for the next
+    // draw onto the same renderer; what this draw did not use is let go.
+    void Paint(SDL_Renderer* renderer);
+    // Lets go of what was kept, before the renderer it was made for goes.
+    void Release();
+
+    // A world text as SDL_ttf renders it, in its colour.
+    struct TextKey {
+        std::string text;
+        int pixelSize, outline;
+        std::uint32_t colour;
+        auto operator<=>(const TextKey&) const = default;
+    };
+    struct RenderedText {
+        SDL_Texture* texture;
+        int width, height;
+        bool used;
+    };
 
 private:
     FontSource m_font;
+    std::map<TextKey, RenderedText> m_texts;
 };
 
 } // namespace render
