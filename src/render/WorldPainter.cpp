@@ -28,7 +28,7 @@ constexpr float LARGEST_OVERHANGING_COPY = 256 * 256;
 // up to `BAND_ROWS` rows at a time, and only the rest copied: a stretched disc or gradient is
 // then mostly fills.
 constexpr float SMALLEST_BANDED_COPY = 64 * 64;
-constexpr int BAND_ROWS = 16;
+constexpr int BAND_ROWS = 4;
 
 // Fonts smaller than this cannot be read; larger ones are not worth rasterising.
 constexpr float SMALLEST_TEXT_PX = 4;
