@@ -30,6 +30,12 @@ constexpr float LARGEST_OVERHANGING_COPY = 256 * 256;
 constexpr float SMALLEST_BANDED_COPY = 64 * 64;
 constexpr int BAND_ROWS = 4;
 
+// A copy onto more than this many pixels is scaled and tinted here, nearest sampled, into a
+// scratch texture `SCRATCH_SIZE` pixels square, a tile at a time, which SDL then blends onto the
+// picture unscaled on its fast path.
+constexpr int SMALLEST_SCRATCH_COPY = 32 * 32;
+constexpr int SCRATCH_SIZE = 256;
+
 // Fonts smaller than this cannot be read; larger ones are not worth rasterising.
 constexpr float SMALLEST_TEXT_PX = 4;
 constexpr float LARGEST_TEXT_PX = 1000;
@@ -85,6 +91,9 @@ public:
     ~Frame() {
         for (auto& [texture, drawn] : m_textures) {
             SDL_DestroyTexture(drawn);
+        }
+        if (m_scratch) {
+            SDL_DestroyTexture(m_scratch);
         }
     }
     Frame(const Frame&) = delete;
@@ -276,6 +285,9 @@ private:
         if (target.w <= 0 || target.h <= 0) {
             return;
         }
+        if (target.w * target.h >= SMALLEST_SCRATCH_COPY && CopyThroughScratch(copy, target)) {
+            return;
+        }
         const int width = static_cast<int>(m_view.width);
         const int height = static_cast<int>(m_view.height);
         const bool inside = target.x >= 0 && target.y >= 0 && target.x + target.w <= width &&
@@ -292,6 +304,78 @@ private:
         } else {
             Fill(copy, part);
         }
+    }
+
+    // The copy's texels onto the pixels `target` of `copy.drawn` on the picture, each pixel the
+    // texel its centre falls in, tinted as SDL tints; false when there is no scratch texture.
+    bool CopyThroughScratch(const Copy& copy, const SDL_Rect& target) {
+        const SDL_Rect picture{0, 0, static_cast<int>(m_view.width),
+                               static_cast<int>(m_view.height)};
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&target, &picture, &shown)) {
+            return true;
+        }
+        if (!m_scratch) {
+            m_scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_STREAMING, SCRATCH_SIZE, SCRATCH_SIZE);
+            if (!m_scratch) {
+                return false;
+            }
+            SDL_SetTextureBlendMode(m_scratch, SDL_BLENDMODE_BLEND);
+        }
+        const auto texel = [](int pixel, int first, int texels, int pixels) {
+            return first + static_cast<int>((2 * static_cast<std::int64_t>(pixel) + 1) * texels /
+                                            (2 * static_cast<std::int64_t>(pixels)));
+        };
+        m_columns.resize(static_cast<std::size_t>(shown.w));
+        for (int x = 0; x < shown.w; ++x) {
+            m_columns[static_cast<std::size_t>(x)] =
+                static_cast<std::size_t>(
+                    texel(shown.x + x - copy.drawn.x, copy.source.x, copy.source.w, copy.drawn.w)) *
+                4;
+        }
+        const engine::Color& tint = copy.tint;
+        const unsigned modulate[4] = {Channel(tint.r), Channel(tint.g), Channel(tint.b),
+                                      Channel(tint.a)};
+        const bool tinted =
+            modulate[0] != 255 || modulate[1] != 255 || modulate[2] != 255 || modulate[3] != 255;
+        const std::size_t rowBytes = static_cast<std::size_t>(copy.pixels.Width) * 4;
+        for (int top = 0; top < shown.h; top += SCRATCH_SIZE) {
+            const int rows = std::min(SCRATCH_SIZE, shown.h - top);
+            for (int left = 0; left < shown.w; left += SCRATCH_SIZE) {
+                const int columns = std::min(SCRATCH_SIZE, shown.w - left);
+                const SDL_Rect tile{0, 0, columns, rows};
+                void* locked = nullptr;
+                int pitch = 0;
+                if (SDL_LockTexture(m_scratch, &tile, &locked, &pitch) != 0) {
+                    return false;
+                }
+                for (int y = 0; y < rows; ++y) {
+                    const std::uint8_t* from =
+                        &copy.pixels.Pixels[static_cast<std::size_t>(
+                                                texel(shown.y + top + y - copy.drawn.y,
+                                                      copy.source.y, copy.source.h, copy.drawn.h)) *
+                                            rowBytes];
+                    auto* to = static_cast<std::uint8_t*>(locked) +
+                               static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+                    const std::size_t* column = &m_columns[static_cast<std::size_t>(left)];
+                    for (int x = 0; x < columns; ++x, to += 4) {
+                        const std::uint8_t* at = from + column[x];
+                        if (tinted) {
+                            for (int c = 0; c < 4; ++c) {
+                                to[c] = static_cast<std::uint8_t>(at[c] * modulate[c] / 255);
+                            }
+                        } else {
+                            std::memcpy(to, at, 4);
+                        }
+                    }
+                }
+                SDL_UnlockTexture(m_scratch);
+                const SDL_Rect onPicture{shown.x + left, shown.y + top, columns, rows};
+                SDL_RenderCopy(m_renderer, m_scratch, &tile, &onPicture);
+            }
+        }
+        return true;
     }
 
     // The texels `part` of the copy's source, all of the colour of its first, filled with it as
@@ -431,6 +515,8 @@ private:
     Texts& m_texts;
     std::map<const engine::Texture*, SDL_Texture*> m_textures;
     std::map<const engine::Texture*, std::vector<RowRun>> m_runs;
+    SDL_Texture* m_scratch = nullptr;
+    std::vector<std::size_t> m_columns; // the texel's byte in its row of each shown column
 };
 
 } // namespace
