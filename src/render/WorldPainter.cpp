@@ -135,8 +135,10 @@ public:
         }
         if (static_cast<float>(copy.drawn.w) * static_cast<float>(copy.drawn.h) >=
             SMALLEST_BANDED_COPY) {
-            DrawBands(copy, Runs(*sprite->GetTexture()));
-            return;
+            if (const std::vector<RowRun>& runs = Runs(*sprite->GetTexture()); !runs.empty()) {
+                DrawBands(copy, runs);
+                return;
+            }
         }
         // The texels wholly on the picture in one copy, which SDL scales straight onto it; those
         // the picture's edges cut (a row or column at most on each side) around it.
@@ -406,7 +408,9 @@ private:
         }
     }
 
-    // Each row's extent and longest run of equal texels, found once a frame per picture.
+    // Each row's extent and longest run of equal texels, found once a frame per picture; none
+    // when the runs are less than half of what shows, as in a glow, where filling them would
+    // save less than drawing the rest in bands costs.
     const std::vector<RowRun>& Runs(const engine::Texture& texture) {
         auto [found, added] = m_runs.try_emplace(&texture);
         std::vector<RowRun>& runs = found->second;
@@ -414,6 +418,8 @@ private:
             return runs;
         }
         runs.resize(static_cast<std::size_t>(texture.Height));
+        std::int64_t shown = 0;
+        std::int64_t filled = 0;
         for (int y = 0; y < texture.Height; ++y) {
             const std::uint8_t* row =
                 &texture.Pixels[static_cast<std::size_t>(y) * texture.Width * 4];
@@ -440,6 +446,11 @@ private:
                     run.colour = texel;
                 }
             }
+            shown += std::max(0, run.last - run.first);
+            filled += run.runLast - run.runFirst;
+        }
+        if (2 * filled < shown) {
+            runs.clear();
         }
         return runs;
     }
