@@ -81,17 +81,72 @@ struct View {
     }
 };
 
+// A texture row's texels that show: those from `first` to `last` (exclusive) are not fully
+// transparent, and those from `runFirst` to `runLast` the longest run of equal ones among
+// them (empty when `runFirst == runLast`), all of colour `colour`.
+struct RowRun {
+    int first = 0, last = 0, runFirst = 0, runLast = 0;
+    std::uint32_t colour = 0;
+};
+
+// A world text as SDL_ttf renders it, in its colour.
+struct TextKey {
+    std::string text;
+    int pixelSize, outline;
+    std::uint32_t colour;
+    auto operator<=>(const TextKey&) const = default;
+};
+
+struct RenderedText {
+    SDL_Texture* texture;
+    int width, height;
+    bool used;
+};
+
+// A texture as SDL draws it, and its rows' runs, made when first needed.
+struct Picture {
+    SDL_Texture* texture;
+    bool runsFound;
+    std::vector<RowRun> runs;
+    bool used;
+};
+
+} // namespace
+
+// What draws made that the next may use again, and their renderer's textures.
+struct WorldPainter::Kept {
+    std::map<TextKey, RenderedText> texts;
+    std::map<std::uint64_t, Picture> pictures; // by the texture's revision
+
+    // Lets go of what the last draw did not use (everything with `all`).
+    void Sweep(bool all) {
+        const auto sweep = [all](auto& kept) {
+            for (auto entry = kept.begin(); entry != kept.end();) {
+                auto& value = entry->second;
+                if (value.used && !all) {
+                    value.used = false;
+                    ++entry;
+                    continue;
+                }
+                if (value.texture) {
+                    SDL_DestroyTexture(value.texture);
+                }
+                entry = kept.erase(entry);
+            }
+        };
+        sweep(texts);
+        sweep(pictures);
+    }
+};
+
+namespace {
+
 class Frame {
 public:
-    using Texts = std::map<WorldPainter::TextKey, WorldPainter::RenderedText>;
-
     Frame(SDL_Renderer* renderer, const View& view, const WorldPainter::FontSource& font,
-          Texts& texts)
-        : m_renderer(renderer), m_view(view), m_font(font), m_texts(texts) {}
+          WorldPainter::Kept& kept)
+        : m_renderer(renderer), m_view(view), m_font(font), m_kept(kept) {}
     ~Frame() {
-        for (auto& [texture, drawn] : m_textures) {
-            SDL_DestroyTexture(drawn);
-        }
         if (m_scratch) {
             SDL_DestroyTexture(m_scratch);
         }
@@ -214,14 +269,6 @@ private:
             const int bottom = FirstPixel(part.y + part.h - source.y, source.h, drawn.h);
             return {drawn.x + left, drawn.y + top, right - left, bottom - top};
         }
-    };
-
-    // A texture row's texels that show: those from `first` to `last` (exclusive) are not fully
-    // transparent, and those from `runFirst` to `runLast` the longest run of equal ones among
-    // them (empty when `runFirst == runLast`), all of colour `colour`.
-    struct RowRun {
-        int first = 0, last = 0, runFirst = 0, runLast = 0;
-        std::uint32_t colour = 0;
     };
 
     // The copy's source in bands of rows: in each, the run of equal texels all its rows share is
@@ -408,15 +455,16 @@ private:
         }
     }
 
-    // Each row's extent and longest run of equal texels, found once a frame per picture; none
-    // when the runs are less than half of what shows, as in a glow, where filling them would
-    // save less than drawing the rest in bands costs.
+    // Each row's extent and longest run of equal texels, found once per revision of the
+    // texture; none when the runs are less than half of what shows, as in a glow, where filling
+    // them would save less than drawing the rest in bands costs.
     const std::vector<RowRun>& Runs(const engine::Texture& texture) {
-        auto [found, added] = m_runs.try_emplace(&texture);
-        std::vector<RowRun>& runs = found->second;
-        if (!added) {
+        Picture& picture = Kept(texture);
+        std::vector<RowRun>& runs = picture.runs;
+        if (picture.runsFound) {
             return runs;
         }
+        picture.runsFound = true;
         runs.resize(static_cast<std::size_t>(texture.Height));
         std::int64_t shown = 0;
         std::int64_t filled = 0;
@@ -455,27 +503,31 @@ private:
         return runs;
     }
 
-    // Made once a frame per picture, however many sprites show it.
-    SDL_Texture* Texture(const engine::Texture& texture) {
-        if (const auto found = m_textures.find(&texture); found != m_textures.end()) {
-            return found->second;
+    SDL_Texture* Texture(const engine::Texture& texture) { return Kept(texture).texture; }
+
+    // The texture's picture, made once per revision of it, however many sprites show it.
+    Picture& Kept(const engine::Texture& texture) {
+        auto [found, added] =
+            m_kept.pictures.try_emplace(texture.Revision(), Picture{nullptr, false, {}, true});
+        Picture& picture = found->second;
+        picture.used = true;
+        if (!added) {
+            return picture;
         }
-        SDL_Texture* drawn = nullptr;
         if (texture.Format() == engine::TextureFormat::RGBA32 && !texture.Pixels.empty()) {
             SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
                 const_cast<std::uint8_t*>(texture.Pixels.data()), texture.Width, texture.Height, 32,
                 texture.Width * 4, SDL_PIXELFORMAT_RGBA32);
-            drawn = pixels ? SDL_CreateTextureFromSurface(m_renderer, pixels) : nullptr;
+            picture.texture = pixels ? SDL_CreateTextureFromSurface(m_renderer, pixels) : nullptr;
             SDL_FreeSurface(pixels);
         }
-        if (drawn) {
-            SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+        if (picture.texture) {
+            SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
             // Texels as blocks whatever the scale-quality hint says, which also keeps SDL from
             // making a temporary picture for each scaled copy.
-            SDL_SetTextureScaleMode(drawn, SDL_ScaleModeNearest);
+            SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeNearest);
         }
-        m_textures[&texture] = drawn;
-        return drawn;
+        return picture;
     }
 
     static std::uint32_t Packed(const engine::Color& colour) {
@@ -486,9 +538,9 @@ private:
 
     // The text's lines centred on `centre`, rendered the first time they are drawn: in their
     // colour and in the picture's format, so that the copy is a plain blend.
-    void DrawLines(TTF_Font* font, WorldPainter::TextKey key, SDL_FPoint centre) {
-        auto found = m_texts.find(key);
-        if (found == m_texts.end()) {
+    void DrawLines(TTF_Font* font, TextKey key, SDL_FPoint centre) {
+        auto found = m_kept.texts.find(key);
+        if (found == m_kept.texts.end()) {
             const SDL_Color colour{
                 static_cast<Uint8>(key.colour >> 24), static_cast<Uint8>(key.colour >> 16),
                 static_cast<Uint8>(key.colour >> 8), static_cast<Uint8>(key.colour)};
@@ -502,15 +554,14 @@ private:
             if (drawn) {
                 SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
             }
-            found = m_texts
-                        .emplace(std::move(key),
-                                 WorldPainter::RenderedText{drawn, lines ? lines->w : 0,
-                                                            lines ? lines->h : 0, false})
+            found = m_kept.texts
+                        .emplace(std::move(key), RenderedText{drawn, lines ? lines->w : 0,
+                                                              lines ? lines->h : 0, false})
                         .first;
             SDL_FreeSurface(lines);
             SDL_FreeSurface(rendered);
         }
-        WorldPainter::RenderedText& text = found->second;
+        RenderedText& text = found->second;
         text.used = true;
         if (text.texture) {
             const SDL_FRect target{centre.x - static_cast<float>(text.width) / 2,
@@ -523,22 +574,22 @@ private:
     SDL_Renderer* m_renderer;
     View m_view;
     const WorldPainter::FontSource& m_font;
-    Texts& m_texts;
-    std::map<const engine::Texture*, SDL_Texture*> m_textures;
-    std::map<const engine::Texture*, std::vector<RowRun>> m_runs;
+    WorldPainter::Kept& m_kept;
     SDL_Texture* m_scratch = nullptr;
     std::vector<std::size_t> m_columns; // the texel's byte in its row of each shown column
 };
 
 } // namespace
 
+WorldPainter::WorldPainter(FontSource font)
+    : m_font(std::move(font)), m_kept(std::make_unique<Kept>()) {}
+
+WorldPainter::~WorldPainter() {
+    Release();
+}
+
 void WorldPainter::Release() {
-    for (auto& [key, text] : m_texts) {
-        if (text.texture) {
-            SDL_DestroyTexture(text.texture);
-        }
-    }
-    m_texts.clear();
+    m_kept->Sweep(true);
 }
 
 void WorldPainter::Paint(SDL_Renderer* renderer) {
@@ -565,7 +616,7 @@ void WorldPainter::Paint(SDL_Renderer* renderer) {
     const View view{eye.x, eye.y, static_cast<float>(height) / (2 * camera->OrthographicSize),
                     static_cast<float>(width), static_cast<float>(height)};
     {
-        Frame frame(renderer, view, m_font, m_texts);
+        Frame frame(renderer, view, m_font, *m_kept);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         for (const Drawable& drawable : drawables) {
             if (drawable.sprite) {
@@ -575,18 +626,7 @@ void WorldPainter::Paint(SDL_Renderer* renderer) {
             }
         }
     }
-    for (auto entry = m_texts.begin(); entry != m_texts.end();) {
-        RenderedText& text = entry->second;
-        if (text.used) {
-            text.used = false;
-            ++entry;
-            continue;
-        }
-        if (text.texture) {
-            SDL_DestroyTexture(text.texture);
-        }
-        entry = m_texts.erase(entry);
-    }
+    m_kept->Sweep(false);
 }
 
 } // namespace render

@@ -6,17 +6,15 @@
 // Main thread only, inside `Renderer::Draw`. Without a showing camera nothing of the world is
 // drawn. Not supported: rotation, flipped or negative scales, the persistent scene's objects,
 // DXT1 textures (drawn as nothing), several cameras at once, smoothing: a stretched picture
-// shows its texels as blocks, so textures are best drawn about as large as they show. Texts are
-// rendered once while they show and copied on later draws.
+// shows its texels as blocks, so textures are best drawn about as large as they show. Texts and
+// the textures' pictures for SDL are made once while they show and kept for later draws; a
+// texture's pixels are told changed by its revision (`engine::Texture::Revision`).
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <compare>
-#include <cstdint>
 #include <functional>
-#include <map>
-#include <string>
+#include <memory>
 
 namespace render {
 
@@ -25,8 +23,8 @@ public:
     // The bold face at a pixel size, or null when there is none (texts are then left out).
     using FontSource = std::function<TTF_Font*(int pixelSize)>;
 
-    explicit WorldPainter(FontSource font) : m_font(std::move(font)) {}
-    ~WorldPainter() { Release(); }
+    explicit WorldPainter(FontSource font);
+    ~WorldPainter();
     WorldPainter(const WorldPainter&) = delete;
     WorldPainter& operator=(const WorldPainter&) = delete;
 
@@ -36,22 +34,12 @@ public:
     // Lets go of what was kept, before the renderer it was made for goes.
     void Release();
 
-    // A world text as SDL_ttf renders it, in its colour.
-    struct TextKey {
-        std::string text;
-        int pixelSize, outline;
-        std::uint32_t colour;
-        auto operator<=>(const TextKey&) const = default;
-    };
-    struct RenderedText {
-        SDL_Texture* texture;
-        int width, height;
-        bool used;
-    };
+    // What draws keep for the next, inside the painter's source.
+    struct Kept;
 
 private:
     FontSource m_font;
-    std::map<TextKey, RenderedText> m_texts;
+    std::unique_ptr<Kept> m_kept;
 };
 
 } // namespace render
