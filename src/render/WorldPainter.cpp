@@ -365,7 +365,8 @@ private:
             return true;
         }
         if (!m_scratch) {
-            m_scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32,
+            // Packed, as the tinted texels are made, whatever the byte order.
+            m_scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888,
                                           SDL_TEXTUREACCESS_STREAMING, SCRATCH_SIZE, SCRATCH_SIZE);
             if (!m_scratch) {
                 return false;
@@ -376,19 +377,33 @@ private:
             return first + static_cast<int>((2 * static_cast<std::int64_t>(pixel) + 1) * texels /
                                             (2 * static_cast<std::int64_t>(pixels)));
         };
+        // The texel of each shown column, counted from the first shown.
         m_columns.resize(static_cast<std::size_t>(shown.w));
+        const int leftTexel =
+            texel(shown.x - copy.drawn.x, copy.source.x, copy.source.w, copy.drawn.w);
         for (int x = 0; x < shown.w; ++x) {
-            m_columns[static_cast<std::size_t>(x)] =
-                static_cast<std::size_t>(
-                    texel(shown.x + x - copy.drawn.x, copy.source.x, copy.source.w, copy.drawn.w)) *
-                4;
+            m_columns[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(
+                texel(shown.x + x - copy.drawn.x, copy.source.x, copy.source.w, copy.drawn.w) -
+                leftTexel);
         }
+        const int texels = static_cast<int>(m_columns.back()) + 1;
+        m_tinted.resize(static_cast<std::size_t>(texels));
         const engine::Color& tint = copy.tint;
         const unsigned modulate[4] = {Channel(tint.r), Channel(tint.g), Channel(tint.b),
                                       Channel(tint.a)};
-        const bool tinted =
-            modulate[0] != 255 || modulate[1] != 255 || modulate[2] != 255 || modulate[3] != 255;
-        const std::size_t rowBytes = static_cast<std::size_t>(copy.pixels.Width) * 4;
+        // The shown texels `first` to `last` of a row, tinted as SDL tints.
+        const auto tintRow = [&](int row, std::uint32_t first, std::uint32_t last) {
+            const std::uint8_t* from =
+                &copy.pixels.Pixels[(static_cast<std::size_t>(row) * copy.pixels.Width +
+                                     static_cast<std::size_t>(leftTexel) + first) *
+                                    4];
+            for (std::uint32_t x = first; x <= last; ++x, from += 4) {
+                m_tinted[x] = static_cast<std::uint32_t>(from[0] * modulate[0] / 255) |
+                              static_cast<std::uint32_t>(from[1] * modulate[1] / 255) << 8 |
+                              static_cast<std::uint32_t>(from[2] * modulate[2] / 255) << 16 |
+                              static_cast<std::uint32_t>(from[3] * modulate[3] / 255) << 24;
+            }
+        };
         for (int top = 0; top < shown.h; top += SCRATCH_SIZE) {
             const int rows = std::min(SCRATCH_SIZE, shown.h - top);
             for (int left = 0; left < shown.w; left += SCRATCH_SIZE) {
@@ -399,24 +414,21 @@ private:
                 if (SDL_LockTexture(m_scratch, &tile, &locked, &pitch) != 0) {
                     return false;
                 }
+                const std::uint32_t* column = &m_columns[static_cast<std::size_t>(left)];
+                int tintedRow = -1;
                 for (int y = 0; y < rows; ++y) {
-                    const std::uint8_t* from =
-                        &copy.pixels.Pixels[static_cast<std::size_t>(
-                                                texel(shown.y + top + y - copy.drawn.y,
-                                                      copy.source.y, copy.source.h, copy.drawn.h)) *
-                                            rowBytes];
+                    const int row = texel(shown.y + top + y - copy.drawn.y, copy.source.y,
+                                          copy.source.h, copy.drawn.h);
                     auto* to = static_cast<std::uint8_t*>(locked) +
                                static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
-                    const std::size_t* column = &m_columns[static_cast<std::size_t>(left)];
-                    for (int x = 0; x < columns; ++x, to += 4) {
-                        const std::uint8_t* at = from + column[x];
-                        if (tinted) {
-                            for (int c = 0; c < 4; ++c) {
-                                to[c] = static_cast<std::uint8_t>(at[c] * modulate[c] / 255);
-                            }
-                        } else {
-                            std::memcpy(to, at, 4);
-                        }
+                    if (row == tintedRow) {
+                        std::memcpy(to, to - pitch, static_cast<std::size_t>(columns) * 4);
+                        continue;
+                    }
+                    tintRow(row, column[0], column[columns - 1]);
+                    tintedRow = row;
+                    for (int x = 0; x < columns; ++x) {
+                        std::memcpy(to + static_cast<std::size_t>(x) * 4, &m_tinted[column[x]], 4);
                     }
                 }
                 SDL_UnlockTexture(m_scratch);
@@ -576,7 +588,7 @@ private:
     const WorldPainter::FontSource& m_font;
     WorldPainter::Kept& m_kept;
     SDL_Texture* m_scratch = nullptr;
-    std::vector<std::size_t> m_columns; // the texel's byte in its row of each shown column
+    std::vector<std::uint32_t> m_columns, m_tinted;
 };
 
 } // namespace
