@@ -213,16 +213,14 @@ public:
     void Draw(const engine::TextMesh& drawable) {
         const engine::Transform& transform = *drawable.GetTransform();
         const float size = drawable.CharacterSize * transform.LossyScale().y * m_view.pixelsPerUnit;
+        const int pixelSize = static_cast<int>(std::lround(std::min(size, LARGEST_TEXT_PX)));
         TTF_Font* font =
-            !drawable.text.empty() && size >= SMALLEST_TEXT_PX
-                ? m_font(static_cast<int>(std::lround(std::min(size, LARGEST_TEXT_PX))))
-                : nullptr;
+            !drawable.text.empty() && size >= SMALLEST_TEXT_PX ? m_font(pixelSize) : nullptr;
         if (!font) {
             return;
         }
         const engine::Vector3 position = transform.Position();
         const SDL_FPoint centre = m_view.ToPixels(position.x, position.y);
-        const int pixelSize = static_cast<int>(std::lround(std::min(size, LARGEST_TEXT_PX)));
         const int outline =
             static_cast<int>(std::lround(drawable.OutlineWidth * m_view.pixelsPerUnit));
         if (outline > 0) {
