@@ -4,6 +4,7 @@
 #include "engine/Log.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -40,6 +41,11 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat fo
     return texture;
 }
 
+std::uint64_t Texture::NextRevision() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
 bool Texture::LoadImage(const std::string& bytes) {
     if (bytes.size() > DownloadHandler::DEFAULT_MAX_BYTES) {
         return false;
@@ -53,6 +59,7 @@ bool Texture::LoadImage(const std::string& bytes) {
     Height = (*decoded)->Height;
     Pixels = std::move((*decoded)->Pixels);
     m_format = TextureFormat::RGBA32;
+    MarkChanged();
     return true;
 }
 

@@ -33,6 +33,12 @@ public:
     // the image's size and becomes RGBA32; false, and the texture unchanged, when they do not.
     bool LoadImage(const std::string& bytes);
 
+    // A number no other pixels of any texture had: new for each texture, renewed by `LoadImage`
+    // and `MarkChanged`, so that what was made from the pixels can tell it is stale. Whoever
+    // writes `Pixels` of a texture that may have been drawn calls `MarkChanged`.
+    std::uint64_t Revision() const { return m_revision; }
+    void MarkChanged() { m_revision = NextRevision(); }
+
     TextureFormat Format() const { return m_format; }
     bool HasMipChain() const { return m_mipChain; }
 
@@ -42,6 +48,9 @@ public:
     PixelBuffer Pixels;
 
 private:
+    static std::uint64_t NextRevision();
+
+    std::uint64_t m_revision = NextRevision();
     TextureFormat m_format = TextureFormat::RGBA32;
     bool m_mipChain = false;
 };

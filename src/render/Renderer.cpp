@@ -115,6 +115,7 @@ struct Renderer::State {
     }
 
     void Release() {
+        world.Release();
         if (renderer) {
             SDL_DestroyRenderer(renderer);
         }

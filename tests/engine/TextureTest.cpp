@@ -17,7 +17,11 @@ TEST(TextureTest, ABlankDxt1HolderTakesOnTheLoadedImagesSizeAndFormat) {
     EXPECT_EQ(texture->Height, 4);
     EXPECT_EQ(texture->Pixels.size(), 8u); // one 4 x 4 block
 
+    const std::uint64_t blank = texture->Revision();
+    EXPECT_NE(blank, engine::Texture::Create(4, 4, TextureFormat::DXT1, false)->Revision());
+
     ASSERT_TRUE(texture->LoadImage(testing_support::MakePng(150, 300)));
+    EXPECT_NE(texture->Revision(), blank) << "what was made of the blank pixels is stale";
     EXPECT_EQ(texture->Format(), TextureFormat::RGBA32);
     EXPECT_EQ(texture->Width, 150);
     EXPECT_EQ(texture->Height, 300);
@@ -34,7 +38,9 @@ TEST(TextureTest, BytesThatAreNotAPictureLeaveTheTextureAsItWas) {
          {std::string(), std::string("<html>not found</html>"), png.substr(0, png.size() / 2),
           std::string("GIF89a\x01\x00\x01\x00", 10)}) {
         auto texture = engine::Texture::Create(4, 4, TextureFormat::DXT1, false);
+        const std::uint64_t revision = texture->Revision();
         EXPECT_FALSE(texture->LoadImage(bytes)) << bytes.size() << " bytes";
+        EXPECT_EQ(texture->Revision(), revision);
         EXPECT_EQ(texture->Format(), TextureFormat::DXT1);
         EXPECT_EQ(texture->Width, 4);
         EXPECT_EQ(texture->Height, 4);

@@ -11,6 +11,7 @@
 #include "engine/TextMesh.hpp"
 #include "render/Renderer.hpp"
 #include "support/EngineTest.hpp"
+#include "support/Pictures.hpp"
 
 #include <algorithm>
 
@@ -78,6 +79,26 @@ TEST_F(WorldPainterTest, ASpriteCoversItsWorldRectangleThroughTheCameraWithItsPi
         EXPECT_EQ(CountInBox(picture, 0, 0, 360, 640, RED), 80 * 80) << "nothing outside it";
         engine::Object::Destroy(sprite->GetGameObject());
     }
+}
+
+// What a draw made of a texture is kept for the next; a texture whose pixels changed is drawn
+// anew, small (one copy) or large (filled runs and tiles of scaled texels).
+TEST_F(WorldPainterTest, ATextureIsDrawnAsItIsNowAfterItsPixelsChange) {
+    engine::SpriteRenderer* small = AddSprite({1, 4, 0}, {1, 1, 1, 1});
+    small->GetTransform()->LocalScale = {0.1f, 0.1f, 1}; // 8 x 8 pixels
+    AddSprite({3, 4, 0}, {1, 1, 1, 1});                  // 80 x 80 pixels
+    EXPECT_EQ(CountInBox(Draw(), 0, 0, 360, 640, WHITE), 80 * 80 + 8 * 8);
+
+    for (std::size_t i = 0; i < m_white->Pixels.size(); i += 4) {
+        m_white->Pixels[i + 1] = m_white->Pixels[i + 2] = 0;
+    }
+    m_white->MarkChanged();
+    const render::Renderer& picture = Draw();
+    EXPECT_EQ(CountInBox(picture, 0, 0, 360, 640, WHITE), 0);
+    EXPECT_EQ(CountInBox(picture, 0, 0, 360, 640, RED), 80 * 80 + 8 * 8);
+
+    ASSERT_TRUE(m_white->LoadImage(testing_support::MakePng(10, 10)));
+    EXPECT_EQ(CountInBox(Draw(), 0, 0, 360, 640, RED), 0);
 }
 
 TEST_F(WorldPainterTest, AChildTakesItsParentsPositionAndScale) {
