@@ -1,6 +1,8 @@
 #include "engine/EventSystem.hpp"
 
+#include "engine/BoxCollider2D.hpp"
 #include "engine/Button.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
@@ -202,7 +204,30 @@ GameObject* EventSystem::Hit(Vector2 position) {
             return m_hitObjects[i];
         }
     }
-    return nullptr;
+    return WorldHit(position);
+}
+
+GameObject* EventSystem::WorldHit(Vector2 position) {
+    const Camera* camera = Camera::Showing();
+    const float height = static_cast<float>(Screen::Height());
+    if (!camera || camera->OrthographicSize <= 0 || height <= 0) {
+        return nullptr;
+    }
+    const float unitsPerPixel = 2 * camera->OrthographicSize / height;
+    const Vector3 centre = camera->GetTransform()->Position();
+    const Vector2 world{centre.x +
+                            (position.x - static_cast<float>(Screen::Width()) / 2) * unitsPerPixel,
+                        centre.y + (position.y - height / 2) * unitsPerPixel};
+    // The last in scene and hierarchy order, as the one drawn over the others.
+    GameObject* hit = nullptr;
+    FindFirstComponent([&](Component* component) {
+        const auto* collider = dynamic_cast<const BoxCollider2D*>(component);
+        if (collider && collider->IsActiveAndEnabled() && collider->Contains(world)) {
+            hit = collider->GetGameObject();
+        }
+        return false;
+    });
+    return hit;
 }
 
 // ---- Routing --------------------------------------------------------------------------------
@@ -218,6 +243,8 @@ void EventSystem::Press(Vector2 position) {
     m_pressPosition = position;
     m_lastPosition = position;
     m_clickable = dynamic_cast<Component*>(HandlerFrom<IPointerClickHandler>(hit));
+    m_pressedInWorld = hit && !dynamic_cast<const RectTransform*>(hit->GetTransform());
+    m_movedAway = false;
     m_dragged = DragObjectFrom(hit);
     if (auto* handler = HandlerFrom<IPointerDownHandler>(hit)) {
         handler->OnPointerDown({position, position, {}});
@@ -227,6 +254,8 @@ void EventSystem::Press(Vector2 position) {
 void EventSystem::Move(Vector2 position) {
     const PointerEventData data{position, m_pressPosition, position - m_lastPosition};
     m_lastPosition = position;
+    const Vector2 fromPress = position - m_pressPosition;
+    m_movedAway = m_movedAway || std::hypot(fromPress.x, fromPress.y) >= DRAG_THRESHOLD;
     GameObject* dragged = m_dragged.Get();
     if (!m_held || !dragged) {
         return;
@@ -260,7 +289,9 @@ void EventSystem::Release(Vector2 position) {
         handler->OnPointerUp(data);
     }
     Component* clickable = m_clickable.Get();
-    if (!m_dragging && clickable &&
+    // A press in the world that moved away is the map being dragged, not a tap on it.
+    const bool dragWorld = m_pressedInWorld && m_movedAway;
+    if (!m_dragging && !dragWorld && clickable &&
         dynamic_cast<Component*>(HandlerFrom<IPointerClickHandler>(hit)) == clickable) {
         dynamic_cast<IPointerClickHandler*>(clickable)->OnPointerClick(data);
     }

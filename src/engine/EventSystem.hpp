@@ -9,7 +9,10 @@
 // enabled canvas group that blocks raycasts; not when an enclosing group hides it (alpha 0) or
 // lets the pointer through (`CanvasGroup.hpp`). From the object hit, each notification goes to
 // the first enabled component implementing its handler, on the object or else on the nearest
-// parent; when none does, it goes nowhere: nothing beneath gets it.
+// parent; when none does, it goes nowhere: nothing beneath gets it. Where no interface object
+// takes the pointer, the world's colliders (`BoxCollider2D.hpp`) under it through the showing
+// camera do, the last in scene and hierarchy order; a press there that moves away by
+// `DRAG_THRESHOLD` or more (the map dragged under the finger) does not click.
 //
 // A press goes down on what it hits; the release goes up on that same object wherever the
 // pointer is then, and clicks when it is over the same click handler. Moving a held pointer
@@ -86,8 +89,10 @@ private:
     void AddTree(GameObject* object, int parent);
     // Computes where everything is and what takes the pointer.
     void LayOut();
-    // What the frame's layout has at `position`.
+    // What the frame's layout has at `position`, else the world's collider there.
     GameObject* Hit(Vector2 position);
+    // The last active collider under `position` through the showing camera; null when none.
+    GameObject* WorldHit(Vector2 position);
 
     void Press(Vector2 position);
     void Move(Vector2 position);
@@ -115,6 +120,8 @@ private:
     Ref<GameObject> m_dragged;  // the object with a drag handler found from it
     Vector2 m_pressPosition;
     Vector2 m_lastPosition;
+    bool m_pressedInWorld = false; // the press hit a world collider
+    bool m_movedAway = false;      // DRAG_THRESHOLD or more from the press since
 };
 
 } // namespace engine

@@ -2,7 +2,9 @@
 // and drags over frames.
 #include "engine/EventSystem.hpp"
 
+#include "engine/BoxCollider2D.hpp"
 #include "engine/Button.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
@@ -251,6 +253,41 @@ TEST_F(EventSystemTest, ADragPastTheThresholdTakesThePlaceOfTheClick) {
                                      "map:Drag 150,160", "map:Drag 300,160", "map:Drag 150,150",
                                      "map:Up 150,150", "map:EndDrag 150,150"))
         << "the map drags, seen from the button it was pressed on; the button never taps";
+}
+
+TEST_F(EventSystemTest, WhereNoInterfaceTakesThePointerTheWorldsCollidersDo) {
+    // The camera at (5, 5) shows 10 units high on the 1000 x 1000 screen: 100 pixels a unit,
+    // the world point (5, 5) at the screen's centre.
+    engine::GameObject* cameraObject = m_scene.CreateGameObject("Camera");
+    cameraObject->GetTransform()->LocalPosition = {5, 5, -10};
+    cameraObject->AddComponent<engine::Camera>();
+    const auto addNode = [&](const char* name, engine::Vector3 at) {
+        engine::GameObject* node = m_scene.CreateGameObject(name);
+        node->GetTransform()->LocalPosition = at;
+        node->AddComponent<engine::BoxCollider2D>();
+        node->AddComponent<engine::Button>()->OnClick.AddListener(
+            [this, name] { m_calls.push_back(std::string(name) + ":tap"); });
+        return node;
+    };
+    addNode("near", {5, 5, 0});
+    engine::GameObject* scaled = addNode("scaled", {8, 5, 0});
+    scaled->GetTransform()->LocalScale = {2, 2, 1};
+    // An interface button over the lower left of "near".
+    AddButton("widget", m_canvas, 400, 400);
+
+    Tap(540, 540); // in "near", above the widget
+    Tap(450, 450); // in both: the widget is over the world
+    Tap(890, 500); // within the scaled node's two units
+    Tap(600, 700); // on nothing
+    // Pressed on "near", the finger drags the map away and back: no tap.
+    Frame({{PointerEvent::Kind::Down, {540, 540}},
+           {PointerEvent::Kind::Move, {540, 700}},
+           {PointerEvent::Kind::Up, {540, 540}}});
+    EXPECT_THAT(m_calls, ElementsAre("near:tap", "widget:tap", "scaled:tap"));
+    EXPECT_EQ(HitName(540, 540), "near");
+
+    cameraObject->SetActive(false);
+    EXPECT_EQ(HitName(540, 540), "nothing") << "no camera shows the world";
 }
 
 } // namespace

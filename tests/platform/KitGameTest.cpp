@@ -11,6 +11,7 @@
 #include "platform/kit/KitMenu.hpp"
 #include "platform/kit/LevelBackground.hpp"
 #include "platform/kit/LevelManager.hpp"
+#include "platform/kit/MapArt.hpp"
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
 #include "platform/kit/MenuReference.hpp"
@@ -269,6 +270,35 @@ TEST_F(MapCameraTest, TheMapFollowsTheFingerThenGlidesUntilItRunsOut) {
     ASSERT_TRUE(RunUntilStill());
     EXPECT_LT(CameraY(), released - firstStep);
     EXPECT_GT(CameraY(), 1);
+}
+
+TEST_F(MapCameraTest, ALevelNodeTappedOnTheScreenOpensItsMenuButNotADragOrAHeldMap) {
+    RunFrames(1);
+    engine::GameObject* menu = Find(m_game, "MenuPlay");
+    // The camera at level 15 shows 10 units over 1920 pixels: level 15's node at the middle row,
+    // LevelX(15) units right of the centre.
+    const engine::Vector2 node{540 + kit::LevelX(15) * 192, 960};
+    const auto tap = [&] {
+        engine::Input::QueuePointer(Kind::Down, node);
+        engine::Input::QueuePointer(Kind::Up, node);
+        RunFrames(1);
+    };
+    tap();
+    ASSERT_TRUE(menu->ActiveSelf());
+    EXPECT_EQ(menu->GetComponent<kit::MenuPlay>()->levelText->GetText(), "15");
+
+    menu->GetComponent<kit::MenuPlay>()->Close();
+    RunFrames(2);
+    ASSERT_FALSE(menu->ActiveSelf());
+    Swipe(node.y, 300, 10);
+    EXPECT_FALSE(menu->ActiveSelf()) << "a drag begun on a node moves the map";
+    EXPECT_LT(CameraY(), 15);
+
+    RunUntilStill();
+    m_camera->GetTransform()->LocalPosition.y = 15;
+    m_reference->MenuMovement = false;
+    tap();
+    EXPECT_FALSE(menu->ActiveSelf()) << "something holds the map";
 }
 
 TEST_F(MapCameraTest, TheCameraStaysWithinTheMap) {

@@ -1,5 +1,6 @@
 #include "platform/kit/GameScene.hpp"
 
+#include "engine/BoxCollider2D.hpp"
 #include "engine/Button.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
@@ -126,8 +127,12 @@ void BuildMap(engine::Scene& scene, LevelManager* levelManager, MenuPlay* menu,
             scene.CreateGameObject("Level" + std::to_string(level), levels->GetTransform());
         object->GetTransform()->LocalPosition = {LevelX(level), static_cast<float>(level), 0};
         nodes.push_back(object);
-        object->AddComponent<engine::Button>()->OnClick.AddListener([ref, level] {
-            if (ref) {
+        // A node takes the pointer over its rim.
+        object->AddComponent<engine::BoxCollider2D>()->Size = {LEVEL_NODE_SIZE, LEVEL_NODE_SIZE};
+        const engine::Ref<MenuReference> menus = menuReference;
+        object->AddComponent<engine::Button>()->OnClick.AddListener([ref, menus, level] {
+            // Not while one of the kit's menus holds the map.
+            if (ref && (!menus || menus->MenuMovement)) {
                 ref->Open(level);
             }
         });

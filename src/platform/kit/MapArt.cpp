@@ -28,7 +28,7 @@ enum Order : int {
     STAR
 };
 
-constexpr float RIM_SIZE = 0.68f;
+constexpr float RIM_SIZE = LEVEL_NODE_SIZE;
 constexpr float FACE_SIZE = 0.56f;
 constexpr float HALO_SIZE = 1.5f;
 constexpr float STAR_SIZE = 0.26f;

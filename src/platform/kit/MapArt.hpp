@@ -14,6 +14,9 @@ class Scene;
 
 namespace kit {
 
+// A level node's width and height in world units (its rim).
+constexpr float LEVEL_NODE_SIZE = 0.68f;
+
 // The x of a level's node on the winding path; its y is the level's number.
 float LevelX(int level);
 
