@@ -1,13 +1,16 @@
-// The rewarded video ad component against the simulated ad network: one ad kept loaded, the
-// reward action run on the main thread, the reloads, the back-off after failed loads and the
-// single instance.
+// The rewarded video ad component against the simulated ad network: the ad unit, which handler
+// each notification reaches, one ad kept loaded, the reward action run on the main thread, the
+// reloads, the back-off after failed loads and the single instance.
 #include "ads/RewAdmobManager.hpp"
 
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
 #include "platform/admob/AdNetwork.hpp"
+#include "platform/kit/AdsManager.hpp"
 #include "support/EngineTest.hpp"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +24,10 @@ using GoogleMobileAds::Api::AdNetworkSettings;
 constexpr const char* LOADED = "HandleRewardBasedVideoLoaded event received";
 constexpr const char* FAILED = "HandleRewardBasedVideoFailedToLoad event received with message: ";
 constexpr const char* NOT_AVAILABLE = "admob Video ads not available.....";
+constexpr const char* OPENED = "HandleRewardBasedVideoOpened event received";
+constexpr const char* REWARDED = "HandleRewardBasedVideoRewarded event received for ";
+constexpr const char* CLOSED = "HandleRewardBasedVideoClosed event received";
+constexpr const char* LEFT = "HandleRewardBasedVideoLeftApplication event received";
 
 class RewAdmobManagerTest : public testing_support::EngineTest {
 protected:
@@ -53,6 +60,59 @@ protected:
         RunFrames(1);
     }
 };
+
+// One step of the ad's life at a time, each followed by the loads it asks for: the lines of the
+// handlers that ran, in any order. The started handler is subscribed to nothing.
+TEST_F(RewAdmobManagerTest, TheAdIsTheKitsUnitWithOurPlacementAndEachNotificationReachesItsHandler) {
+    Configure(1);
+    RewAdmobManager* manager = Create();
+    RunFrames(1);
+    ASSERT_TRUE(manager->rewardBasedVideo);
+    EXPECT_EQ(manager->rewardBasedVideo->AdUnitId(),
+              kit::AdsManager::RewardedUnitIdAndroid + "match_rewarded_extra_time");
+    AdNetwork& network = AdNetwork::Current();
+    const std::string rewarded = std::string(REWARDED) + "5 Gemas";
+    const struct {
+        const char* raised;
+        std::function<void()> act;
+        std::vector<std::string> lines;
+    } steps[] = {
+        {"loaded", [] {}, {LOADED}},
+        {"opening", [&] { manager->ShowRewardedAd({}); }, {OPENED}},
+        {"failed to show, over the ad showing", [&] { manager->rewardBasedVideo->Show(); }, {LEFT}},
+        {"user earned reward, then closed", [&] { network.Watch(); },
+         {rewarded, CLOSED, LOADED, LOADED}},
+        {"opening, then closed",
+         [&] {
+             manager->ShowRewardedAd({});
+             network.Skip();
+         },
+         {OPENED, CLOSED, LOADED}},
+        {"failed to load",
+         [&] {
+             Configure(0);
+             manager->RequestRewardBasedVideo();
+         },
+         {std::string(FAILED) + "No fill"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.raised);
+        ClearLog();
+        step.act();
+        RunSeconds(1.2);
+        RunFrames(2);
+        std::vector<std::string> handled;
+        for (const auto& line : LogLines()) {
+            if (line.text.starts_with("Handle")) {
+                handled.push_back(line.text);
+            }
+        }
+        std::vector<std::string> expected = step.lines;
+        std::sort(handled.begin(), handled.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(handled, expected);
+    }
+}
 
 TEST_F(RewAdmobManagerTest, AShowBeforeTheFirstAdHasLoadedOnlySaysSo) {
     Configure(1);
@@ -97,9 +157,9 @@ TEST_F(RewAdmobManagerTest, TheRewardActionRunsOnceOnTheMainThreadAndTwoLoadsFol
         ASSERT_TRUE(notifiedOn);
         EXPECT_NE(*notifiedOn, std::this_thread::get_id());
     }
-    EXPECT_EQ(CountLog("HandleRewardBasedVideoOpened event received"), 1);
-    EXPECT_EQ(CountLog("HandleRewardBasedVideoRewarded event received for 5 Gemas"), 1);
-    EXPECT_EQ(CountLog("HandleRewardBasedVideoClosed event received"), 1);
+    EXPECT_EQ(CountLog(OPENED), 1);
+    EXPECT_EQ(CountLog(std::string(REWARDED) + "5 Gemas"), 1);
+    EXPECT_EQ(CountLog(CLOSED), 1);
 
     RunSeconds(1.1);
     Settle();
@@ -170,12 +230,29 @@ TEST_F(RewAdmobManagerTest, FailedLoadsAreTriedAgainWithABoundedBackOff) {
     EXPECT_TRUE(RunUntil([&] { return manager->IsRewardedAdIsLoaded(); }, 100));
 }
 
-TEST_F(RewAdmobManagerTest, ASecondComponentRemovesItselfAndTheFirstStays) {
+// Sees what the component beside it holds on the frame both start: a duplicate's object goes only
+// at the end of that frame.
+struct ManagerProbe : engine::Component {
+    engine::Ref<RewAdmobManager> watched;
+    bool* sawAnAd = nullptr;
+
+protected:
+    void Update() override { *sawAnAd = *sawAnAd || (watched && watched->rewardBasedVideo); }
+};
+
+TEST_F(RewAdmobManagerTest, ASecondComponentMakesNoAdAndRemovesItselfAndTheFirstStays) {
     RewAdmobManager* first = Ready();
     engine::Ref<RewAdmobManager> second = Create("Later");
+    bool sawAnAd = false;
+    auto* probe = second->GetGameObject()->AddComponent<ManagerProbe>();
+    probe->watched = second;
+    probe->sawAnAd = &sawAnAd;
+    const engine::Ref<ManagerProbe> probed(probe);
     EXPECT_EQ(RewAdmobManager::THIS.Get(), first);
     RunFrames(1);
     EXPECT_FALSE(second) << "its object was destroyed";
+    EXPECT_FALSE(probed) << "the probe went with it, after its frame";
+    EXPECT_FALSE(sawAnAd) << "the second made an ad of its own";
     EXPECT_EQ(RewAdmobManager::THIS.Get(), first);
     EXPECT_EQ(first->GetGameObject()->GetScene().GetName(), "DontDestroyOnLoad");
     RunSeconds(1.2);
@@ -183,19 +260,30 @@ TEST_F(RewAdmobManagerTest, ASecondComponentRemovesItselfAndTheFirstStays) {
     EXPECT_EQ(CountLog(LOADED), 1) << "the second asked for no ad";
 }
 
-// Notifications under way when the component goes reach nothing.
-TEST_F(RewAdmobManagerTest, DestroyingTheComponentWhileAnAdEndsIsSafe) {
+// What the notifications queued for the main thread before the component went reaches nothing:
+// work posted to the main thread runs in step 3, so what the handlers queue from there runs in
+// the next frame, after the end-of-frame destroy.
+TEST_F(RewAdmobManagerTest, QueuedHandlerWorkDoesNothingOnceTheComponentIsGone) {
     RewAdmobManager* manager = Ready();
     int rewards = 0;
-    manager->ShowRewardedAd([&] { ++rewards; });
+    manager->resultCallback = [&] { ++rewards; };
+    Runtime().PostToMainThread([manager] {
+        GoogleMobileAds::Api::RewardedAd& ad = *manager->rewardBasedVideo;
+        manager->HandleRewardBasedVideoRewarded(ad, {"Gemas", 5});
+        manager->HandleRewardBasedVideoClosed(ad, {});
+        manager->HandleRewardBasedVideoLoaded(ad, {});
+        manager->HandleRewardBasedVideoFailedToLoad(ad, {"No fill"});
+        engine::Object::Destroy(manager->GetGameObject());
+    });
+    ClearLog();
     RunFrames(1);
-    AdNetwork::Current().Watch();
-    // Gone at the end of the next frame, while the worker raises the reward and the close.
-    engine::Object::Destroy(manager->GetGameObject());
-    RunFrames(3);
-    EXPECT_FALSE(RewAdmobManager::THIS);
+    ASSERT_FALSE(RewAdmobManager::THIS);
+    EXPECT_EQ(CountLog(CLOSED), 1) << "the handlers ran";
+    RunFrames(2);
     EXPECT_EQ(rewards, 0);
-    EXPECT_FALSE(AdNetwork::Current().Busy());
+    EXPECT_EQ(CountLog(REWARDED), 0);
+    EXPECT_EQ(CountLog("RewAdmobManager: loading again"), 0);
+    EXPECT_EQ(CountErrors(), 0);
 }
 
 } // namespace
