@@ -63,7 +63,8 @@ protected:
 
 // One step of the ad's life at a time, each followed by the loads it asks for: the lines of the
 // handlers that ran, in any order. The started handler is subscribed to nothing.
-TEST_F(RewAdmobManagerTest, TheAdIsTheKitsUnitWithOurPlacementAndEachNotificationReachesItsHandler) {
+TEST_F(RewAdmobManagerTest,
+       TheAdIsTheKitsUnitWithOurPlacementAndEachNotificationReachesItsHandler) {
     Configure(1);
     RewAdmobManager* manager = Create();
     RunFrames(1);
@@ -80,7 +81,8 @@ TEST_F(RewAdmobManagerTest, TheAdIsTheKitsUnitWithOurPlacementAndEachNotificatio
         {"loaded", [] {}, {LOADED}},
         {"opening", [&] { manager->ShowRewardedAd({}); }, {OPENED}},
         {"failed to show, over the ad showing", [&] { manager->rewardBasedVideo->Show(); }, {LEFT}},
-        {"user earned reward, then closed", [&] { network.Watch(); },
+        {"user earned reward, then closed",
+         [&] { network.Watch(); },
          {rewarded, CLOSED, LOADED, LOADED}},
         {"opening, then closed",
          [&] {

@@ -1,6 +1,7 @@
 // The cross-selling overlays on the kit's map against a local backend: the banners of the title
-// data in order, their store links, the close button whatever the list holds, the overlay of the
-// screen's orientation, and the texture download both controllers offer.
+// data in order, their store links, their pictures cached and faded in, the close button whatever
+// the list holds, the overlay of the screen's orientation with its own list, the button following
+// the kit only while enabled, and the texture download both controllers offer.
 #include "app/scenes/Scenes.hpp"
 #include "engine/Application.hpp"
 #include "engine/Button.hpp"
@@ -8,13 +9,17 @@
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
+#include "platform/images/RemoteImage.hpp"
 #include "platform/kit/MapCamera.hpp"
 #include "platform/playfab/PlayFabClientAPI.hpp"
 #include "support/ShellBackendTest.hpp"
+#include "ui/CrossSellingButton.hpp"
 #include "ui/CrossSellingController.hpp"
 #include "ui/CrossSellingHController.hpp"
 #include "ui/UICrossSelling.hpp"
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,12 +64,16 @@ protected:
     void TearDown() override {
         ShellBackendTest::TearDown();
         engine::Application::SetOpenerForTests({});
+        images::RemoteImage::SetCacheFolder({});
     }
 
     engine::Button* MapButton() const {
         return engine::SceneManager::GetSceneByName("game")
             .FindGameObject("CrossSellingButton")
             ->GetComponent<engine::Button>();
+    }
+    CrossSellingButton* MapButtonComponent() const {
+        return MapButton()->GetGameObject()->GetComponent<CrossSellingButton>();
     }
 
     // Taps "Mais jogos" and waits until the overlay has loaded and its title data has been
@@ -106,6 +115,8 @@ protected:
 };
 
 TEST_F(CrossSellingTest, BannersComeInTheTitleDataOrderAndATapOpensTheirAndroidLink) {
+    const std::filesystem::path cache = DataDir() / "image-cache";
+    images::RemoteImage::SetCacheFolder(cache);
     ASSERT_NO_FATAL_FAILURE(OpenOverlay(VERTICAL, 3));
     const auto& items = View()->Items();
     for (const auto& item : items) {
@@ -128,17 +139,34 @@ TEST_F(CrossSellingTest, BannersComeInTheTitleDataOrderAndATapOpensTheirAndroidL
     // One close listener however many banners: a click closes once.
     EXPECT_EQ(View()->buttonClose->OnClick.ListenerCount(), 1u);
 
-    // The pictures arrive from the backend's /static/ over the loading placeholder.
+    // The pictures arrive from the backend's /static/ over the loading placeholder, each fading
+    // in over a second, and are kept in the device cache. Whenever the first one arrived, its
+    // out-quad fade is at 1 - (1 - t)² after t seconds: the time read back from the opacity
+    // follows the clock.
+    const auto arrived = [](const ItemCrossSelling& item) {
+        const auto* image = item.GetGameObject()->GetComponent<engine::Image>();
+        return image->sprite && image->sprite->GetTexture() != item.loadingPlaceHolder;
+    };
+    const auto fadedFor = [](const ItemCrossSelling& item) {
+        const float opacity = item.GetGameObject()->GetComponent<engine::Image>()->Color.a;
+        return 1 - std::sqrt(1 - opacity);
+    };
+    ASSERT_TRUE(RunUntil([&] { return arrived(*items[0]); }, 2000));
+    const float fadedBefore = fadedFor(*items[0]);
+    ASSERT_LT(fadedBefore, 0.5f);
+    RunSeconds(0.3);
+    EXPECT_NEAR(fadedFor(*items[0]) - fadedBefore, 0.3f, 0.02f);
+    RunSeconds(1);
+    EXPECT_FLOAT_EQ(items[0]->GetGameObject()->GetComponent<engine::Image>()->Color.a, 1);
     for (const auto& item : items) {
+        ASSERT_TRUE(RunUntil([&] { return arrived(*item); }, 2000));
         const auto* image = item->GetGameObject()->GetComponent<engine::Image>();
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                return image->sprite && image->sprite->GetTexture() != item->loadingPlaceHolder;
-            },
-            2000));
         EXPECT_EQ(image->sprite->GetRect().width, 240);
         EXPECT_EQ(image->sprite->GetRect().height, 480);
     }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache),
+                            std::filesystem::directory_iterator()),
+              3);
     EXPECT_EQ(CountErrors(), 0);
     ASSERT_NO_FATAL_FAILURE(CloseOnce(VERTICAL));
 }
@@ -176,10 +204,69 @@ TEST_F(CrossSellingTest, TurningToLandscapeClosesThePortraitOverlayAndOpensNoOth
     EXPECT_FALSE(kit::MapCamera::DragBlocked);
 }
 
-// A list of one banner under each key, or whatever a case puts there.
-std::string Title(const std::string& vertical) {
-    return "[currencies]\nGC = 0\nLF = 5\nLV = 1\n[title_data]\ncrossSelling = '''" + vertical +
-           "'''\n";
+// An orientation with no overlay of its own opens nothing and leaves the map scrolling, since
+// nothing else would switch it on again.
+TEST_F(CrossSellingTest, AnOrientationWithoutAnOverlayOpensNothingAndTheMapStillScrolls) {
+    for (const auto orientation :
+         {engine::ScreenOrientation::Unknown, engine::ScreenOrientation::PortraitUpsideDown}) {
+        SCOPED_TRACE(static_cast<int>(orientation));
+        MapButtonComponent()->_orientation = orientation;
+        ASSERT_TRUE(MapButton()->Click());
+        EXPECT_FALSE(kit::MapCamera::DragBlocked);
+        RunFrames(5);
+        EXPECT_EQ(Count(loads, VERTICAL) + Count(loads, HORIZONTAL), 0);
+    }
+}
+
+TEST_F(CrossSellingTest, TheButtonFollowsTheKitsOrientationOnlyWhileEnabled) {
+    CrossSellingButton* button = MapButtonComponent();
+    const std::size_t listeners = kit::MapCamera::OrientationChanged.ListenerCount();
+    button->SetEnabled(false);
+    EXPECT_EQ(kit::MapCamera::OrientationChanged.ListenerCount(), listeners - 1);
+    kit::MapCamera::OrientationChanged.Invoke(engine::ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(button->_orientation, engine::ScreenOrientation::Portrait);
+
+    button->SetEnabled(true);
+    EXPECT_EQ(kit::MapCamera::OrientationChanged.ListenerCount(), listeners);
+    kit::MapCamera::OrientationChanged.Invoke(engine::ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(button->_orientation, engine::ScreenOrientation::LandscapeLeft);
+}
+
+// Lists under each key, or whatever a case puts there; without a landscape list, none.
+std::string Title(const std::string& vertical, const std::string& horizontal = {}) {
+    std::string title = "[currencies]\nGC = 0\nLF = 5\nLV = 1\n[title_data]\ncrossSelling = '''" +
+                        vertical + "'''\n";
+    if (!horizontal.empty()) {
+        title += "crossSellingHorizontal = '''" + horizontal + "'''\n";
+    }
+    return title;
+}
+
+// The shipped lists hold the same games in the same order, so here each overlay has its own.
+class TwoListsTest : public CrossSellingTest {
+protected:
+    TwoListsTest()
+        : CrossSellingTest(Title(R"([{"AndroidLink": "market://details?id=com.example.tall"}])",
+                                 R"([{"AndroidLink": "market://details?id=com.example.wide"},
+                                     {"AndroidLink": "market://details?id=com.example.wider"}])")) {
+    }
+};
+
+TEST_F(TwoListsTest, EachOverlayShowsTheListUnderItsOwnKey) {
+    ASSERT_NO_FATAL_FAILURE(OpenOverlay(VERTICAL, 1));
+    ASSERT_TRUE(View()->Items()[0]->GetGameObject()->GetComponent<engine::Button>()->Click());
+    ASSERT_NO_FATAL_FAILURE(CloseOnce(VERTICAL));
+
+    engine::Screen::SetSize(2340, 1080);
+    RunFrames(1);
+    ASSERT_NO_FATAL_FAILURE(OpenOverlay(HORIZONTAL, 2));
+    for (const auto& item : View()->Items()) {
+        ASSERT_TRUE(item->GetGameObject()->GetComponent<engine::Button>()->Click());
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=com.example.tall",
+                                                "market://details?id=com.example.wide",
+                                                "market://details?id=com.example.wider"}));
+    ASSERT_NO_FATAL_FAILURE(CloseOnce(HORIZONTAL));
 }
 
 class EmptyListTest : public CrossSellingTest {
