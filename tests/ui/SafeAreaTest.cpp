@@ -154,9 +154,24 @@ TEST_F(SafeAreaTest, LogsEachApplicationWithTheAreaAfterConformingAndTheScreen) 
         << "the area before the banner is added";
 }
 
-TEST_F(SafeAreaTest, AZeroSizedScreenLeavesTheAnchorsAlone) {
-    for (const auto& size : {std::pair(0, 2340), std::pair(1080, 0)}) {
-        engine::Screen::SetSize(size.first, size.second);
+// An area that would put a corner below or left of the screen is not applied.
+TEST_F(SafeAreaTest, AZeroSizedScreenOrANegativeFractionLeavesTheAnchorsAlone) {
+    const struct {
+        const char* what;
+        std::pair<int, int> size;
+        engine::Rect area;
+    } cases[] = {
+        {"no width", {0, 2340}, {0, 100, 1080, 2140}},
+        {"no height", {1080, 0}, {0, 100, 1080, 2140}},
+        {"lower x", {1080, 2340}, {-10, 100, 1080, 2140}},
+        {"lower y", {1080, 2340}, {0, -10, 1080, 2140}},
+        {"upper x", {1080, 2340}, {0, 100, -10, 2140}},
+        {"upper y", {1080, 2340}, {0, 100, 1080, -200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Screen::SetSize(c.size.first, c.size.second);
+        engine::Screen::SetSafeArea(c.area);
         SafeArea& safeArea = *AddPanel([](SafeArea& s) {
             auto* rect = static_cast<engine::RectTransform*>(s.GetTransform());
             rect->AnchorMin = {0.2f, 0.3f};

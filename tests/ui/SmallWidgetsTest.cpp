@@ -75,11 +75,17 @@ TEST_F(SmallWidgetsTest, CanvasWidthPanelTooWideTakesTheHeightOfItsAspectAtCanva
     RectOf(narrow)->SizeDelta = {-50, 30};
     narrow->AddComponent<RespectCanvasWidth>();
 
+    // Exactly as wide as the canvas: its offsets are left as they are.
+    engine::GameObject* exact = scene.CreateUiObject("Exact", canvas->GetTransform());
+    RectOf(exact)->SizeDelta = {1000, 300};
+    exact->AddComponent<RespectCanvasWidth>();
+
     RunFrames(1);
     EXPECT_FLOAT_EQ(RectOf(wide)->GetRect().height, 500);
     EXPECT_FLOAT_EQ(RectOf(wide)->GetRect().width, 1200) << "only the height is written";
     EXPECT_EQ(RectOf(narrow)->SizeDelta, (engine::Vector2{0, 0}));
     EXPECT_FLOAT_EQ(RectOf(narrow)->GetRect().width, 800);
+    EXPECT_EQ(RectOf(exact)->SizeDelta, (engine::Vector2{1000, 300}));
 }
 
 // ---- PowerUpsController ---------------------------------------------------------------------

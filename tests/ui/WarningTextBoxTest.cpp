@@ -55,6 +55,14 @@ TEST_F(WarningTextBoxTest, ZeroTimeHidesOnTheNextFrame) {
     EXPECT_FALSE(Shown(*box));
 }
 
+TEST_F(WarningTextBoxTest, ABoxWithoutItsTextSaysSoWithItsNameAndShowsNothing) {
+    WarningTextBox* box = AddBox("Warning");
+    box->text = nullptr;
+    box->ShowText(kit::LocalizedText::NOT_ENOUGH_LIVES, 1);
+    RunSeconds(1.1);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"WarningTextBox: no text to show on Warning"});
+}
+
 TEST_F(WarningTextBoxTest, TheFirstLiveBoxStaysRegisteredUntilItIsDestroyed) {
     WarningTextBox* first = AddBox("First");
     AddBox("Second");
