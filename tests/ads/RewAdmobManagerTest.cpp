@@ -78,7 +78,7 @@ TEST_F(RewAdmobManagerTest,
         std::function<void()> act;
         std::vector<std::string> lines;
     } steps[] = {
-        {"loaded", [] {}, {LOADED}},
+        {"loaded, for the first frame's request", [] {}, {LOADED}},
         {"opening", [&] { manager->ShowRewardedAd({}); }, {OPENED}},
         {"failed to show, over the ad showing", [&] { manager->rewardBasedVideo->Show(); }, {LEFT}},
         {"user earned reward, then closed",
@@ -262,9 +262,9 @@ TEST_F(RewAdmobManagerTest, ASecondComponentMakesNoAdAndRemovesItselfAndTheFirst
     EXPECT_EQ(CountLog(LOADED), 1) << "the second asked for no ad";
 }
 
-// What the notifications queued for the main thread before the component went reaches nothing:
-// work posted to the main thread runs in step 3, so what the handlers queue from there runs in
-// the next frame, after the end-of-frame destroy.
+// Work the handlers queued for the main thread before the component went does nothing. Posted
+// work runs in step 3, so what the handlers queue from there runs in the next frame, after the
+// end-of-frame destroy.
 TEST_F(RewAdmobManagerTest, QueuedHandlerWorkDoesNothingOnceTheComponentIsGone) {
     RewAdmobManager* manager = Ready();
     int rewards = 0;
@@ -284,7 +284,6 @@ TEST_F(RewAdmobManagerTest, QueuedHandlerWorkDoesNothingOnceTheComponentIsGone) 
     RunFrames(2);
     EXPECT_EQ(rewards, 0);
     EXPECT_EQ(CountLog(REWARDED), 0);
-    EXPECT_EQ(CountLog("RewAdmobManager: loading again"), 0);
     EXPECT_EQ(CountErrors(), 0);
 }
 

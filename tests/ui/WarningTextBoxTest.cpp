@@ -55,7 +55,7 @@ TEST_F(WarningTextBoxTest, ZeroTimeHidesOnTheNextFrame) {
     EXPECT_FALSE(Shown(*box));
 }
 
-TEST_F(WarningTextBoxTest, ABoxWithoutItsTextSaysSoWithItsNameAndShowsNothing) {
+TEST_F(WarningTextBoxTest, ABoxWithoutItsTextWritesOneLineWithItsName) {
     WarningTextBox* box = AddBox("Warning");
     box->text = nullptr;
     box->ShowText(kit::LocalizedText::NOT_ENOUGH_LIVES, 1);
