@@ -16,7 +16,6 @@ void WaitingLog::Poll(const ScriptRunner* script, double clockSeconds) {
         m_reported = false;
     }
     if (action) {
-        m_dialog.clear();
         // A script's own `wait` and `drag` take the time they say.
         const bool timed =
             action->kind == ScriptAction::Kind::Wait || action->kind == ScriptAction::Kind::Drag;
@@ -30,15 +29,9 @@ void WaitingLog::Poll(const ScriptRunner* script, double clockSeconds) {
         return;
     }
     const auto dialog = OnScreen::TopDialog();
-    const bool waits = dialog && std::any_of(dialog->buttons.begin(), dialog->buttons.end(),
-                                             [](const auto& button) {
-                                                 return button && OnScreen::TakesTaps(*button);
-                                             });
-    const std::string now = waits ? dialog->Describe() : std::string();
-    if (now != m_dialog) {
-        m_dialog = now;
-        m_dialogSince = clockSeconds;
-    } else if (waits && clockSeconds - m_dialogSince >= DIALOG_SETTLES) {
+    if (dialog &&
+        std::any_of(dialog->buttons.begin(), dialog->buttons.end(),
+                    [](const auto& button) { return button && OnScreen::TakesTaps(*button); })) {
         m_toldDialog = true;
         engine::Log::Info("shell: the dialog \"" + dialog->title +
                           "\" waits for a tap that no script makes; --interactive asks on the "

@@ -17,9 +17,6 @@ namespace app {
 class WaitingLog {
 public:
     static constexpr double REPORT_AFTER = 10;
-    // How long a dialog waits, unchanged and taking taps, before it counts as left waiting: a
-    // dialog just tapped may take a few frames to close.
-    static constexpr double DIALOG_SETTLES = 1;
 
     // `scriptName` as FILE:LINE names it; `dialogsAnswered`: a person at the terminal or the
     // window taps dialogs.
@@ -39,8 +36,6 @@ private:
     const ScriptAction* m_action = nullptr; // the action that has waited since `m_since`
     double m_since = 0;
     bool m_reported = false;
-    std::string m_dialog; // the dialog that has waited since `m_dialogSince`
-    double m_dialogSince = 0;
     bool m_toldDialog = false;
 };
 
