@@ -313,7 +313,7 @@ expect 1 "cannot read the settings' \[tls\] extra_ca_file $root/missing\.pem" --
 data=$(fresh)
 touch "$data/backend"
 expect 1 'the local backend could not start' -- "${sim[@]}" --data-dir "$data"
-expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' 'tap LABEL' \
+expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' '130, 143  SIGINT or SIGTERM' 'tap LABEL' \
     'wait-scene NAME' 'wait SECONDS' 'quit' 'offline' 'online' 'fault OPERATION:ITEMS' \
     'music-volume V' 'sound-volume V' 'snapshot NAME' 'back' 'press X Y' 'release X Y' \
     'drag X1 Y1 X2 Y2 SECONDS' 'tilt AX AY AZ' 'rotate portrait\|landscape' 'resize W H' \
