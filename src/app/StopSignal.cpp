@@ -1,14 +1,18 @@
 #include "app/StopSignal.hpp"
 
+#include <atomic>
+
 namespace app {
 namespace {
 
-volatile std::sig_atomic_t g_received = 0;
+// Atomic rather than a `volatile std::sig_atomic_t`, since the signal may be handled on any of
+// the process's threads; lock-free, so the handler may use it.
+std::atomic<int> g_received = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void Note(int signal) {
-    if (g_received == 0) {
-        g_received = signal;
-    }
+    int none = 0;
+    g_received.compare_exchange_strong(none, signal);
 }
 
 struct sigaction Handler() {
