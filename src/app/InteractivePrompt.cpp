@@ -1,6 +1,7 @@
 #include "app/InteractivePrompt.hpp"
 
 #include "app/OnScreen.hpp"
+#include "app/StopSignal.hpp"
 #include "engine/Application.hpp"
 #include "engine/Log.hpp"
 
@@ -45,9 +46,12 @@ void InteractivePrompt::Poll() {
         std::string answer;
         if (!std::getline(m_in, answer)) {
             m_out << "\n" << std::flush;
-            engine::Log::Info("shell: end of input, quitting");
             m_ended = true;
-            engine::Application::Quit();
+            // A stop signal interrupts the read; the frame loop ends the run for it.
+            if (StopSignal::Received() == 0) {
+                engine::Log::Info("shell: end of input, quitting");
+                engine::Application::Quit();
+            }
             return;
         }
         if (m_echo) {

@@ -1,5 +1,6 @@
 // Puts a waiting dialog to the person at the terminal: shows its title, text and numbered
-// buttons, and taps the one chosen. The end of input quits the application.
+// buttons, and taps the one chosen. The end of input quits the application; a stop signal ends
+// the wait for an answer, and the run ends for the signal instead.
 #pragma once
 
 #include "app/ButtonTapper.hpp"

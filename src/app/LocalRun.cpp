@@ -8,6 +8,8 @@
 #include "app/ScreenshotTaker.hpp"
 #include "app/ScriptRunner.hpp"
 #include "app/Settings.hpp"
+#include "app/StopSignal.hpp"
+#include "app/WaitingLog.hpp"
 #include "app/scenes/Scenes.hpp"
 #include "backend/InternetConnection.hpp"
 #include "backend/NetworkEvents.hpp"
@@ -38,6 +40,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
+#include <fmt/format.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -433,11 +436,17 @@ private:
     std::vector<float> m_chunk;
 };
 
+// How a run that ran its frames ended: the exit code and, for the log's last line, why.
+struct Outcome {
+    int code;
+    std::string what;
+};
+
 // Opens the first scene and runs frames until "game" has loaded and the script (if any) is done,
-// the application quits or the time runs out; logs scene changes, dialogs and logins on the way.
-// Returns the exit code.
-int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
-              ScriptRunner::Hooks hooks) {
+// the application quits, the time runs out or a stop signal comes; logs scene changes, dialogs,
+// logins and waits on the way.
+Outcome RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
+                  ScriptRunner::Hooks hooks) {
     ButtonTapper tapper;
     DialogWatch dialogs;
     std::optional<ScriptRunner> scriptRunner;
@@ -445,6 +454,10 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
         scriptRunner.emplace(std::move(*plan.script), tapper, std::move(hooks),
                              plan.screen.safeArea);
     }
+    WaitingLog waiting(options.scriptFile ? options.scriptFile->string() : std::string(),
+                       options.interactive || options.window);
+    const ScriptRunner* script = scriptRunner ? &*scriptRunner : nullptr;
+    int stoppedBy = 0;
     bool reachedGame = false;
     bool finished = false;
     // Once "game" is there and the script has nothing left to do, unless it quit itself; an ad
@@ -477,10 +490,18 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
         prompt.emplace(std::cin, std::cerr, tapper, !::isatty(STDIN_FILENO));
     }
     frames.AddFrameHook([&] {
+        // Before the prompt, which would wait on the terminal.
+        stoppedBy = StopSignal::Received();
+        if (stoppedBy != 0) {
+            engine::Application::Quit();
+            return;
+        }
         for (const DialogOnScreen& dialog : dialogs.Poll()) {
             engine::Log::Info("shell: dialog " + dialog.Describe());
         }
-        if (scriptRunner && !scriptRunner->Step(frames.RealtimeSinceStartup())) {
+        const bool scriptDone = !scriptRunner || scriptRunner->Step(frames.RealtimeSinceStartup());
+        waiting.Poll(script, frames.RealtimeSinceStartup());
+        if (!scriptDone) {
             return;
         }
         finishInGame();
@@ -494,6 +515,11 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
 
     engine::SceneManager::LoadSceneAsync(plan.firstScene, engine::LoadSceneMode::Single);
     const engine::Runtime::StopReason reason = frames.Run(options.maxSeconds);
+    const bool timedOut =
+        !finished && stoppedBy == 0 && reason == engine::Runtime::StopReason::TimedOut;
+    if (timedOut) {
+        waiting.AtTimeLimit(script, frames.RealtimeSinceStartup());
+    }
     if (options.dumpAtExit) {
         // The scenes as the last frame left them, whatever ended the run.
         if (auto written = engine::SceneInspector::Write(*options.dumpAtExit); written) {
@@ -502,17 +528,21 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
             engine::Log::Error("shell: " + written.Error());
         }
     }
+    if (stoppedBy != 0) {
+        return {ExitCode::SIGNALLED + stoppedBy,
+                std::string("stopped by ") + StopSignal::Name(stoppedBy)};
+    }
     if (finished) {
-        return ExitCode::REACHED_GAME;
+        return {ExitCode::REACHED_GAME,
+                "reached \"" + std::string(kit::GUIEvents::GAME_SCENE) + "\""};
     }
-    if (reason == engine::Runtime::StopReason::TimedOut) {
-        engine::Log::Info("shell: time limit reached");
-        return ExitCode::TIMED_OUT;
+    if (timedOut) {
+        return {ExitCode::TIMED_OUT,
+                fmt::format("time limit reached after {:g} s", *options.maxSeconds)};
     }
-    engine::Log::Info(reason == engine::Runtime::StopReason::NoScenes
-                          ? "shell: no scene is left"
-                          : "shell: the application quit");
-    return ExitCode::QUIT;
+    return {ExitCode::QUIT, reason == engine::Runtime::StopReason::NoScenes
+                                ? "no scene is left"
+                                : "the application quit"};
 }
 
 } // namespace
@@ -522,6 +552,7 @@ int LocalRun::Execute() {
     std::unique_ptr<local_backend::LocalBackend> backend;
     ClosedPort closedPort;
     StdoutLog log;
+    StopSignal stopSignal;
     auto runtime = std::make_unique<engine::Runtime>(MakeClock(m_options.simulatedClock));
     RegisterScenes();
 
@@ -585,14 +616,15 @@ int LocalRun::Execute() {
         screenshots.emplace(*runtime, *m_options.screenshots);
     }
 
-    const int code =
+    const Outcome outcome =
         RunScenes(*runtime, plan, m_options, WorldHooks(closedPort, probeAddress, backend.get()));
     if (screenshots) {
         screenshots->Take(true);
     }
     runtime.reset();
     engine::PlayerPrefs::Close();
-    return code;
+    engine::Log::Info(fmt::format("shell: done: {} (exit {})", outcome.what, outcome.code));
+    return outcome.code;
 }
 
 } // namespace app

@@ -10,6 +10,7 @@
 #include "ui/UIDoubleModal.hpp"
 #include "ui/UIGenericModal.hpp"
 
+#include <algorithm>
 #include <climits>
 
 namespace app {
@@ -131,6 +132,37 @@ bool OnScreen::TakesTaps(const engine::Button& button) {
 bool OnScreen::TakesTaps(const engine::Button& button, int blockingOrder) {
     return IsShown(button) && button.IsInteractable() &&
            SortingOrderOf(*button.GetGameObject()) >= blockingOrder;
+}
+
+std::string OnScreen::Describe() {
+    std::string line = "scenes";
+    const char* separator = " ";
+    for (const engine::Scene& scene : engine::SceneManager::GetScenes()) {
+        if (scene.IsLoaded()) {
+            line += separator + ("\"" + scene.GetName() + "\"");
+            separator = ", ";
+        }
+    }
+    const auto dialog = TopDialog();
+    line += dialog ? "; dialog " + dialog->Describe() : "; no dialog";
+    const int blocking = BlockingOrder();
+    std::vector<std::string> labels;
+    engine::FindFirstComponent([&](engine::Component* component) {
+        // A button without a label cannot be named by a script's tap.
+        auto* button = dynamic_cast<engine::Button*>(component);
+        if (button && TakesTaps(*button, blocking)) {
+            std::string label = button->Label();
+            if (!label.empty() && std::find(labels.begin(), labels.end(), label) == labels.end()) {
+                labels.push_back(std::move(label));
+            }
+        }
+        return false;
+    });
+    line += labels.empty() ? "; no button takes taps" : "; buttons that take taps:";
+    for (const std::string& label : labels) {
+        line += " [" + label + "]";
+    }
+    return line;
 }
 
 engine::Button* OnScreen::TappableButton(std::string_view label) {

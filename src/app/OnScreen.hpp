@@ -46,6 +46,11 @@ public:
     // A button with this label that takes taps, the one on the topmost canvas; null when none.
     static engine::Button* TappableButton(std::string_view label);
 
+    // What a player sees, as one line of the log: the loaded scenes, the dialog on top and the
+    // labels of the buttons that take taps, `scenes "main"; no dialog; buttons that take taps:
+    // [Jogar]`.
+    static std::string Describe();
+
 private:
     static bool TakesTaps(const engine::Button& button, int blockingOrder);
 };

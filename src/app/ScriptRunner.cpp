@@ -314,6 +314,29 @@ engine::Result<ScriptRunner::Script> ScriptRunner::ParseFile(const std::filesyst
     return Parse(in, file.string());
 }
 
+std::string ScriptRunner::Awaited(const ScriptAction& action) {
+    switch (action.kind) {
+    case ScriptAction::Kind::Tap:
+        return "a button \"" + action.argument + "\" that takes taps";
+    case ScriptAction::Kind::WaitScene:
+        return "the scene \"" + action.argument + "\" to load";
+    case ScriptAction::Kind::Wait:
+        return fmt::format("{} s of clock time to pass", action.seconds);
+    case ScriptAction::Kind::Drag:
+        return "the drag to end";
+    case ScriptAction::Kind::PlayLevel:
+        return "the kit's level manager";
+    case ScriptAction::Kind::TapBanner:
+        return fmt::format("banner {} of a cross-selling overlay, taking taps", action.numbers[0]);
+    case ScriptAction::Kind::WatchAd:
+    case ScriptAction::Kind::SkipAd:
+        return "a rewarded video to show";
+    default:
+        // The other actions are done within the frame that reaches them.
+        return "its turn";
+    }
+}
+
 bool ScriptRunner::StepDrag(const ScriptAction& action, double clockSeconds) {
     using PointerKind = engine::PointerEvent::Kind;
     const engine::Vector2 from = PointAt(action, 0);

@@ -106,6 +106,12 @@ public:
     // Once a frame: carries on with the current action. True once every action is done.
     bool Step(double clockSeconds);
     bool Done() const { return m_next >= m_script.size(); }
+    // The action being carried out; null once every action is done.
+    const ScriptAction* Current() const { return Done() ? nullptr : &m_script[m_next]; }
+
+    // What an action that lasts over frames waits for, as the log names it: `a button "OK" that
+    // takes taps`, `the scene "main" to load`.
+    static std::string Awaited(const ScriptAction& action);
 
 private:
     // Presses, moves along the line each frame and releases once the time is up; true then.

@@ -33,6 +33,8 @@ constexpr const char* FOOTER =
     "  3  the application quit (a dialog's button, the script's quit, the end of input of\n"
     "     --interactive, the window closed) or no scene was left\n"
     "  4  the time limit of --max-seconds was reached\n"
+    "  130, 143  SIGINT or SIGTERM ended the run (the --dump-at-exit file and the\n"
+    "     --audio-out file are written as at any end)\n"
     "\n"
     "shell prefs has its own: see shell prefs --help.";
 

@@ -65,6 +65,9 @@ struct ExitCode {
     static constexpr int BAD_USAGE = 2;
     static constexpr int QUIT = 3;
     static constexpr int TIMED_OUT = 4;
+    // Plus the number of the stop signal that ended the run, as shells report it: 130 for
+    // SIGINT, 143 for SIGTERM.
+    static constexpr int SIGNALLED = 128;
     // The prefs sub-command: the key is missing, or the store cannot be used.
     static constexpr int NO_SUCH_KEY = 1;
 };

@@ -51,6 +51,11 @@ expect() {
     check "$code" "${patterns[@]}"
 }
 
+# last_line PATTERN: the last run's output ends with a line that matches PATTERN.
+last_line() {
+    grep -qE -- "$1" <<<"$(tail -n 1 <<<"$output")" || fail "the last line does not match '$1'"
+}
+
 check() {
     local code="$1" pattern reasons=()
     shift
@@ -81,6 +86,7 @@ data=$(fresh)
 expect 0 'shell: local backend at https://127\.0\.0\.1:' 'scene "Splash" loaded' \
     'scene "Vinheta" loaded \(additive\)' "$signed_in" 'scene "main" loaded' "$tapped_jogar" \
     "$reached_game" '!dialog' '!error:' -- "${sim[@]}" --data-dir "$data"
+last_line 'shell: done: reached "game" \(exit 0\)$'
 first=$(grep -oE "$signed_in" <<<"$output")
 [ -s "$data/prefs.sqlite" ] && [ -s "$data/device-id" ] && [ -s "$data/backend/players.sqlite" ] &&
     [ -s "$data/backend/cert.pem" ] || fail "the data folder lacks the store, id or backend files"
@@ -95,22 +101,29 @@ second=$(grep -oE "$signed_in" <<<"$output")
 # Offline: the intro's probe fails before any sign-in, and the one-button dialog's tap quits.
 expect 3 "$opens_ops" 'shell: tap "OK"' '!signed in|sign-in failed' -- \
     "${sim[@]}" --data-dir "$(fresh)" --offline --script "$(script 'tap OK')"
+last_line 'shell: done: the application quit \(exit 3\)$'
 
 # A cancelled sign-in offers the anonymous entry, which reaches "game"; the failure is reported
 # to the crash log.
 data=$(fresh)
 expect 0 'shell: sign-in failed: Sign-in cancelled by the player' "$opens_erro" \
     'shell: tap "Entrar anonimamente"' 'scene "DoubleModal" unloaded' "$signed_in" \
-    "$tapped_jogar" "$reached_game" -- \
+    "$tapped_jogar" "$reached_game" '!no script makes' -- \
     "${sim[@]}" --data-dir "$data" --sign-in cancel \
     --script "$(script '# the anonymous way' '' 'tap Entrar anonimamente')"
 [ "$(grep -c '"message":"Sign-in cancelled by the player"' "$data/crash-reports.jsonl" 2>/dev/null)" = 1 ] ||
     fail "no crash report line for the cancelled sign-in"
 [ "$(stat -c %a "$data/crash-reports.jsonl")" = 600 ] || fail "crash reports readable by others"
 
-# Offline comes first: the sign-in is never tried, so the script waits in vain for its button.
-expect 4 "$opens_ops" '!Erro!|sign-in' 'time limit reached' -- --clock simulated --max-seconds 8 \
-    --data-dir "$(fresh)" --sign-in cancel --offline --script "$(script 'tap Entrar anonimamente')"
+# Offline comes first: the sign-in is never tried, so the script waits in vain for its button,
+# and the time limit's line says so, with the dialog that is open instead.
+waits=$(script 'tap Entrar anonimamente')
+expect 4 "$opens_ops" '!Erro!|sign-in' "shell: $waits:1: still waiting at the time limit, after \
+[0-9.]+ s, for a button \"Entrar anonimamente\" that takes taps; on screen: scenes \"Splash\", \
+\"GenericModal\"; dialog \"OPS!\": .* \\[OK\\]; buttons that take taps: \\[OK\\]$" \
+    '!after 10 s' -- --clock simulated --max-seconds 8 --data-dir "$(fresh)" --sign-in cancel \
+    --offline --script "$waits"
+last_line 'shell: done: time limit reached after 8 s \(exit 4\)$'
 
 # A failing sign-in carries its message into the dialog; "Fechar" quits.
 expect 3 'shell: dialog "Erro!": "Houve um erro ao realizar o login! \\n\\n Conta indisponível"' \
@@ -155,8 +168,11 @@ expect 0 'tap "Mais jogos"' 'scene "CrossSellingVertical" loaded' 'shell: tap-ba
     'scene "CrossSellingVertical" unloaded' '!error:' -- "${sim[@]}" --data-dir "$(fresh)" \
     --script "$(script 'tap Jogar' 'wait-scene game' 'tap Mais jogos' 'tap-banner 2' 'tap Fechar' \
     'wait 0.5')"
-expect 4 "$reached_game" 'time limit reached' -- --clock simulated --max-seconds 8 \
-    --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' 'wait 60')"
+# A script's own wait is no wait to report until the time limit.
+long_wait=$(script 'tap Jogar' 'wait-scene game' 'wait 60')
+expect 4 "$reached_game" "shell: $long_wait:3: still waiting at the time limit, after [0-9.]+ s, \
+for 60 s of clock time to pass; on screen: scenes \"game\"" '!after 10 s' 'time limit reached' -- \
+    --clock simulated --max-seconds 16 --data-dir "$(fresh)" --script "$long_wait"
 # On the map, read from dumps: a level's background, the map held still under the power-ups
 # panel and scrolling once its "Fechar" closed it, and the back key's quit box, whose "Sim" quits.
 dumps="$root/dumps"
@@ -203,7 +219,8 @@ expect 0 'shell: press 1170 340' "$reached_game" '!tap "Jogar"' -- "${sim[@]}" \
 # Interactive: the chosen button is tapped; the end of input quits.
 expect 0 'Tap which button \(1-2\)\?' '1\) Entrar anonimamente' "$reached_game" -- \
     -i $'9\n1\n' "${sim[@]}" --data-dir "$(fresh)" --sign-in cancel --interactive
-expect 3 "$opens_ops" 'end of input' -- "${sim[@]}" --data-dir "$(fresh)" --offline --interactive
+expect 3 "$opens_ops" 'end of input' '!no script makes' -- "${sim[@]}" --data-dir "$(fresh)" \
+    --offline --interactive
 
 # The reward button: a video watched to its end pays 5 gems, a pending balance that the next
 # start sends to the backend, whose balance then comes back; a skipped one pays nothing; one left
@@ -228,8 +245,27 @@ expect 0 'shell: skip-ad' 'HandleRewardBasedVideoClosed event received' '!Reward
 expect 0 'HandleRewardBasedVideoRewarded event received for 5 Gemas' -- "${sim[@]}" \
     --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' 'tap Assistir vídeo')"
 expect 4 'time limit reached' -- --clock simulated --data-dir "$(fresh)" --max-seconds 1
-expect 3 'scene "Vinheta" loaded' 'no scene is left' -- \
-    "${sim[@]}" --data-dir "$(fresh)" --scene vinheta
+expect 3 'scene "Vinheta" loaded' -- "${sim[@]}" --data-dir "$(fresh)" --scene vinheta
+last_line 'shell: done: no scene is left \(exit 3\)$'
+
+# ---- Waiting ---------------------------------------------------------------------------------
+
+# A label with a typo: once the tap has waited 10 s of clock time, and again at the time limit,
+# the log names the script's line, the label and the buttons that could be tapped instead.
+typo=$(script 'wait-scene main' 'tap Jogra')
+waiting="shell: $typo:2: still waiting (after 10 s|at the time limit, after [0-9.]+ s,) for a button \
+\"Jogra\" that takes taps; on screen: scenes \"main\"; no dialog; buttons that take taps: \\[Jogar\\]"
+expect 4 "$waiting" '!tap "Jogar"' -- --clock simulated --max-seconds 15 --data-dir "$(fresh)" \
+    --script "$typo"
+[ "$(grep -oE "$waiting" <<<"$output" | grep -oE 'after 10 s|at the time limit' | tr '\n' ' ')" = \
+    "after 10 s at the time limit " ] || fail "not one line at 10 s and one at the time limit"
+last_line 'shell: done: time limit reached after 15 s \(exit 4\)$'
+# With no script, a dialog left waiting says once how to answer it; the time limit's line shows it.
+expect 4 "shell: the dialog \"OPS!\" waits for a tap that no script makes; --interactive asks on \
+the terminal which button to tap$" "shell: at the time limit, on screen: scenes \"Splash\", \
+\"GenericModal\"; dialog \"OPS!\": .* \\[OK\\]; buttons that take taps: \\[OK\\]$" -- \
+    --clock simulated --max-seconds 12 --data-dir "$(fresh)" --offline
+[ "$(grep -c 'no script makes' <<<"$output")" = 1 ] || fail "the dialog's wait is not told once"
 
 # ---- Usage and start-up failures -------------------------------------------------------------
 
@@ -277,7 +313,7 @@ expect 1 "cannot read the settings' \[tls\] extra_ca_file $root/missing\.pem" --
 data=$(fresh)
 touch "$data/backend"
 expect 1 'the local backend could not start' -- "${sim[@]}" --data-dir "$data"
-expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' 'tap LABEL' \
+expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' '130, 143  SIGINT or SIGTERM' 'tap LABEL' \
     'wait-scene NAME' 'wait SECONDS' 'quit' 'offline' 'online' 'fault OPERATION:ITEMS' \
     'music-volume V' 'sound-volume V' 'snapshot NAME' 'back' 'press X Y' 'release X Y' \
     'drag X1 Y1 X2 Y2 SECONDS' 'tilt AX AY AZ' 'rotate portrait\|landscape' 'resize W H' \

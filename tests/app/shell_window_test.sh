@@ -101,7 +101,7 @@ if wait_for 'scene "main" loaded'; then
         # Three notches up the map (button 4), then the close, which lets their frame run.
         xdotool click --repeat 3 4
         python3 "$here/close_window.py" "$id"
-        wait_for 'shell: the application quit'
+        wait_for 'shell: done: the application quit \(exit 3\)$'
     fi
 fi
 finish 3
