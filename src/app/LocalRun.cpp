@@ -12,6 +12,7 @@
 #include "backend/InternetConnection.hpp"
 #include "backend/NetworkEvents.hpp"
 #include "engine/Application.hpp"
+#include "engine/AtomicFile.hpp"
 #include "engine/AudioClip.hpp"
 #include "engine/AudioMix.hpp"
 #include "engine/Log.hpp"
@@ -29,6 +30,7 @@
 #include "platform/admob/AdNetwork.hpp"
 #include "platform/firebase/FirebaseSettings.hpp"
 #include "platform/gpgs/PlayGamesPlatform.hpp"
+#include "platform/images/ImageCache.hpp"
 #include "platform/images/RemoteImage.hpp"
 #include "platform/kit/GUIEvents.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
@@ -323,6 +325,15 @@ std::variant<Plan, Refusal> ReadPlan(const RunOptions& options,
         }
     }
 
+    // Checked before anything starts, so that a FIFO with no reader blocks nothing.
+    for (const auto& target : {options.dumpAtExit, options.audioOut}) {
+        if (target) {
+            if (auto allowed = engine::AtomicFile::CheckTarget(*target); !allowed) {
+                return failed(allowed.Error());
+            }
+        }
+    }
+
     auto folder = DataFolder::Prepare(dataDir);
     if (!folder) {
         return failed(folder.Error());
@@ -378,6 +389,19 @@ void Configure(const Plan& plan, const RunOptions& options, const std::string& a
     GoogleMobileAds::Api::AdNetwork::Current().Configure(std::move(ads));
 }
 
+// Removes what writes cut off by a kill left beside the files this run writes.
+void RemoveStaleAsides(const Plan& plan, const RunOptions& options) {
+    for (const auto& target : {options.dumpAtExit, options.audioOut}) {
+        if (target) {
+            engine::AtomicFile::RemoveStaleAsidesOf(*target);
+        }
+    }
+    if (options.screenshots) {
+        engine::AtomicFile::RemoveStaleAsidesIn(*options.screenshots);
+    }
+    images::ImageCache(plan.folder->Path() / DataFolder::IMAGE_CACHE_FOLDER).RemoveStaleAsides();
+}
+
 // What the script's `offline`, `online` and `fault` act on.
 ScriptRunner::Hooks WorldHooks(const ClosedPort& closedPort, std::string probeAddress,
                                local_backend::LocalBackend* backend) {
@@ -422,15 +446,19 @@ public:
             if (auto written = m_writer->Write(m_chunk.data(), frames); !written) {
                 engine::Log::Error("shell: " + written.Error());
                 m_writer.reset();
+                m_failed = true;
             }
         }
     }
+    // Whether a write to the WAV file failed.
+    bool Failed() const { return m_failed; }
 
 private:
     engine::AudioMix& m_mix;
     std::unique_ptr<engine::WavWriter> m_writer;
     render::SoundDevice* m_device;
     std::vector<float> m_chunk;
+    bool m_failed = false;
 };
 
 // Opens the first scene and runs frames until "game" has loaded and the script (if any) is done,
@@ -494,25 +522,29 @@ int RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
 
     engine::SceneManager::LoadSceneAsync(plan.firstScene, engine::LoadSceneMode::Single);
     const engine::Runtime::StopReason reason = frames.Run(options.maxSeconds);
+    // A dump that was asked for and not written fails the run, whatever else ended it.
+    bool dumped = true;
     if (options.dumpAtExit) {
         // The scenes as the last frame left them, whatever ended the run.
         if (auto written = engine::SceneInspector::Write(*options.dumpAtExit); written) {
             engine::Log::Info("shell: scenes written to " + options.dumpAtExit->string());
         } else {
             engine::Log::Error("shell: " + written.Error());
+            dumped = false;
         }
     }
+    int code = ExitCode::QUIT;
     if (finished) {
-        return ExitCode::REACHED_GAME;
-    }
-    if (reason == engine::Runtime::StopReason::TimedOut) {
+        code = ExitCode::REACHED_GAME;
+    } else if (reason == engine::Runtime::StopReason::TimedOut) {
         engine::Log::Info("shell: time limit reached");
-        return ExitCode::TIMED_OUT;
+        code = ExitCode::TIMED_OUT;
+    } else {
+        engine::Log::Info(reason == engine::Runtime::StopReason::NoScenes
+                              ? "shell: no scene is left"
+                              : "shell: the application quit");
     }
-    engine::Log::Info(reason == engine::Runtime::StopReason::NoScenes
-                          ? "shell: no scene is left"
-                          : "shell: the application quit");
-    return ExitCode::QUIT;
+    return dumped ? code : ExitCode::FAILED;
 }
 
 } // namespace
@@ -531,6 +563,7 @@ int LocalRun::Execute() {
         return refusal->code;
     }
     Plan& plan = std::get<Plan>(read);
+    RemoveStaleAsides(plan, m_options);
 
     std::string address = plan.address;
     std::filesystem::path caFile = plan.caFile;
@@ -585,10 +618,13 @@ int LocalRun::Execute() {
         screenshots.emplace(*runtime, *m_options.screenshots);
     }
 
-    const int code =
+    int code =
         RunScenes(*runtime, plan, m_options, WorldHooks(closedPort, probeAddress, backend.get()));
     if (screenshots) {
         screenshots->Take(true);
+    }
+    if (recorder && recorder->Failed()) {
+        code = ExitCode::FAILED;
     }
     runtime.reset();
     engine::PlayerPrefs::Close();

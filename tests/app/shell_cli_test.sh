@@ -284,7 +284,7 @@ expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' 'ta
     'banner on\|off' 'play-level N' 'watch-ad' 'skip-ad' '--screen' '--dpi' '--safe-area' '--platform' \
     '--audio-out' '--seed' '--window' '--window-scale' -- --help
 expect 0 '^shell [0-9]+\.[0-9]+\.[0-9]+$' -- --version
-expect 1 "WavWriter: cannot create $root/absent/run\.wav" '!scene "Splash"' -- \
+expect 1 "WavWriter: cannot write $root/absent/run\.wav" '!scene "Splash"' -- \
     "${sim[@]}" --data-dir "$(fresh)" --audio-out "$root/absent/run.wav"
 # Without a desktop a window run ends before the first scene, with one line that says why.
 DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= expect 1 \
