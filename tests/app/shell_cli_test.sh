@@ -215,6 +215,11 @@ for option in --dump-at-exit --audio-out; do
 done
 expect 1 "error: shell: cannot write $root/absent/end\.json" "$reached_game" -- "${sim[@]}" \
     --data-dir "$(fresh)" --dump-at-exit "$root/absent/end.json"
+# A recording cut short, here by a limit on the size of files, fails the run too.
+args=("${sim[@]}" --data-dir "$(fresh)" --audio-out "$targets/cut.wav")
+output=$(bash -c 'trap "" XFSZ; ulimit -f 1000; exec "$@"' - "$shell" "${args[@]}" 2>&1)
+status=$?
+check 1 "error: shell: WavWriter: cannot write $targets/cut\.wav: .*File too large" "$reached_game"
 # What a killed run left beside its files is removed at the next start, unless its writer lives.
 gone=$(sh -c 'echo $$')
 data=$(fresh)
