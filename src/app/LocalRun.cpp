@@ -396,6 +396,14 @@ void RemoveStaleAsides(const Plan& plan, const RunOptions& options) {
             engine::AtomicFile::RemoveStaleAsidesOf(*target);
         }
     }
+    if (plan.script) {
+        for (const ScriptAction& action : *plan.script) {
+            if (action.kind == ScriptAction::Kind::Dump ||
+                action.kind == ScriptAction::Kind::Screenshot) {
+                engine::AtomicFile::RemoveStaleAsidesOf(action.argument);
+            }
+        }
+    }
     if (options.screenshots) {
         engine::AtomicFile::RemoveStaleAsidesIn(*options.screenshots);
     }

@@ -225,12 +225,14 @@ gone=$(sh -c 'echo $$')
 data=$(fresh)
 mkdir -p "$data/image-cache" "$targets/shots"
 stale=("$targets/.end.json.partial-$gone-a1B2c3" "$targets/.run.wav.partial-$gone-a1B2c3"
-    "$targets/shots/.001-Splash.png.partial-$gone-a1B2c3" "$data/image-cache/.partial-a1B2c3"
+    "$targets/shots/.001-Splash.png.partial-$gone-a1B2c3" "$targets/.map.png.partial-$gone-a1B2c3"
+    "$data/image-cache/.partial-a1B2c3"
     "$data/image-cache/.$(printf '%064d' 0).partial-$gone-a1B2c3")
 live="$targets/.end.json.partial-$$-a1B2c3"
 touch "${stale[@]}" "$live"
 expect 0 "$reached_game" -- "${sim[@]}" --data-dir "$data" --dump-at-exit "$targets/end.json" \
-    --audio-out "$targets/run.wav" --screenshots "$targets/shots"
+    --audio-out "$targets/run.wav" --screenshots "$targets/shots" \
+    --script "$(script 'tap Jogar' 'wait-scene game' "screenshot $targets/map.png")"
 for file in "${stale[@]}"; do
     [ ! -e "$file" ] || fail "$file is left"
 done
