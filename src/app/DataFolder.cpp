@@ -1,16 +1,15 @@
 #include "app/DataFolder.hpp"
 
+#include "engine/AtomicFile.hpp"
 #include "engine/SystemInfo.hpp"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace app {
@@ -31,34 +30,6 @@ std::string Trimmed(std::string text) {
     }
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
-}
-
-// Writes the whole text to a new file of the user's alone, replacing any file there.
-engine::Status WritePrivateFile(const std::filesystem::path& file, const std::string& text) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PRIVATE_FILE);
-    if (fd < 0) {
-        return engine::Failure{"cannot write " + file.string() + ": " + std::strerror(errno)};
-    }
-    // A file left from before keeps its mode through O_CREAT.
-    bool ok = ::fchmod(fd, PRIVATE_FILE) == 0;
-    std::size_t written = 0;
-    while (ok && written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        written += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    const int failure = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        return engine::Failure{"cannot write " + file.string() + ": " + std::strerror(errno)};
-    }
-    if (!ok) {
-        return engine::Failure{"cannot write " + file.string() + ": " +
-                               std::strerror(failure ? failure : EIO)};
-    }
-    return {};
 }
 
 } // namespace
@@ -130,14 +101,10 @@ engine::Result<std::string> DataFolder::DeviceId() const {
     }
     // Written aside and renamed, so that a reader never finds half an identifier.
     const std::string id = engine::SystemInfo::NewIdentifier();
-    const std::filesystem::path partial = m_path / (std::string(DEVICE_ID_FILE) + ".new");
-    if (auto written = WritePrivateFile(partial, id + '\n'); !written) {
+    engine::AtomicFile::RemoveStaleAsidesOf(file);
+    if (auto written = engine::AtomicFile::Write(file, id + '\n', {.mode = PRIVATE_FILE});
+        !written) {
         return engine::Failure{written.Error()};
-    }
-    std::error_code failure;
-    std::filesystem::rename(partial, file, failure);
-    if (failure) {
-        return engine::Failure{"cannot write " + file.string() + ": " + failure.message()};
     }
     return id;
 }

@@ -14,6 +14,7 @@
 #include "backend/InternetConnection.hpp"
 #include "backend/NetworkEvents.hpp"
 #include "engine/Application.hpp"
+#include "engine/AtomicFile.hpp"
 #include "engine/AudioClip.hpp"
 #include "engine/AudioMix.hpp"
 #include "engine/Log.hpp"
@@ -31,6 +32,7 @@
 #include "platform/admob/AdNetwork.hpp"
 #include "platform/firebase/FirebaseSettings.hpp"
 #include "platform/gpgs/PlayGamesPlatform.hpp"
+#include "platform/images/ImageCache.hpp"
 #include "platform/images/RemoteImage.hpp"
 #include "platform/kit/GUIEvents.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
@@ -326,6 +328,15 @@ std::variant<Plan, Refusal> ReadPlan(const RunOptions& options,
         }
     }
 
+    // Checked before anything starts, so that a FIFO with no reader blocks nothing.
+    for (const auto& target : {options.dumpAtExit, options.audioOut}) {
+        if (target) {
+            if (auto allowed = engine::AtomicFile::CheckTarget(*target); !allowed) {
+                return failed(allowed.Error());
+            }
+        }
+    }
+
     auto folder = DataFolder::Prepare(dataDir);
     if (!folder) {
         return failed(folder.Error());
@@ -381,6 +392,27 @@ void Configure(const Plan& plan, const RunOptions& options, const std::string& a
     GoogleMobileAds::Api::AdNetwork::Current().Configure(std::move(ads));
 }
 
+// Removes what writes cut off by a kill left beside the files this run writes.
+void RemoveStaleAsides(const Plan& plan, const RunOptions& options) {
+    for (const auto& target : {options.dumpAtExit, options.audioOut}) {
+        if (target) {
+            engine::AtomicFile::RemoveStaleAsidesOf(*target);
+        }
+    }
+    if (plan.script) {
+        for (const ScriptAction& action : *plan.script) {
+            if (action.kind == ScriptAction::Kind::Dump ||
+                action.kind == ScriptAction::Kind::Screenshot) {
+                engine::AtomicFile::RemoveStaleAsidesOf(action.argument);
+            }
+        }
+    }
+    if (options.screenshots) {
+        engine::AtomicFile::RemoveStaleAsidesIn(*options.screenshots);
+    }
+    images::ImageCache(plan.folder->Path() / DataFolder::IMAGE_CACHE_FOLDER).RemoveStaleAsides();
+}
+
 // What the script's `offline`, `online` and `fault` act on.
 ScriptRunner::Hooks WorldHooks(const ClosedPort& closedPort, std::string probeAddress,
                                local_backend::LocalBackend* backend) {
@@ -425,15 +457,19 @@ public:
             if (auto written = m_writer->Write(m_chunk.data(), frames); !written) {
                 engine::Log::Error("shell: " + written.Error());
                 m_writer.reset();
+                m_failed = true;
             }
         }
     }
+    // Whether a write to the WAV file failed.
+    bool Failed() const { return m_failed; }
 
 private:
     engine::AudioMix& m_mix;
     std::unique_ptr<engine::WavWriter> m_writer;
     render::SoundDevice* m_device;
     std::vector<float> m_chunk;
+    bool m_failed = false;
 };
 
 // How a run that ran its frames ended: the exit code and, for the log's last line, why.
@@ -441,6 +477,26 @@ struct Outcome {
     int code;
     std::string what;
 };
+
+// The exit code and the last line's reason of a run whose frames ended as given.
+Outcome EndOf(bool finished, bool timedOut, int stoppedBy, engine::Runtime::StopReason reason,
+              const RunOptions& options) {
+    if (stoppedBy != 0) {
+        return {ExitCode::SIGNALLED + stoppedBy,
+                std::string("stopped by ") + StopSignal::Name(stoppedBy)};
+    }
+    if (finished) {
+        return {ExitCode::REACHED_GAME,
+                "reached \"" + std::string(kit::GUIEvents::GAME_SCENE) + "\""};
+    }
+    if (timedOut) {
+        return {ExitCode::TIMED_OUT,
+                fmt::format("time limit reached after {:g} s", *options.maxSeconds)};
+    }
+    return {ExitCode::QUIT, reason == engine::Runtime::StopReason::NoScenes
+                                ? "no scene is left"
+                                : "the application quit"};
+}
 
 // Opens the first scene and runs frames until "game" has loaded and the script (if any) is done,
 // the application quits, the time runs out or a stop signal comes; logs scene changes, dialogs,
@@ -520,29 +576,23 @@ Outcome RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options
     if (timedOut) {
         waiting.AtTimeLimit(script, frames.RealtimeSinceStartup());
     }
+    // A dump that was asked for and not written fails the run, whatever else ended it.
+    bool dumped = true;
     if (options.dumpAtExit) {
         // The scenes as the last frame left them, whatever ended the run.
         if (auto written = engine::SceneInspector::Write(*options.dumpAtExit); written) {
             engine::Log::Info("shell: scenes written to " + options.dumpAtExit->string());
         } else {
             engine::Log::Error("shell: " + written.Error());
+            dumped = false;
         }
     }
-    if (stoppedBy != 0) {
-        return {ExitCode::SIGNALLED + stoppedBy,
-                std::string("stopped by ") + StopSignal::Name(stoppedBy)};
+    Outcome outcome = EndOf(finished, timedOut, stoppedBy, reason, options);
+    if (!dumped) {
+        outcome.code = ExitCode::FAILED;
+        outcome.what += "; the scenes could not be written";
     }
-    if (finished) {
-        return {ExitCode::REACHED_GAME,
-                "reached \"" + std::string(kit::GUIEvents::GAME_SCENE) + "\""};
-    }
-    if (timedOut) {
-        return {ExitCode::TIMED_OUT,
-                fmt::format("time limit reached after {:g} s", *options.maxSeconds)};
-    }
-    return {ExitCode::QUIT, reason == engine::Runtime::StopReason::NoScenes
-                                ? "no scene is left"
-                                : "the application quit"};
+    return outcome;
 }
 
 } // namespace
@@ -562,6 +612,7 @@ int LocalRun::Execute() {
         return refusal->code;
     }
     Plan& plan = std::get<Plan>(read);
+    RemoveStaleAsides(plan, m_options);
 
     std::string address = plan.address;
     std::filesystem::path caFile = plan.caFile;
@@ -616,10 +667,14 @@ int LocalRun::Execute() {
         screenshots.emplace(*runtime, *m_options.screenshots);
     }
 
-    const Outcome outcome =
+    Outcome outcome =
         RunScenes(*runtime, plan, m_options, WorldHooks(closedPort, probeAddress, backend.get()));
     if (screenshots) {
         screenshots->Take(true);
+    }
+    if (recorder && recorder->Failed()) {
+        outcome.code = ExitCode::FAILED;
+        outcome.what += "; the recording failed";
     }
     runtime.reset();
     engine::PlayerPrefs::Close();

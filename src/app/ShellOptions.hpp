@@ -61,7 +61,8 @@ struct PrefsOptions {
 // The program's exit codes, as `--help` and the README give them.
 struct ExitCode {
     static constexpr int REACHED_GAME = 0;
-    static constexpr int FAILED = 1; // the local backend, the settings or the data folder
+    // The local backend, the settings, the data folder, or a file the run writes.
+    static constexpr int FAILED = 1;
     static constexpr int BAD_USAGE = 2;
     static constexpr int QUIT = 3;
     static constexpr int TIMED_OUT = 4;

@@ -1,5 +1,6 @@
 #include "engine/SceneInspector.hpp"
 
+#include "engine/AtomicFile.hpp"
 #include "engine/Button.hpp"
 #include "engine/Demangle.hpp"
 #include "engine/GameObject.hpp"
@@ -13,13 +14,9 @@
 #include "engine/TextMesh.hpp"
 
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <string_view>
-#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -124,20 +121,6 @@ nlohmann::ordered_json SceneJson(const Scene& scene) {
     return {{"name", scene.GetName()}, {"objects", std::move(objects)}};
 }
 
-Status WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return Failure{std::strerror(written < 0 ? errno : EIO)};
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
 } // namespace
 
 nlohmann::ordered_json SceneInspector::Dump() {
@@ -153,33 +136,8 @@ nlohmann::ordered_json SceneInspector::Dump() {
 }
 
 Status SceneInspector::Write(const std::filesystem::path& file) {
-    const std::string text =
-        Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
-    std::filesystem::path partial = file;
-    partial += ".partial";
-    const auto failed = [&](const std::string& reason) -> Status {
-        ::unlink(partial.c_str());
-        return Failure{"cannot write " + file.string() + ": " + reason};
-    };
-
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return failed(std::strerror(errno));
-    }
-    const Status written = WriteAll(fd, text);
-    const bool closed = ::close(fd) == 0;
-    if (!written) {
-        return failed(written.Error());
-    }
-    if (!closed) {
-        return failed(std::strerror(errno));
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, file, error);
-    if (error) {
-        return failed(error.message());
-    }
-    return {};
+    return AtomicFile::Write(
+        file, Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
 }
 
 std::string SceneInspector::UnqualifiedName(std::string name) {

@@ -22,8 +22,8 @@ public:
     // "position", "scale", "children", and "rect", "text", "label", "image", "sprite" where they
     // apply}]}]}.
     static nlohmann::ordered_json Dump();
-    // `Dump()` pretty-printed, written aside in the same folder and renamed over `file`, so that
-    // a reader finds the old dump or the whole new one.
+    // `Dump()` pretty-printed, put in place of `file` as `AtomicFile` does: a reader finds the old
+    // dump or the whole new one, and a target that is not a regular file is refused.
     static Status Write(const std::filesystem::path& file);
 
     // A demangled C++ type name without its namespace qualifiers: "Vantrel::SoundManager" gives

@@ -1,22 +1,42 @@
 #include "engine/WavWriter.hpp"
 
+#include "engine/AtomicFile.hpp"
 #include "engine/AudioClip.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <sndfile.h>
+#include <unistd.h>
 
 namespace engine {
 
 Result<std::unique_ptr<WavWriter>> WavWriter::Open(const std::filesystem::path& file) {
+    auto aside = AtomicFile::Create(file);
+    if (!aside) {
+        return Failure{"WavWriter: " + aside.Error()};
+    }
+    // libsndfile gets a descriptor of its own, which it keeps writing through after the rename.
+    const int fd = ::dup(aside->Descriptor());
+    if (fd < 0) {
+        return Failure{"WavWriter: cannot write " + file.string() + ": " + std::strerror(errno)};
+    }
     SF_INFO info{};
     info.samplerate = AudioClip::SAMPLE_RATE;
     info.channels = AudioClip::CHANNELS;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* sound = sf_open(file.string().c_str(), SFM_WRITE, &info);
+    SNDFILE* sound = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!sound) {
-        return Failure{"WavWriter: cannot create " + file.string() + ": " + sf_strerror(nullptr)};
+        ::close(fd);
+        return Failure{"WavWriter: cannot write " + file.string() + ": " + sf_strerror(nullptr)};
     }
     // Rewrites the header after every write, so an abrupt end leaves a playable file.
     sf_command(sound, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
+    // In place at once, holding its header: the file grows as the run plays, and a kill leaves
+    // everything written before it where the user looks.
+    if (auto renamed = aside->Commit(); !renamed) {
+        sf_close(sound);
+        return Failure{"WavWriter: " + renamed.Error()};
+    }
     return std::unique_ptr<WavWriter>(new WavWriter(sound, file));
 }
 

@@ -19,7 +19,9 @@ namespace engine {
 
 class WavWriter {
 public:
-    // Creates or replaces the file.
+    // Creates the file aside with its header and renames it over `file` at once, as
+    // `AtomicFile` does: a target that is not a regular file (a FIFO with no reader, say) is
+    // refused rather than opened.
     static Result<std::unique_ptr<WavWriter>> Open(const std::filesystem::path& file);
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;

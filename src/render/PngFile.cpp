@@ -6,6 +6,7 @@
 #include <cstring>
 #include <png.h>
 #include <string>
+#include <unistd.h>
 
 namespace render {
 namespace {
@@ -57,20 +58,25 @@ bool WriteRows(std::FILE* out, const std::uint8_t* rows, int width, int height, 
 
 } // namespace
 
-engine::Status PngFile::Write(const std::filesystem::path& file, const std::uint8_t* rows,
-                              int width, int height, int pitch) {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
+engine::Status PngFile::Write(int fd, const std::uint8_t* rows, int width, int height, int pitch) {
+    // A stream of its own on a copy of the descriptor, so that closing it leaves `fd` open.
+    const int copy = ::dup(fd);
+    std::FILE* out = copy < 0 ? nullptr : ::fdopen(copy, "wb");
     if (!out) {
-        return engine::Failure{"cannot write " + file.string() + ": " + std::strerror(errno)};
+        const int error = errno;
+        if (copy >= 0) {
+            ::close(copy);
+        }
+        return engine::Failure{std::strerror(error)};
     }
     Failed failed;
     const bool written = WriteRows(out, rows, width, height, pitch, failed);
     const bool closed = std::fclose(out) == 0;
     if (!written) {
-        return engine::Failure{"cannot write " + file.string() + ": " + failed.message};
+        return engine::Failure{failed.message};
     }
     if (!closed) {
-        return engine::Failure{"cannot write " + file.string() + ": " + std::strerror(errno)};
+        return engine::Failure{std::strerror(errno)};
     }
     return {};
 }

@@ -10,16 +10,15 @@
 #include "engine/Result.hpp"
 
 #include <cstdint>
-#include <filesystem>
 
 namespace render {
 
 class PngFile {
 public:
     // `rows` holds `height` rows of `width` pixels (R, G, B, A), the top row first, each
-    // `pitch` bytes after the last. Replaces `file`; on failure it may be left incomplete.
-    static engine::Status Write(const std::filesystem::path& file, const std::uint8_t* rows,
-                                int width, int height, int pitch);
+    // `pitch` bytes after the last. Writes to the open file `fd` (which stays open) from where it
+    // stands; on failure it may be left incomplete. The failure is the bare reason.
+    static engine::Status Write(int fd, const std::uint8_t* rows, int width, int height, int pitch);
 };
 
 } // namespace render

@@ -1,5 +1,6 @@
 #include "render/Renderer.hpp"
 
+#include "engine/AtomicFile.hpp"
 #include "engine/Button.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
@@ -22,7 +23,6 @@
 #include <cmath>
 #include <map>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -430,22 +430,17 @@ engine::Status Renderer::WritePng(const std::filesystem::path& file) const {
     if (!surface) {
         return engine::Failure{"cannot write " + file.string() + ": nothing was drawn"};
     }
-    std::filesystem::path partial = file;
-    partial += ".partial";
-    if (auto written = PngFile::Write(partial, static_cast<const std::uint8_t*>(surface->pixels),
-                                      surface->w, surface->h, surface->pitch);
+    auto aside = engine::AtomicFile::Create(file);
+    if (!aside) {
+        return engine::Failure{aside.Error()};
+    }
+    if (auto written =
+            PngFile::Write(aside->Descriptor(), static_cast<const std::uint8_t*>(surface->pixels),
+                           surface->w, surface->h, surface->pitch);
         !written) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        return written;
+        return engine::Failure{"cannot write " + file.string() + ": " + written.Error()};
     }
-    std::error_code error;
-    std::filesystem::rename(partial, file, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        return engine::Failure{"cannot write " + file.string() + ": " + error.message()};
-    }
-    return {};
+    return aside->Commit();
 }
 
 } // namespace render

@@ -35,7 +35,7 @@ public:
 
     // Draws the screens as they are now, replacing the last picture.
     void Draw();
-    // The last picture as PNG, written aside and renamed over `file`.
+    // The last picture as PNG, put in place of `file` as `engine::AtomicFile` does.
     engine::Status WritePng(const std::filesystem::path& file) const;
 
     struct Pixel {

@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -282,14 +284,22 @@ TEST_F(DataFolderTest, MakesAPrivateFolderAndKeepsOneDeviceIdInAPrivateFile) {
     EXPECT_EQ(*folder->DeviceId(), "phone-7") << "an edited file is taken as it stands";
 }
 
-TEST_F(DataFolderTest, AnIdWrittenOverAFileLeftFromBeforeIsPrivateToo) {
+TEST_F(DataFolderTest, AnIdMadeAfterAKilledStartIsPrivateAndLeavesNothingBeside) {
     const auto folder = app::DataFolder::Prepare(DataDir() / "data");
     ASSERT_TRUE(folder) << folder.Error();
-    const auto left = DataDir() / "data" / (std::string(app::DataFolder::DEVICE_ID_FILE) + ".new");
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(killed, nullptr, 0);
+    // What a start killed while writing its id left: half an id, readable by others.
+    const auto left = DataDir() / "data" /
+                      fmt::format(".{}.partial-{}-a1B2c3", app::DataFolder::DEVICE_ID_FILE, killed);
     std::ofstream(left) << "half";
     std::filesystem::permissions(left, std::filesystem::perms(0644));
     ASSERT_TRUE(folder->DeviceId());
     EXPECT_EQ(Mode(DataDir() / "data" / app::DataFolder::DEVICE_ID_FILE), 0600u);
+    EXPECT_FALSE(std::filesystem::exists(left));
 }
 
 TEST_F(DataFolderTest, AnExistingFolderOthersCanEnterIsKeptWithAWarning) {

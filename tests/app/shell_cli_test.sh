@@ -210,6 +210,50 @@ for dump in (quit, end):
     assert [node["activeInHierarchy"] for node in box] == [True], "the quit box is not shown"
 PY
 
+# Files written where the user points: a target that is not a regular file is refused before the
+# run starts and left as it is (a FIFO with no reader blocks nothing), and a dump or a recording
+# that could not be written ends the run with exit code 1.
+targets="$root/targets"
+mkdir -p "$targets"
+for option in --dump-at-exit --audio-out; do
+    for kind in FIFO folder; do
+        target="$targets/${option#--}-$kind"
+        if [ "$kind" = FIFO ]; then mkfifo "$target"; else mkdir "$target"; fi
+        args=("${sim[@]}" --data-dir "$(fresh)" "$option" "$target")
+        output=$(timeout 60 "$shell" "${args[@]}" 2>&1)
+        status=$?
+        check 1 "^shell: (WavWriter: )?cannot write $target: it is a $kind, not a regular file$" \
+            '!scene "Splash"'
+        [ "$(echo "$output" | wc -l)" -eq 1 ] || fail "more than one line"
+        { [ -p "$target" ] || { [ -d "$target" ] && [ -z "$(ls -A "$target")" ]; }; } ||
+            fail "$target was replaced"
+    done
+done
+expect 1 "error: shell: cannot write $root/absent/end\.json" "$reached_game" -- "${sim[@]}" \
+    --data-dir "$(fresh)" --dump-at-exit "$root/absent/end.json"
+# A recording cut short, here by a limit on the size of files, fails the run too.
+args=("${sim[@]}" --data-dir "$(fresh)" --audio-out "$targets/cut.wav")
+output=$(bash -c 'trap "" XFSZ; ulimit -f 1000; exec "$@"' - "$shell" "${args[@]}" 2>&1)
+status=$?
+check 1 "error: shell: WavWriter: cannot write $targets/cut\.wav: .*File too large" "$reached_game"
+# What a killed run left beside its files is removed at the next start, unless its writer lives.
+gone=$(sh -c 'echo $$')
+data=$(fresh)
+mkdir -p "$data/image-cache" "$targets/shots"
+stale=("$targets/.end.json.partial-$gone-a1B2c3" "$targets/.run.wav.partial-$gone-a1B2c3"
+    "$targets/shots/.001-Splash.png.partial-$gone-a1B2c3" "$targets/.map.png.partial-$gone-a1B2c3"
+    "$data/image-cache/.partial-a1B2c3"
+    "$data/image-cache/.$(printf '%064d' 0).partial-$gone-a1B2c3")
+live="$targets/.end.json.partial-$$-a1B2c3"
+touch "${stale[@]}" "$live"
+expect 0 "$reached_game" -- "${sim[@]}" --data-dir "$data" --dump-at-exit "$targets/end.json" \
+    --audio-out "$targets/run.wav" --screenshots "$targets/shots" \
+    --script "$(script 'tap Jogar' 'wait-scene game' "screenshot $targets/map.png")"
+for file in "${stale[@]}"; do
+    [ ! -e "$file" ] || fail "$file is left"
+done
+[ -e "$live" ] || fail "a live writer's file beside the dump was removed"
+
 # A landscape screen of its own: "Jogar" is where that screen puts it.
 expect 0 'shell: press 1170 340' "$reached_game" '!tap "Jogar"' -- "${sim[@]}" \
     --data-dir "$(fresh)" --screen 2340x1080 --dpi 320 --safe-area 90,0,2250,1080 \
@@ -320,7 +364,7 @@ expect 0 'Exit codes' '0  the kit.s "game" scene loaded' '4  the time limit' '13
     'banner on\|off' 'play-level N' 'watch-ad' 'skip-ad' '--screen' '--dpi' '--safe-area' '--platform' \
     '--audio-out' '--seed' '--window' '--window-scale' -- --help
 expect 0 '^shell [0-9]+\.[0-9]+\.[0-9]+$' -- --version
-expect 1 "WavWriter: cannot create $root/absent/run\.wav" '!scene "Splash"' -- \
+expect 1 "WavWriter: cannot write $root/absent/run\.wav" '!scene "Splash"' -- \
     "${sim[@]}" --data-dir "$(fresh)" --audio-out "$root/absent/run.wav"
 # Without a desktop a window run ends before the first scene, with one line that says why.
 DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= expect 1 \

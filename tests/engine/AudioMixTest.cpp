@@ -6,7 +6,13 @@
 #include "support/EngineTest.hpp"
 
 #include <cmath>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -254,8 +260,15 @@ TEST_F(AudioMixTest, DestroyingTheSourceStopsItsSound) {
 
 TEST_F(AudioMixTest, WavWriterHoldsWhatWasRenderedBeforeItIsClosed) {
     const auto file = DataDir() / "out.wav";
+    std::ofstream(file) << "an older recording";
     auto writer = engine::WavWriter::Open(file);
     ASSERT_TRUE(writer) << writer.Error();
+    SF_INFO empty{};
+    SNDFILE* opened = sf_open(file.string().c_str(), SFM_READ, &empty);
+    ASSERT_NE(opened, nullptr) << "in place at once, as a WAV of no frames: "
+                               << sf_strerror(nullptr);
+    EXPECT_EQ(empty.frames, 0);
+    sf_close(opened);
     MakeSource(Constant(0.5f, RATE))->Play();
     RunFrames(30);
     std::vector<float> pulled(RATE * 2);
@@ -274,6 +287,24 @@ TEST_F(AudioMixTest, WavWriterHoldsWhatWasRenderedBeforeItIsClosed) {
     sf_close(sound);
 
     EXPECT_FALSE(engine::WavWriter::Open(DataDir() / "missing" / "out.wav"));
+}
+
+TEST_F(AudioMixTest, WavWriterRefusesAFifoAndLeavesIt) {
+    const auto fifo = DataDir() / "out.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader, so that a writer opening the FIFO does not block the test.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    auto writer = engine::WavWriter::Open(fifo);
+    ASSERT_FALSE(writer);
+    EXPECT_EQ(writer.Error(),
+              "WavWriter: cannot write " + fifo.string() + ": it is a FIFO, not a regular file");
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing was written into it";
+    ::close(reader);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DataDir()), {}), 1);
 }
 
 } // namespace

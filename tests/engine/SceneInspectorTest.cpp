@@ -263,7 +263,7 @@ TEST_F(SceneInspectorTest, AFailedWriteNamesTheFileAndLeavesNothingBehind) {
         const char* reason;
     } cases[] = {
         {DataDir() / "missing" / "dump.json", "No such file or directory"},
-        {occupied, "Is a directory"},
+        {occupied, "it is a folder, not a regular file"},
     };
     for (const auto& c : cases) {
         const engine::Status written = engine::SceneInspector::Write(c.file);

@@ -1,9 +1,10 @@
 #include "platform/images/ImageCache.hpp"
 
+#include "engine/AtomicFile.hpp"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <openssl/evp.h>
@@ -14,6 +15,7 @@ namespace images {
 namespace {
 
 constexpr mode_t PRIVATE_FOLDER = 0700;
+constexpr std::string_view LEGACY_ASIDE = ".partial-";
 
 std::string Sha256Hex(const std::string& text) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
@@ -30,36 +32,6 @@ std::string Sha256Hex(const std::string& text) {
 
 std::string Why(const std::filesystem::path& path, int error) {
     return path.string() + ": " + std::strerror(error);
-}
-
-// Writes everything, retrying short writes and interruptions.
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-engine::Status SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return engine::Failure{Why(folder, errno)};
-    }
-    const int synced = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (synced != 0) {
-        return engine::Failure{Why(folder, error)};
-    }
-    return {};
 }
 
 } // namespace
@@ -94,22 +66,22 @@ engine::Status ImageCache::Write(const std::string& address, const std::string& 
     if (::mkdir(m_folder.c_str(), PRIVATE_FOLDER) != 0 && errno != EEXIST) {
         return engine::Failure{"cannot make " + Why(m_folder, errno)};
     }
-    // mkstemp makes the file 0600; its name never looks like a cached address.
-    std::string partial = (m_folder / ".partial-XXXXXX").string();
-    const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return engine::Failure{"cannot write in " + Why(m_folder, errno)};
+    // Private like the folder; an aside's name never looks like a cached address.
+    return engine::AtomicFile::Write(FileFor(address), bytes, {.mode = 0600, .durable = true});
+}
+
+void ImageCache::RemoveStaleAsides() const {
+    engine::AtomicFile::RemoveStaleAsidesIn(m_folder);
+    // Asides of the earlier form, ".partial-" and six letters, name no writer: they are removed
+    // too, which fails the write of an earlier version's run on the same folder at that moment.
+    std::error_code failure;
+    for (std::filesystem::directory_iterator entry(m_folder, failure), end;
+         !failure && entry != end; entry.increment(failure)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() == LEGACY_ASIDE.size() + 6 && name.starts_with(LEGACY_ASIDE)) {
+            ::unlink(entry->path().c_str());
+        }
     }
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const int error = errno;
-    const bool closed = ::close(fd) == 0;
-    const std::filesystem::path file = FileFor(address);
-    if (!written || !closed || ::rename(partial.c_str(), file.c_str()) != 0) {
-        const int why = !written ? error : errno;
-        ::unlink(partial.c_str());
-        return engine::Failure{"cannot write " + Why(file, why)};
-    }
-    return SyncFolder(m_folder);
 }
 
 engine::Status ImageCache::Remove(const std::string& address) const {
