@@ -343,19 +343,26 @@ TEST_F(SoundManagerTest, DefinitionsComeFromTheListsFirstAndLoadedOnesAreKept) {
 }
 
 TEST_F(SoundManagerTest, ADefinitionWithoutAClipPlaysNothingAndSaysSo) {
-    SoundManager* manager = MakeManager({Definition("Silent", {})}, {Definition("Empty", {})});
+    // An empty list, and a list whose one slot was left empty by code.
+    SoundManager* manager = MakeManager({Definition("Silent", {}), Definition("Gap", {nullptr})},
+                                        {Definition("Empty", {}), Definition("Hole", {nullptr})});
     int callbacks = 0;
-    SoundManagerStruct::PlaySound(
-        "Empty", [&] { ++callbacks; }, 0.1f, [&] { ++callbacks; }, false);
-    SoundManagerStruct::PlayMusic(
-        "Silent", [&] { ++callbacks; }, false);
-    SoundManagerStruct::PlayMusic(
-        "Silent", [&] { ++callbacks; }, true);
+    for (const char* name : {"Silent", "Gap"}) {
+        SoundManagerStruct::PlayMusic(
+            name, [&] { ++callbacks; }, false);
+        SoundManagerStruct::PlayMusic(
+            name, [&] { ++callbacks; }, true);
+        EXPECT_EQ(CountLog(std::string("SoundManager: Music ") + name + " has no clip"), 2);
+    }
+    for (const char* name : {"Empty", "Hole"}) {
+        SoundManagerStruct::PlaySound(
+            name, [&] { ++callbacks; }, 0.1f, [&] { ++callbacks; }, false);
+        EXPECT_EQ(CountLog(std::string("SoundManager: Sound ") + name + " has no clip"), 1);
+    }
     RunSeconds(1);
     EXPECT_EQ(callbacks, 0);
     EXPECT_EQ(manager->EffectCount() + manager->AdditiveMusicCount(), 0u);
-    EXPECT_EQ(CountLog("SoundManager: Sound Empty has no clip"), 1);
-    EXPECT_EQ(CountLog("SoundManager: Music Silent has no clip"), 2);
+    EXPECT_EQ(ErrorLines().size(), 6u);
 }
 
 TEST_F(SoundManagerTest, SnapshotsSwitchTheMixerAtOnce) {
