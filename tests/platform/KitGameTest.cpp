@@ -369,13 +369,21 @@ TEST_F(MapCameraTest, WithoutTheMovementFlagNoDragStartsButAGlideRunsOut) {
 }
 
 TEST_F(MapCameraTest, PointersAndScrollsThatAreNotFiniteLeaveTheCameraOnTheMap) {
-    // From one end of the floats to the other: the map only goes as far as its first level.
-    engine::Input::QueuePointer(Kind::Down, {540, -3e38f});
-    RunFrames(1);
-    engine::Input::QueuePointer(Kind::Move, {540, 3e38f});
-    engine::Input::QueuePointer(Kind::Up, {540, 3e38f});
-    RunFrames(1);
-    RunUntilStill();
+    // From one end of the floats to the other: on a screen with no height (a minimised window)
+    // it moves nothing; on this one the map only goes as far as its first level.
+    const auto farDrag = [&] {
+        engine::Input::QueuePointer(Kind::Down, {540, -3e38f});
+        RunFrames(1);
+        engine::Input::QueuePointer(Kind::Move, {540, 3e38f});
+        engine::Input::QueuePointer(Kind::Up, {540, 3e38f});
+        RunFrames(1);
+        RunUntilStill();
+    };
+    engine::Screen::SetSize(1080, 0);
+    farDrag();
+    EXPECT_FLOAT_EQ(CameraY(), 15);
+    engine::Screen::SetSize(1080, 1920);
+    farDrag();
     EXPECT_FLOAT_EQ(CameraY(), 1);
 
     engine::Input::QueuePointer(Kind::Down, {540, 800});
