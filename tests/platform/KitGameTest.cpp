@@ -369,21 +369,26 @@ TEST_F(MapCameraTest, WithoutTheMovementFlagNoDragStartsButAGlideRunsOut) {
 }
 
 TEST_F(MapCameraTest, PointersAndScrollsThatAreNotFiniteLeaveTheCameraOnTheMap) {
-    // From one end of the floats to the other: on a screen with no height (a minimised window)
-    // it moves nothing; on this one the map only goes as far as its first level.
-    const auto farDrag = [&] {
+    // A wheel turned as far as a float goes, then a drag from one end of the floats to the
+    // other: on a screen with no height (a minimised window) they move nothing; on this one the
+    // map goes as far as its last level and back to its first.
+    const auto farScrollAndDrag = [&] {
+        engine::Input::QueueScroll({0, 3e38f});
+        RunFrames(1);
+        const float scrolled = CameraY();
         engine::Input::QueuePointer(Kind::Down, {540, -3e38f});
         RunFrames(1);
         engine::Input::QueuePointer(Kind::Move, {540, 3e38f});
         engine::Input::QueuePointer(Kind::Up, {540, 3e38f});
         RunFrames(1);
         RunUntilStill();
+        return scrolled;
     };
     engine::Screen::SetSize(1080, 0);
-    farDrag();
+    EXPECT_FLOAT_EQ(farScrollAndDrag(), 15);
     EXPECT_FLOAT_EQ(CameraY(), 15);
     engine::Screen::SetSize(1080, 1920);
-    farDrag();
+    EXPECT_FLOAT_EQ(farScrollAndDrag(), kit::LEVEL_COUNT);
     EXPECT_FLOAT_EQ(CameraY(), 1);
 
     engine::Input::QueuePointer(Kind::Down, {540, 800});
