@@ -352,8 +352,11 @@ bool ScriptRunner::StepDrag(const ScriptAction& action, double clockSeconds) {
     }
     const double done = seconds > 0 ? (clockSeconds - *m_waitUntil) / seconds : 1;
     if (done < 1) {
-        engine::Input::QueuePointer(PointerKind::Move,
-                                    from + (to - from) * static_cast<float>(done));
+        // In double: the way between two far-apart floats may not fit in a float.
+        const auto along = [done](float a, float b) {
+            return static_cast<float>(a + (static_cast<double>(b) - a) * done);
+        };
+        engine::Input::QueuePointer(PointerKind::Move, {along(from.x, to.x), along(from.y, to.y)});
         return false;
     }
     engine::Input::QueuePointer(PointerKind::Up, to);

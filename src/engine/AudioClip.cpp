@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <samplerate.h>
 #include <sndfile.h>
 #include <string>
@@ -49,9 +50,23 @@ Result<std::shared_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& 
     if (info.frames <= 0 || info.samplerate <= 0) {
         return Failure{"AudioClip: " + name + " holds no samples"};
     }
+    // libsndfile reads the length of an Ogg stream from its last page; one cut off has none.
+    if (info.frames == SF_COUNT_MAX) {
+        return Failure{"AudioClip: " + name + " is truncated: its stream ends before its last " +
+                       "page, so its length is unknown"};
+    }
     if (ClaimsMoreDataThanItHolds(sound.get())) {
         return Failure{"AudioClip: " + name + " is truncated: its header promises more samples " +
                        "than the file holds"};
+    }
+    // In floating point, as a header's frame count times the rate ratio overflows integers.
+    const double ratio = static_cast<double>(SAMPLE_RATE) / info.samplerate;
+    const double convertedFrames = std::ceil(static_cast<double>(info.frames) * ratio) + 1;
+    if (convertedFrames > static_cast<double>(MAX_FRAMES)) {
+        return Failure{fmt::format("AudioClip: {} is too long: {:.0f} seconds of sound where a "
+                                   "clip holds at most {}",
+                                   name, static_cast<double>(info.frames) / info.samplerate,
+                                   MAX_SECONDS)};
     }
     std::vector<float> read(static_cast<std::size_t>(info.frames) * info.channels);
     const sf_count_t got = sf_readf_float(sound.get(), read.data(), info.frames);
@@ -71,10 +86,7 @@ Result<std::shared_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& 
         }
     }
     if (info.samplerate != SAMPLE_RATE) {
-        const double ratio = static_cast<double>(SAMPLE_RATE) / info.samplerate;
-        std::vector<float> converted(
-            static_cast<std::size_t>(std::ceil(static_cast<double>(info.frames) * ratio) + 1) *
-            CHANNELS);
+        std::vector<float> converted(static_cast<std::size_t>(convertedFrames) * CHANNELS);
         SRC_DATA data{};
         data.data_in = stereo.data();
         data.input_frames = static_cast<long>(info.frames);

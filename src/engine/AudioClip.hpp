@@ -21,10 +21,14 @@ class AudioClip : public Asset {
 public:
     static constexpr int SAMPLE_RATE = 48000;
     static constexpr int CHANNELS = 2;
+    // The longest clip held: ten minutes, about 230 MB once converted.
+    static constexpr int MAX_SECONDS = 600;
+    static constexpr std::size_t MAX_FRAMES = std::size_t{SAMPLE_RATE} * MAX_SECONDS;
     // What `Resources::Load<AudioClip>` looks for under the assets folder.
     static constexpr std::array<std::string_view, 3> FILE_EXTENSIONS{"wav", "ogg", "flac"};
 
-    // Fails, naming the file, when it is not readable audio, is truncated or holds no samples.
+    // Fails, naming the file, when it is not readable audio, is truncated, holds no samples or
+    // would be longer than `MAX_SECONDS` (checked before anything is allocated).
     static Result<std::shared_ptr<AudioClip>> Load(const std::filesystem::path& file);
     // As `Load`, for the resources: a failure is one error line and an absent clip.
     static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file);

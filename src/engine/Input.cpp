@@ -1,6 +1,11 @@
 #include "engine/Input.hpp"
 
+#include "engine/Log.hpp"
+
 #include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <initializer_list>
 #include <utility>
 
 namespace engine {
@@ -25,6 +30,16 @@ struct State {
 State& TheState() {
     static State state;
     return state;
+}
+
+// Input that is not a number would stay in every position computed from it, for the rest of
+// the run; it is refused with one line.
+bool Finite(const char* what, std::initializer_list<float> values) {
+    if (std::ranges::all_of(values, [](float value) { return std::isfinite(value); })) {
+        return true;
+    }
+    Log::Error(fmt::format("Input: {} ({}) is not finite; ignored", what, fmt::join(values, ", ")));
+    return false;
 }
 
 } // namespace
@@ -67,15 +82,25 @@ void Input::QueueKeyDown(KeyCode key) {
 }
 
 void Input::QueuePointer(PointerEvent::Kind kind, Vector2 position) {
-    TheState().queuedPointer.push_back({kind, position});
+    State& state = TheState();
+    if (!Finite("a pointer position", {position.x, position.y})) {
+        // A press or release still counts, where the pointer last was.
+        position =
+            state.queuedPointer.empty() ? state.pointer : state.queuedPointer.back().position;
+    }
+    state.queuedPointer.push_back({kind, position});
 }
 
 void Input::QueueScroll(Vector2 delta) {
-    TheState().queuedScroll = TheState().queuedScroll + delta;
+    if (Finite("a scroll", {delta.x, delta.y})) {
+        TheState().queuedScroll = TheState().queuedScroll + delta;
+    }
 }
 
 void Input::SetAcceleration(Vector3 acceleration) {
-    TheState().acceleration = acceleration;
+    if (Finite("an acceleration", {acceleration.x, acceleration.y, acceleration.z})) {
+        TheState().acceleration = acceleration;
+    }
 }
 
 void Input::BeginFrame() {

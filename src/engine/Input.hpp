@@ -6,8 +6,10 @@
 // Main thread only; process-wide. The pointer is in screen pixels, origin bottom left (the
 // screen of `Screen`). The event system hands the frame's pointer events to the interface
 // (`PointerEvents.hpp`); components that read the pointer directly (a map camera) use the
-// state below; the mouse wheel's scroll is state only. Not supported: several touches, other
-// mouse buttons, text input, key repeat.
+// state below; the mouse wheel's scroll is state only. A position, scroll or acceleration that is
+// not finite is refused with one error line: the pointer event happens where the pointer last
+// was, the other two keep their values. Not supported: several touches, other mouse buttons,
+// text input, key repeat.
 #pragma once
 
 #include "engine/Vector.hpp"

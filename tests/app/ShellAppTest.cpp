@@ -554,28 +554,44 @@ TEST_F(DeviceActionsTest, TheSafeAreaTurnsWithTheScreenAndIsClippedToANewSize) {
 }
 
 TEST_F(DeviceActionsTest, ADragPressesMovesEachFrameAndReleasesWhenItsTimeIsUp) {
-    auto runner = Runner("drag 100 100 200 50 0.1\nback");
-    std::vector<engine::PointerEvent> seen;
+    // The second goes from one end of the floats to the other.
+    const std::pair<engine::Vector2, engine::Vector2> drags[] = {
+        {{100, 100}, {200, 50}}, {{-3e38f, 3e38f}, {3e38f, -3e38f}}};
+    auto runner = Runner("drag 100 100 200 50 0.1\ndrag -3e38 3e38 3e38 -3e38 0.1\nback");
+    std::vector<std::vector<engine::PointerEvent>> seen;
     bool backPressed = false;
     Runtime().AddFrameHook([&] {
-        const auto& events = engine::Input::FrameEvents();
-        seen.insert(seen.end(), events.begin(), events.end());
+        for (const engine::PointerEvent& event : engine::Input::FrameEvents()) {
+            if (event.kind == engine::PointerEvent::Kind::Down) {
+                seen.emplace_back();
+            }
+            seen.back().push_back(event);
+        }
         backPressed = backPressed || engine::Input::GetKeyDown(engine::KeyCode::Escape);
         runner.Step(Runtime().RealtimeSinceStartup());
     });
     ASSERT_TRUE(RunUntil([&] { return backPressed; }, 60));
-    ASSERT_GE(seen.size(), 6u) << "a move a frame for 0.1 s";
-    EXPECT_EQ(seen.front().kind, engine::PointerEvent::Kind::Down);
-    EXPECT_EQ(seen.front().position, (engine::Vector2{100, 100}));
-    EXPECT_EQ(seen.back().kind, engine::PointerEvent::Kind::Up);
-    EXPECT_EQ(seen.back().position, (engine::Vector2{200, 50}));
-    for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
-        EXPECT_EQ(seen[i].kind, engine::PointerEvent::Kind::Move);
-        EXPECT_GT(seen[i].position.x, seen[i - 1].position.x) << "along the line, onwards";
-        EXPECT_FLOAT_EQ(seen[i].position.y, 100 - (seen[i].position.x - 100) / 2);
+    ASSERT_EQ(seen.size(), std::size(drags));
+    for (std::size_t d = 0; d < seen.size(); ++d) {
+        const auto& [from, to] = drags[d];
+        const auto& events = seen[d];
+        SCOPED_TRACE(to.x);
+        ASSERT_GE(events.size(), 6u) << "a move a frame for 0.1 s";
+        EXPECT_EQ(events.front().position, from);
+        EXPECT_EQ(events.back().kind, engine::PointerEvent::Kind::Up);
+        EXPECT_EQ(events.back().position, to);
+        for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+            const engine::Vector2 at = events[i].position;
+            EXPECT_EQ(events[i].kind, engine::PointerEvent::Kind::Move);
+            EXPECT_GT(at.x, events[i - 1].position.x) << "along the line, onwards";
+            const double share = (double{at.x} - from.x) / (double{to.x} - from.x);
+            EXPECT_NEAR(at.y, from.y + (double{to.y} - from.y) * share,
+                        std::abs(double{to.y} - from.y) * 1e-6);
+        }
     }
     EXPECT_EQ(CountLog("shell: drag 100 100 200 50 0.1"), 1);
     EXPECT_EQ(CountLog("shell: back"), 1);
+    EXPECT_EQ(CountErrors(), 0);
 }
 
 TEST_F(DeviceActionsTest, TheBannerFlagAndALevelOnceTheLevelManagerIsThere) {

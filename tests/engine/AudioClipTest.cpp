@@ -84,13 +84,31 @@ TEST_F(AudioClipTest, BadFilesGiveOneErrorLineAndNoClip) {
     write("cut-header.wav", bytes.substr(0, 30));
     write("no-samples.wav", bytes.substr(0, 44));
     write("cut-data.wav", bytes.substr(0, 44 + 1000));
+    // 4 KB of samples at 1 Hz would be over an hour at 48 kHz.
+    WriteClip("slow.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 1, 2000);
+    const auto ogg = WriteClip("whole.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 1, 5 * 48000);
+    {
+        std::ifstream in(ogg, std::ios::binary);
+        const std::string whole(std::istreambuf_iterator<char>(in), {});
+        write("cut-stream.ogg", whole.substr(0, whole.size() / 2));
+    }
     engine::Resources::SetRoot(DataDir());
-    for (const char* name : {"text", "empty", "cut-header", "no-samples", "cut-data"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"text", "not a readable sound file"},
+        {"empty", "not a readable sound file"},
+        {"cut-header", "not a readable sound file"},
+        {"no-samples", "holds no samples"},
+        {"cut-data", "is truncated"},
+        {"slow", "is too long: 2000 seconds"},
+        {"cut-stream", "is truncated"},
+    };
+    for (const auto& [name, cause] : cases) {
         SCOPED_TRACE(name);
         ClearLog();
         EXPECT_EQ(engine::Resources::Load<engine::AudioClip>(name), nullptr);
         ASSERT_EQ(CountErrors(), 1);
         EXPECT_NE(ErrorLines()[0].find(name), std::string::npos) << ErrorLines()[0];
+        EXPECT_NE(ErrorLines()[0].find(cause), std::string::npos) << ErrorLines()[0];
     }
 }
 

@@ -85,6 +85,11 @@ protected:
         return playing;
     }
 
+    // Every effect and additive music source still on the manager's object, playing or not.
+    static std::size_t Sources(SoundManager* manager) {
+        return manager->GetGameObject()->GetComponents<engine::AudioSource>().size() - 1;
+    }
+
     void Write(const std::filesystem::path& path, const std::string& text) {
         const auto file = DataDir() / "assets" / path;
         std::filesystem::create_directories(file.parent_path());
@@ -154,11 +159,17 @@ TEST_F(SoundManagerTest, TheSameMainMusicIsLeftAloneEvenStoppedAndAnotherReplace
     const auto game = Clip(2);
     SoundManager* manager =
         MakeManager({Definition("Menu", {menu}, LOOP), Definition("Game", {game}, LOOP),
-                     Definition("Birds", {Clip(2)}, LOOP)});
+                     Definition("Birds", {Clip(2)}, LOOP), Definition("Off", {game}, DISABLED)});
     SoundManagerStruct::PlayMusic("Menu", false);
     SoundManagerStruct::PlayMusic("Birds", true);
     EXPECT_EQ(manager->musicsSource->Clip, menu);
     EXPECT_TRUE(manager->musicsSource->IsPlaying());
+    EXPECT_EQ(manager->AdditiveMusicCount(), 1u);
+
+    // A disabled music plays nothing, as the main music or beside it, and stops nothing.
+    SoundManagerStruct::PlayMusic("Off", false);
+    SoundManagerStruct::PlayMusic("Off", true);
+    EXPECT_EQ(manager->musicsSource->Clip, menu);
     EXPECT_EQ(manager->AdditiveMusicCount(), 1u);
 
     // An unknown main music changes nothing.
@@ -198,9 +209,10 @@ TEST_F(SoundManagerTest, ANonAdditiveEffectStopsTheOthersAndAnAdditiveOneJoinsTh
 
 TEST_F(SoundManagerTest, FinishAndDelayCallbacksFollowTheClipAndTheDelay) {
     SoundManager* manager =
-        MakeManager({Definition("Loop", {Clip(0.5)}, LOOP)},
+        MakeManager({Definition("Loop", {Clip(0.5)}, LOOP), Definition("Main", {Clip(1.5)}),
+                     Definition("Beside", {Clip(0.5)})},
                     {Definition("One", {Clip(1)}), Definition("Hum", {Clip(0.5)}, LOOP)});
-    std::optional<double> finished, delayed, loopFinished;
+    std::optional<double> finished, delayed, loopFinished, mainFinished, besideFinished;
     const double start = Runtime().RealtimeSinceStartup();
     auto now = [&] { return Runtime().RealtimeSinceStartup() - start; };
     SoundManagerStruct::PlaySound(
@@ -208,12 +220,18 @@ TEST_F(SoundManagerTest, FinishAndDelayCallbacksFollowTheClipAndTheDelay) {
     SoundManagerStruct::PlaySound(
         "Hum", [&] { loopFinished = now(); }, 0, nullptr, true);
     SoundManagerStruct::PlayMusic(
+        "Main", [&] { mainFinished = now(); }, false);
+    SoundManagerStruct::PlayMusic(
+        "Beside", [&] { besideFinished = now(); }, true);
+    SoundManagerStruct::PlayMusic(
         "Loop", [&] { loopFinished = now(); }, true);
 
     RunSeconds(2.5);
-    ASSERT_TRUE(finished && delayed);
+    ASSERT_TRUE(finished && delayed && mainFinished && besideFinished);
     EXPECT_NEAR(*finished, 1, 0.05);
     EXPECT_NEAR(*delayed, 2, 0.05);
+    EXPECT_NEAR(*mainFinished, 1.5, 0.05);
+    EXPECT_NEAR(*besideFinished, 0.5, 0.05);
     EXPECT_EQ(Playing(manager).size(), 3u); // the delayed one sounds from 2 s to 3 s
     RunSeconds(0.6);
     EXPECT_EQ(Playing(manager).size(), 2u);
@@ -308,11 +326,47 @@ TEST_F(SoundManagerTest, ASecondManagerRemovesItselfAndTheFirstKeepsPlaying) {
     SoundManager* second = MakeManager({}, {Definition("Hum", {Clip(5)}, LOOP)});
     const engine::Ref<SoundManager> secondRef(second);
     SoundManagerStruct::PlaySound("Hum", 0, true); // answered once, by the first
+    EXPECT_EQ(Sources(second), 0u);
     RunFrames(1);
     EXPECT_FALSE(secondRef);
     EXPECT_EQ(Playing(first).size(), 2u);
     EXPECT_EQ(first->comboPitch, 1);
     EXPECT_EQ(engine::FindObjectOfType<SoundManager>(), first);
+}
+
+TEST_F(SoundManagerTest, ADisabledManagerHearsNoCommandAndIsHeardOnceEnabledAgain) {
+    SoundManager* manager = MakeManager({}, {Definition("Hum", {Clip(5)}, LOOP)});
+    manager->SetEnabled(false);
+    SoundManagerStruct::PlaySound("Hum", 0, true);
+    EXPECT_EQ(manager->EffectCount(), 0u);
+    manager->SetEnabled(true);
+    SoundManagerStruct::PlaySound("Hum", 0, true);
+    EXPECT_EQ(manager->EffectCount(), 1u); // registered once, not once per enable
+}
+
+TEST_F(SoundManagerTest, StopAllStopsEveryKindAndNoStoppedSourceIsKept) {
+    SoundManager* manager =
+        MakeManager({Definition("Theme", {Clip(5)}, LOOP), Definition("Birds", {Clip(5)}, LOOP),
+                     Definition("Sting", {Clip(0.2)})},
+                    {Definition("Hum", {Clip(5)}, LOOP), Definition("Pop", {Clip(0.2)})});
+    SoundManagerStruct::PlayMusic("Theme", false);
+    SoundManagerStruct::PlayMusic("Birds", true);
+    SoundManagerStruct::PlayMusic("Sting", true);
+    SoundManagerStruct::PlaySound("Hum", 0, true);
+    SoundManagerStruct::PlaySound("Pop", 0, true);
+    EXPECT_EQ(Sources(manager), 4u);
+
+    // Those that ended are swept away, source and all.
+    RunSeconds(0.5);
+    EXPECT_EQ(manager->EffectCount() + manager->AdditiveMusicCount(), 2u);
+    EXPECT_EQ(Sources(manager), 2u);
+
+    manager->StopAll();
+    EXPECT_TRUE(Playing(manager).empty());
+    EXPECT_FALSE(manager->musicsSource->IsPlaying());
+    EXPECT_EQ(manager->EffectCount() + manager->AdditiveMusicCount(), 0u);
+    RunFrames(1);
+    EXPECT_EQ(Sources(manager), 0u);
 }
 
 TEST_F(SoundManagerTest, DefinitionsComeFromTheListsFirstAndLoadedOnesAreKept) {
@@ -343,19 +397,26 @@ TEST_F(SoundManagerTest, DefinitionsComeFromTheListsFirstAndLoadedOnesAreKept) {
 }
 
 TEST_F(SoundManagerTest, ADefinitionWithoutAClipPlaysNothingAndSaysSo) {
-    SoundManager* manager = MakeManager({Definition("Silent", {})}, {Definition("Empty", {})});
+    // An empty list, and a list whose one slot was left empty by code.
+    SoundManager* manager = MakeManager({Definition("Silent", {}), Definition("Gap", {nullptr})},
+                                        {Definition("Empty", {}), Definition("Hole", {nullptr})});
     int callbacks = 0;
-    SoundManagerStruct::PlaySound(
-        "Empty", [&] { ++callbacks; }, 0.1f, [&] { ++callbacks; }, false);
-    SoundManagerStruct::PlayMusic(
-        "Silent", [&] { ++callbacks; }, false);
-    SoundManagerStruct::PlayMusic(
-        "Silent", [&] { ++callbacks; }, true);
+    for (const char* name : {"Silent", "Gap"}) {
+        SoundManagerStruct::PlayMusic(
+            name, [&] { ++callbacks; }, false);
+        SoundManagerStruct::PlayMusic(
+            name, [&] { ++callbacks; }, true);
+        EXPECT_EQ(CountLog(std::string("SoundManager: Music ") + name + " has no clip"), 2);
+    }
+    for (const char* name : {"Empty", "Hole"}) {
+        SoundManagerStruct::PlaySound(
+            name, [&] { ++callbacks; }, 0.1f, [&] { ++callbacks; }, false);
+        EXPECT_EQ(CountLog(std::string("SoundManager: Sound ") + name + " has no clip"), 1);
+    }
     RunSeconds(1);
     EXPECT_EQ(callbacks, 0);
     EXPECT_EQ(manager->EffectCount() + manager->AdditiveMusicCount(), 0u);
-    EXPECT_EQ(CountLog("SoundManager: Sound Empty has no clip"), 1);
-    EXPECT_EQ(CountLog("SoundManager: Music Silent has no clip"), 2);
+    EXPECT_EQ(ErrorLines().size(), 6u);
 }
 
 TEST_F(SoundManagerTest, SnapshotsSwitchTheMixerAtOnce) {

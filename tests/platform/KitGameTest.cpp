@@ -18,6 +18,7 @@
 #include "platform/kit/Sounds.hpp"
 #include "support/EngineTest.hpp"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,49 @@ TEST_F(MapCameraTest, WithoutTheMovementFlagNoDragStartsButAGlideRunsOut) {
     engine::Input::QueuePointer(Kind::Up, {540, 992});
     RunFrames(5);
     EXPECT_FLOAT_EQ(CameraY(), start - 0.5f);
+}
+
+TEST_F(MapCameraTest, PointersAndScrollsThatAreNotFiniteLeaveTheCameraOnTheMap) {
+    // A wheel turned as far as a float goes, then a drag from one end of the floats to the
+    // other: on a screen with no height (a minimised window) they move nothing; on this one the
+    // map goes as far as its last level and back to its first.
+    const auto farScrollAndDrag = [&] {
+        engine::Input::QueueScroll({0, 3e38f});
+        RunFrames(1);
+        const float scrolled = CameraY();
+        engine::Input::QueuePointer(Kind::Down, {540, -3e38f});
+        RunFrames(1);
+        engine::Input::QueuePointer(Kind::Move, {540, 3e38f});
+        engine::Input::QueuePointer(Kind::Up, {540, 3e38f});
+        RunFrames(1);
+        RunUntilStill();
+        return scrolled;
+    };
+    engine::Screen::SetSize(1080, 0);
+    EXPECT_FLOAT_EQ(farScrollAndDrag(), 15);
+    EXPECT_FLOAT_EQ(CameraY(), 15);
+    engine::Screen::SetSize(1080, 1920);
+    EXPECT_FLOAT_EQ(farScrollAndDrag(), kit::LEVEL_COUNT);
+    EXPECT_FLOAT_EQ(CameraY(), 1);
+
+    engine::Input::QueuePointer(Kind::Down, {540, 800});
+    RunFrames(1);
+    for (const engine::Vector2 pointer : {engine::Vector2{540, NAN}, engine::Vector2{INFINITY, 0},
+                                          engine::Vector2{540, -INFINITY}}) {
+        engine::Input::QueuePointer(Kind::Move, pointer);
+        RunFrames(1);
+    }
+    engine::Input::QueuePointer(Kind::Up, {NAN, NAN});
+    engine::Input::QueueScroll({0, NAN});
+    RunFrames(2);
+    EXPECT_FLOAT_EQ(CameraY(), 1);
+    EXPECT_FALSE(engine::Input::GetMouseButton(0)) << "the release still lets go";
+    EXPECT_EQ(CountLog("is not finite; ignored"), 5);
+
+    Swipe(800, -192, 2);
+    RunUntilStill();
+    EXPECT_GT(CameraY(), 2) << "the map still scrolls";
+    EXPECT_TRUE(std::isfinite(CameraY()));
 }
 
 TEST_F(MapCameraTest, TheWheelScrollsTheMapUnlessSomethingHoldsIt) {

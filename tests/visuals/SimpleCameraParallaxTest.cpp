@@ -9,6 +9,7 @@
 #include "engine/Time.hpp"
 #include "support/EngineTest.hpp"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -62,6 +63,9 @@ TEST_F(SimpleCameraParallaxTest, OnDesktopThePointerPullsTheCameraTheOtherWayVer
         {"beyond the bottom left", {-300, -300}, {-8, 13, -10}},
         {"a quarter in from the left, at the top", {270, 1920}, {-3, -7, -10}},
         {"centre again", {540, 960}, REST},
+        {"as far out as a float goes", {3e38f, -3e38f}, {12, 13, -10}},
+        {"not a number: the last position stays", {NAN, 0}, {12, 13, -10}},
+        {"infinitely far: the same", {-INFINITY, 0}, {12, 13, -10}},
     };
     EXPECT_EQ(m_parallax->Cam.Get(), m_camera->GetComponent<engine::Camera>());
     for (const auto& [where, pointer, settles] : cases) {
@@ -95,6 +99,8 @@ TEST_F(SimpleCameraParallaxTest, OnAndroidTheTiltMovesTheCameraAndThePointerDoes
         {"far right", {0.25f, -0.85f, -0.5f}, {12, 3, -10}},
         {"half left and half up", {-0.05f, -0.8f, -0.5f}, {-3, 8, -10}},
         {"far down-left", {-1, -1, 0}, {-8, -7, -10}},
+        {"not a number: the last tilt stays", {NAN, NAN, NAN}, {-8, -7, -10}},
+        {"infinite: the same", {INFINITY, 0, 0}, {-8, -7, -10}},
     };
     for (const auto& [tilt, acceleration, settles] : cases) {
         SCOPED_TRACE(tilt);

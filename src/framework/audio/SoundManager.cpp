@@ -135,12 +135,19 @@ SoundManager::Definition SoundManager::Playable(std::vector<Definition>& list,
     if (definition->Disable) {
         return nullptr;
     }
-    // Without a clip there is no length to wait for either.
-    if (definition->Audio.empty()) {
-        engine::Log::Error(what + " has no clip");
-        return nullptr;
-    }
     return definition;
+}
+
+std::shared_ptr<engine::AudioClip> SoundManager::DrawClip(const SoundPropertyScriptable& definition,
+                                                          bool isMusic) {
+    auto clip = definition.GetClip();
+    // Without a clip (an empty list, or an empty slot set from code) there is no length to wait
+    // for either.
+    if (!clip) {
+        engine::Log::Error(std::string("SoundManager: ") + (isMusic ? "Music " : "Sound ") +
+                           definition.Name + " has no clip");
+    }
+    return clip;
 }
 
 void SoundManager::PlayMusic(const std::string& music, Callback onFinishCallback, bool additive) {
@@ -149,7 +156,11 @@ void SoundManager::PlayMusic(const std::string& music, Callback onFinishCallback
         return;
     }
     if (additive) {
-        engine::AudioSource* source = NewSource(*definition, definition->GetClip(), musicVolume);
+        auto clip = DrawClip(*definition, true);
+        if (!clip) {
+            return;
+        }
+        engine::AudioSource* source = NewSource(*definition, std::move(clip), musicVolume);
         if (!source->Loop) {
             StartCoroutine(CallFinishPlay(static_cast<float>(source->Clip->Length()),
                                           std::move(onFinishCallback)));
@@ -164,11 +175,16 @@ void SoundManager::PlayMusic(const std::string& music, Callback onFinishCallback
         engine::Log::Error("SoundManager: there is no music source to play " + music + " on");
         return;
     }
-    if (musicsSource->Clip == definition->GetClip()) {
+    if (const auto drawn = DrawClip(*definition, true); !drawn || musicsSource->Clip == drawn) {
+        return;
+    }
+    // A second draw: for a random definition it need not be the clip just compared.
+    auto clip = DrawClip(*definition, true);
+    if (!clip) {
         return;
     }
     musicsSource->Stop();
-    musicsSource->Clip = definition->GetClip();
+    musicsSource->Clip = std::move(clip);
     musicsSource->Volume = musicVolume;
     musicsSource->OutputGroup = definition->Group;
     musicsSource->Loop = definition->Loop;
@@ -185,10 +201,14 @@ void SoundManager::PlaySound(const std::string& sound, Callback onFinishCallback
     if (!definition) {
         return;
     }
+    auto clip = DrawClip(*definition, false);
+    if (!clip) {
+        return;
+    }
     if (!additive) {
         StopAdditiveSounds();
     }
-    engine::AudioSource* source = NewSource(*definition, definition->GetClip(), audioVolume);
+    engine::AudioSource* source = NewSource(*definition, std::move(clip), audioVolume);
     if (!source->Loop) {
         // From now: neither the delay nor the pitch counts.
         StartCoroutine(CallFinishPlay(static_cast<float>(source->Clip->Length()),

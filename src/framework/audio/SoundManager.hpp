@@ -92,6 +92,9 @@ private:
                                 bool isMusic);
     // The definition to play under `name`, or null (with its error line, unless it is disabled).
     Definition Playable(std::vector<Definition>& list, const std::string& name, bool isMusic);
+    // The definition's clip for one play, or null with its error line.
+    static std::shared_ptr<engine::AudioClip> DrawClip(const SoundPropertyScriptable& definition,
+                                                       bool isMusic);
     void OnAudioTrigger(SoundManagerStruct action);
     void StopSoundClip(const std::shared_ptr<engine::AudioClip>& clip);
     engine::Routine CallFinishPlay(float time, Callback callback);

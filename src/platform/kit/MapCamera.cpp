@@ -60,7 +60,7 @@ void MapCamera::FollowWheel() {
     }
     // The wheel stops a glide, as a touch catches the map.
     m_velocity = 0;
-    MoveBy(notches * SCROLL_PIXELS_PER_NOTCH * WorldPerPixel());
+    MoveBy(static_cast<double>(notches) * SCROLL_PIXELS_PER_NOTCH * WorldPerPixel());
 }
 
 bool MapCamera::MayFollowDrags() const {
@@ -80,8 +80,9 @@ void MapCamera::FollowDrag(float deltaTime) {
         return;
     }
     const float pointerY = engine::Input::MousePosition().y;
-    // The map moves with the finger, so the camera moves the other way.
-    const float distance = -(pointerY - m_lastPointerY) * WorldPerPixel();
+    // The map moves with the finger, so the camera moves the other way. In double: the way
+    // between two far-apart floats may not fit in a float.
+    const double distance = -(static_cast<double>(pointerY) - m_lastPointerY) * WorldPerPixel();
     m_lastPointerY = pointerY;
     m_velocity = deltaTime > 0 ? distance / deltaTime : 0;
     MoveBy(distance);
@@ -101,13 +102,14 @@ void MapCamera::Glide(float deltaTime) {
     }
 }
 
-void MapCamera::MoveBy(float distance) {
+void MapCamera::MoveBy(double distance) {
     float& y = GetTransform()->LocalPosition.y;
-    const float moved = std::clamp(y + distance, minY, std::max(minY, maxY));
-    if (moved != y + distance) {
+    const double wanted = y + distance;
+    const double moved = std::clamp<double>(wanted, minY, std::max(minY, maxY));
+    if (moved != wanted) {
         m_velocity = 0;
     }
-    y = moved;
+    y = static_cast<float>(moved);
 }
 
 void MapCamera::WatchOrientation() {

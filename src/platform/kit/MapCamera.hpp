@@ -60,14 +60,14 @@ private:
     // The wheel turned away from the player shows the map further up; a held drag wins.
     void FollowWheel();
     // Moves the camera along y within the map; a stop at an end ends the glide.
-    void MoveBy(float distance);
+    void MoveBy(double distance);
     void WatchOrientation();
 
     engine::Ref<engine::Camera> m_camera;
     engine::ScreenOrientation m_orientation = engine::ScreenOrientation::Portrait;
     bool m_dragging = false;
     float m_lastPointerY = 0;
-    float m_velocity = 0;
+    double m_velocity = 0;
 };
 
 } // namespace kit
