@@ -250,8 +250,7 @@ TEST_F(RemoteImageTest, AHalfWrittenCacheFileIsNeverShownButFetchedAgain) {
 TEST_F(RemoteImageTest, WithTheCacheOffNothingIsWrittenOrRead) {
     RemoteImage::SetCacheFolder(CacheFolder());
     for (const char* scene : {"s0", "s1"}) {
-        auto* target =
-            MakeScene(scene).CreateGameObject("banner")->AddComponent<engine::Image>();
+        auto* target = MakeScene(scene).CreateGameObject("banner")->AddComponent<engine::Image>();
         Loader(Url("banner.png"), target).Start();
         EXPECT_EQ(Shown(target), loading.get());
         ASSERT_TRUE(Settles(target));
