@@ -227,6 +227,13 @@ expect 0 'shell: skip-ad' 'HandleRewardBasedVideoClosed event received' '!Reward
     --script "$(script 'tap Jogar' 'wait-scene game' 'tap Assistir vídeo' 'skip-ad')"
 expect 0 'HandleRewardBasedVideoRewarded event received for 5 Gemas' -- "${sim[@]}" \
     --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' 'tap Assistir vídeo')"
+# The log's times never go back, the first ad's load is answered after its second of delay, and
+# the ad left to play closes its 15 seconds of watch time after the tap.
+awk -F'[][]' '/^\[/ { t = $2 + 0; if (t < last) back = 1; last = t }
+    /HandleRewardBasedVideoLoaded/ && !loaded { loaded = t }
+    /shell: tap "Assistir/ { tapped = t } /HandleRewardBasedVideoClosed/ { closed = t }
+    END { exit !(!back && loaded >= 1 && closed - tapped >= 15) }' <<<"$output" ||
+    fail "the ad's lines are out of time"
 expect 4 'time limit reached' -- --clock simulated --data-dir "$(fresh)" --max-seconds 1
 expect 3 'scene "Vinheta" loaded' 'no scene is left' -- \
     "${sim[@]}" --data-dir "$(fresh)" --scene vinheta
