@@ -238,6 +238,23 @@ expect 4 'time limit reached' -- --clock simulated --data-dir "$(fresh)" --max-s
 expect 3 'scene "Vinheta" loaded' 'no scene is left' -- \
     "${sim[@]}" --data-dir "$(fresh)" --scene vinheta
 
+# The file that trusts the local backend's certificate, in the temporary folder: one that a killed
+# run left there goes at the next start, and a run that ends leaves none.
+tmp=$(mktemp -d "$root/tmp.XXXXXX")
+TMPDIR=$tmp "$shell" --clock real --max-seconds 600 --data-dir "$(fresh)" \
+    --script "$(script 'wait 600')" >"$root/killed.log" 2>&1 &
+killed=$!
+for _ in $(seq 600); do
+    grep -qs 'scene "Splash" loaded' "$root/killed.log" && break
+    sleep 0.1
+done
+kill -KILL "$killed"
+wait "$killed" 2>/dev/null
+left=$(ls -A "$tmp")
+TMPDIR=$tmp run "${sim[@]}" --data-dir "$(fresh)"
+[ -n "$left" ] && [ -z "$(ls -A "$tmp")" ] ||
+    fail "the killed run left '$left' in the temporary folder, the next run '$(ls -A "$tmp")'"
+
 # ---- Usage and start-up failures -------------------------------------------------------------
 
 bad_script=$(script 'tap OK' 'jump')
