@@ -21,6 +21,8 @@ Log::Sink& CurrentSink() {
     return sink;
 }
 
+thread_local Log::Sink t_threadSink;
+
 std::string Flatten(std::string_view message) {
     std::string line;
     line.reserve(message.size());
@@ -53,6 +55,10 @@ Log::Sink Log::SetSink(Sink sink) {
     return std::exchange(CurrentSink(), std::move(sink));
 }
 
+void Log::SetThreadSink(Sink sink) {
+    t_threadSink = std::move(sink);
+}
+
 std::string Log::Format(LogLevel level, double secondsSinceLaunch, std::string_view line) {
     return fmt::format("[{:8.3f}] {}{}", secondsSinceLaunch,
                        level == LogLevel::Error ? "error: " : "", line);
@@ -62,6 +68,10 @@ void Log::Write(LogLevel level, std::string_view message) {
     const std::string line = Flatten(message);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - g_launch).count();
+    if (t_threadSink) {
+        t_threadSink(level, seconds, line);
+        return;
+    }
     std::lock_guard lock(SinkMutex());
     if (CurrentSink()) {
         CurrentSink()(level, seconds, line);

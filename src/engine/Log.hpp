@@ -3,6 +3,8 @@
 // Any thread may call it; lines from different threads never interleave. Line breaks inside a
 // message are written as "\n" so that every message stays on one line. By default lines go to
 // standard error, prefixed with the seconds since launch; tests and the program replace the sink.
+// A worker thread may send its own lines elsewhere (`SetThreadSink`), for the main thread to
+// write at a point of the frame that does not depend on the threads' timing.
 #pragma once
 
 #include <functional>
@@ -23,6 +25,10 @@ public:
 
     // Replaces the sink and returns the previous one; an empty sink restores the default.
     static Sink SetSink(Sink sink);
+
+    // Replaces the calling thread's own sink, which takes its lines instead of the process's
+    // sink; an empty sink sends them to the process's sink again.
+    static void SetThreadSink(Sink sink);
 
     // The default format: "[   1.234] message", with "error: " before error messages.
     static std::string Format(LogLevel level, double secondsSinceLaunch, std::string_view line);

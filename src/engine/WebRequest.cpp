@@ -8,12 +8,16 @@
 #include <chrono>
 #include <cstring>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <mutex>
 #include <openssl/bio.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -47,9 +51,11 @@ bool IsPlainHttp(const std::string& url) {
 // The certificates to trust when an extra CA file is set: the system's bundle followed by the
 // extra file, written once into a private file. libcurl keeps the parsed store of a CA file
 // in its multi handle, so a new connection costs a handshake, not a re-read of the bundle.
+// The file is locked while it is in use, so that a later run removes it should this one be killed.
 struct ExtraCa {
     std::filesystem::path file;     // as set
     std::filesystem::path combined; // what transfers use; empty when no extra file is set
+    int descriptor = -1;            // of `combined`, holding its lock
     bool holdsSystemBundle = false; // the system's certificates are in `combined` too
     std::string advice;             // how to trust a server's certificate, for the log
 
@@ -60,8 +66,56 @@ struct ExtraCa {
             std::filesystem::remove(combined, ignored);
             combined.clear();
         }
+        if (descriptor >= 0) {
+            close(descriptor);
+            descriptor = -1;
+        }
     }
 };
+
+constexpr std::string_view COMBINED_CA_PREFIX = "shell-ca-";
+
+// Removes the combined CA files in `folder` that no run holds a lock on: those of runs that were
+// killed or crashed.
+void RemoveAbandonedCaFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        if (!path.filename().string().starts_with(COMBINED_CA_PREFIX)) {
+            continue;
+        }
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (descriptor < 0) {
+            continue;
+        }
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            unlink(path.c_str());
+        }
+        close(descriptor);
+    }
+}
+
+// A new private file in `folder` for the combined CA file, locked; -1 when none can be made.
+int MakeLockedCaFile(const std::filesystem::path& folder, std::filesystem::path& made) {
+    // Another run's clean-up may lock and remove the file between its making and its lock: then
+    // it is made again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string pattern = (folder / COMBINED_CA_PREFIX).string() + "XXXXXX";
+        const int descriptor = mkostemp(pattern.data(), O_CLOEXEC); // readable by this user only
+        if (descriptor < 0) {
+            return -1;
+        }
+        struct stat status {};
+        if (flock(descriptor, LOCK_EX) == 0 && fstat(descriptor, &status) == 0 &&
+            status.st_nlink > 0) {
+            made = pattern;
+            return descriptor;
+        }
+        close(descriptor);
+    }
+    return -1;
+}
 
 ExtraCa& TheExtraCa() {
     static ExtraCa extra;
@@ -437,16 +491,18 @@ void WebRequest::SetExtraCaFile(std::filesystem::path file) {
     std::string bundle = curl->cainfo ? ReadFile(curl->cainfo) : std::string();
     extra.holdsSystemBundle = CountCertificates(bundle) > 0;
     bundle += "\n" + text;
-    std::string pattern = (std::filesystem::temp_directory_path() / "shell-ca-XXXXXX").string();
-    const int descriptor = mkstemp(pattern.data()); // readable by this user only
-    if (descriptor < 0) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (!error) {
+        RemoveAbandonedCaFiles(folder);
+        extra.descriptor = MakeLockedCaFile(folder, extra.combined);
+    }
+    if (extra.descriptor < 0) {
         Log::Error("WebRequest: cannot write the combined CA file for " + extra.file.string());
         return;
     }
-    const bool written =
-        write(descriptor, bundle.data(), bundle.size()) == static_cast<ssize_t>(bundle.size());
-    close(descriptor);
-    extra.combined = pattern;
+    const bool written = write(extra.descriptor, bundle.data(), bundle.size()) ==
+                         static_cast<ssize_t>(bundle.size());
     if (!written) {
         Log::Error("WebRequest: cannot write the combined CA file for " + extra.file.string());
         extra.Forget();

@@ -77,6 +77,8 @@ public:
     const std::string& GetText() const;
 
     // Certificates in this PEM file are trusted in addition to the system's; empty clears it.
+    // They are combined with the system's in a file of the temporary folder, removed when the
+    // process ends or by a later call in any process should this one be killed.
     static void SetExtraCaFile(std::filesystem::path file);
     static const std::filesystem::path& ExtraCaFile();
     // How the program is told to trust a server's certificate (its option for an extra CA file,

@@ -3,6 +3,7 @@
 #include "engine/AudioClip.hpp"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,16 @@ std::size_t FramesIn(double seconds) {
     return static_cast<std::size_t>(seconds * engine::AudioClip::SAMPLE_RATE);
 }
 
+// ALSA's library prints its own lines on standard error, as many as nine when there is no sound
+// card, besides the error it gives SDL, which the caller reports.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 } // namespace
 
 engine::Result<std::unique_ptr<SoundDevice>> SoundDevice::Open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Before SDL's audio starts the threads that may call into ALSA; the same library SDL loads.
+    snd_lib_error_set_handler(QuietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return engine::Failure{SDL_GetError()};
     }

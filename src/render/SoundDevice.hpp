@@ -2,7 +2,8 @@
 // with SDL audio. The main thread queues each frame's samples, and SDL copies them at once: a
 // frame never waits for the device. Samples that would put the sound more than
 // `MAX_AHEAD_SECONDS` ahead of the device are dropped, so a device that plays slower than the
-// clock falls behind by a click at most, never by seconds.
+// clock falls behind by a click at most, never by seconds. From the first `Open` on, the ALSA
+// library that SDL's audio uses prints nothing itself: why a device did not open is `Open`'s error.
 //
 // Main thread only; one at a time, as it starts and stops SDL's audio. Not supported: choosing
 // a device, other rates (SDL converts for a device that wants one), latency compensation.

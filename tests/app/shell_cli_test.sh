@@ -288,6 +288,13 @@ expect 0 'shell: skip-ad' 'HandleRewardBasedVideoClosed event received' '!Reward
     --script "$(script 'tap Jogar' 'wait-scene game' 'tap Assistir vídeo' 'skip-ad')"
 expect 0 'HandleRewardBasedVideoRewarded event received for 5 Gemas' -- "${sim[@]}" \
     --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' 'tap Assistir vídeo')"
+# The log's times never go back, the first ad's load is answered after its second of delay, and
+# the ad left to play closes its 15 seconds of watch time after the tap.
+awk -F'[][]' '/^\[/ { t = $2 + 0; if (t < last) back = 1; last = t }
+    /HandleRewardBasedVideoLoaded/ && !loaded { loaded = t }
+    /shell: tap "Assistir/ { tapped = t } /HandleRewardBasedVideoClosed/ { closed = t }
+    END { exit !(!back && loaded >= 1 && closed - tapped >= 15) }' <<<"$output" ||
+    fail "the ad's lines are out of time"
 expect 4 'time limit reached' -- --clock simulated --data-dir "$(fresh)" --max-seconds 1
 expect 3 'scene "Vinheta" loaded' -- "${sim[@]}" --data-dir "$(fresh)" --scene vinheta
 last_line 'shell: done: no scene is left \(exit 3\)$'
@@ -310,6 +317,23 @@ the terminal which button to tap$" "shell: at the time limit, on screen: scenes 
 \"GenericModal\"; dialog \"OPS!\": .* \\[OK\\]; buttons that take taps: \\[OK\\]$" -- \
     --clock simulated --max-seconds 12 --data-dir "$(fresh)" --offline
 [ "$(grep -c 'no script makes' <<<"$output")" = 1 ] || fail "the dialog's wait is not told once"
+
+# The file that trusts the local backend's certificate, in the temporary folder: one that a killed
+# run left there goes at the next start, and a run that ends leaves none.
+tmp=$(mktemp -d "$root/tmp.XXXXXX")
+TMPDIR=$tmp "$shell" --clock real --max-seconds 600 --data-dir "$(fresh)" \
+    --script "$(script 'wait 600')" >"$root/killed.log" 2>&1 &
+killed=$!
+for _ in $(seq 600); do
+    grep -qs 'scene "Splash" loaded' "$root/killed.log" && break
+    sleep 0.1
+done
+kill -KILL "$killed"
+wait "$killed" 2>/dev/null
+left=$(ls -A "$tmp")
+TMPDIR=$tmp run "${sim[@]}" --data-dir "$(fresh)"
+[ -n "$left" ] && [ -z "$(ls -A "$tmp")" ] ||
+    fail "the killed run left '$left' in the temporary folder, the next run '$(ls -A "$tmp")'"
 
 # ---- Usage and start-up failures -------------------------------------------------------------
 

@@ -114,10 +114,15 @@ grep -q 'no sound device' "$root/log" && fail "the dummy sound device did not op
 
 # ---- The back key on the menu, without a sound device ------------------------------------------
 
-SDL_AUDIODRIVER=none start --scene main --dump-at-exit "$root/dump.json"
+# ALSA with a configuration that names no device, as on a machine without a sound card: the
+# shell's one line says so, and ALSA's library adds none of its own.
+: >"$root/no-devices.conf"
+SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$root/no-devices.conf" start --scene main \
+    --dump-at-exit "$root/dump.json"
 if wait_for 'scene "main" loaded'; then
     grep -qE 'shell: no sound device \(.+\); the run is silent' "$root/log" ||
         fail "no line says the run is silent"
+    grep -q 'ALSA lib' "$root/log" && fail "ALSA's library printed lines of its own"
     id=$(window)
     xdotool windowfocus --sync "$id" key Escape
     # Logged as the key is queued: the close is read a frame later at the earliest, after the

@@ -93,7 +93,8 @@ TEST_F(SoundAssetsTest, EveryDefinitionNamesClipsThatExist) {
             EXPECT_TRUE(std::ranges::any_of(engine::AudioClip::FILE_EXTENSIONS,
                                             [&](auto extension) {
                                                 auto file = base;
-                                                file += "." + std::string(extension);
+                                                file += ".";
+                                                file += extension;
                                                 return std::filesystem::is_regular_file(file);
                                             }))
                 << path;

@@ -6,8 +6,13 @@
 #include "support/EngineTest.hpp"
 #include "support/TestHttpServer.hpp"
 
+#include <fcntl.h>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <stb_image_write.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -269,6 +274,48 @@ TEST_F(WebRequestTest, FromAnHttpsAddressOnlyHttpsRedirectsAreFollowed) {
     EXPECT_EQ(tls->GetResult(), Result::Success);
     EXPECT_EQ(tls->GetText(), "secure hello");
     engine::WebRequest::SetExtraCaFile({});
+}
+
+// The system's certificates and the extra ones are combined in a file of the temporary folder,
+// locked while in use, so that a later run removes those that killed runs left and no other.
+TEST_F(WebRequestTest, TheCombinedCaFileIsLockedAndThoseOfKilledRunsAreRemoved) {
+    auto secure = SecureServer();
+    ASSERT_TRUE(secure);
+    secure->Routes().Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("hello", "text/plain");
+    });
+    secure->Start();
+    const std::filesystem::path folder = DataDir() / "tmp";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(setenv("TMPDIR", folder.c_str(), 1), 0);
+    for (const char* name : {"shell-ca-killed", "shell-ca-live", "other"}) {
+        std::ofstream(folder / name) << name;
+    }
+    const int live = open((folder / "shell-ca-live").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    const auto names = [&folder] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            found.insert(entry.path().filename().string());
+        }
+        return found;
+    };
+
+    engine::WebRequest::SetExtraCaFile(Certificate());
+    auto request = Finish(engine::WebRequest::Get(secure->Url("/")));
+    EXPECT_EQ(request->GetResult(), Result::Success) << request->GetError();
+    auto found = names();
+    EXPECT_EQ(found.erase("shell-ca-killed"), 0u);
+    EXPECT_EQ(found.erase("shell-ca-live"), 1u);
+    EXPECT_EQ(found.erase("other"), 1u);
+    ASSERT_EQ(found.size(), 1u) << "this run's own";
+    const int own = open((folder / *found.begin()).c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(flock(own, LOCK_EX | LOCK_NB), 0) << "another run would take it for a killed one's";
+    close(own);
+
+    engine::WebRequest::SetExtraCaFile({});
+    EXPECT_EQ(names(), (std::set<std::string>{"other", "shell-ca-live"}));
+    close(live);
 }
 
 TEST_F(WebRequestTest, AnUntrustedCertificateSaysSoAndTheAdviceIsForTheLogOnly) {

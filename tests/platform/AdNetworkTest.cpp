@@ -104,6 +104,50 @@ TEST_F(AdNetworkTest, ALoadIsAnsweredAfterTheDelayOnTheWorkerThread) {
     EXPECT_TRUE(m_recorder.AllOnOtherThreads(std::this_thread::get_id()));
 }
 
+// What the handlers log on the worker is written by the main thread once the next frame has waited
+// for it: with that frame's time, in order, and never with a time before the line above it.
+TEST_F(AdNetworkTest, LinesLoggedOnTheWorkerAreWrittenOnTheMainThreadAtTheNextFramesTime) {
+    struct Line {
+        std::string text;
+        bool onMain;
+        double time; // the clock's, which only the main thread may read
+    };
+    std::vector<Line> lines;
+    const auto main = std::this_thread::get_id();
+    auto harnessSink = engine::Log::SetSink([&](engine::LogLevel, double, std::string_view text) {
+        const bool onMain = std::this_thread::get_id() == main;
+        lines.push_back(
+            {std::string(text), onMain, onMain ? Runtime().RealtimeSinceStartup() : -1});
+    });
+    m_ad->OnAdLoaded.Add([](RewardedAd&, const EventArgs&) { engine::Log::Info("loaded"); });
+    m_ad->OnAdOpening.Add([](RewardedAd&, const EventArgs&) { engine::Log::Info("opening"); });
+
+    RunFrames(1);
+    engine::Log::Info("load asked");
+    m_ad->LoadAd(AdRequest{});
+    ASSERT_TRUE(RunUntil([&] { return m_ad->IsLoaded(); }, 100));
+    RunFrames(1);
+    const double loadWritten = Runtime().RealtimeSinceStartup();
+    m_ad->Show();
+    RunFrames(2);
+    const double openingWritten = Runtime().RealtimeSinceStartup();
+    engine::Log::Info("after");
+    engine::Log::SetSink(std::move(harnessSink));
+
+    ASSERT_EQ(lines.size(), 4u);
+    const std::vector<std::pair<std::string, double>> expected = {{"load asked", 1.0 / 60},
+                                                                  {"loaded", loadWritten},
+                                                                  {"opening", openingWritten},
+                                                                  {"after", openingWritten}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].text);
+        EXPECT_EQ(lines[i].text, expected[i].first);
+        EXPECT_TRUE(lines[i].onMain);
+        EXPECT_DOUBLE_EQ(lines[i].time, expected[i].second);
+    }
+    EXPECT_GE(loadWritten, Network().Settings().loadDelaySeconds);
+}
+
 TEST_F(AdNetworkTest, AShownAdEndsAsThePlayerDecidesOrAfterTheWatchTime) {
     const struct {
         const char* name;

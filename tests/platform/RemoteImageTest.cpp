@@ -249,10 +249,8 @@ TEST_F(RemoteImageTest, AHalfWrittenCacheFileIsNeverShownButFetchedAgain) {
 
 TEST_F(RemoteImageTest, WithTheCacheOffNothingIsWrittenOrRead) {
     RemoteImage::SetCacheFolder(CacheFolder());
-    for (int i = 0; i < 2; ++i) {
-        auto* target = MakeScene("s" + std::to_string(i))
-                           .CreateGameObject("banner")
-                           ->AddComponent<engine::Image>();
+    for (const char* scene : {"s0", "s1"}) {
+        auto* target = MakeScene(scene).CreateGameObject("banner")->AddComponent<engine::Image>();
         Loader(Url("banner.png"), target).Start();
         EXPECT_EQ(Shown(target), loading.get());
         ASSERT_TRUE(Settles(target));

@@ -11,6 +11,16 @@ std::mt19937 Draws(const std::optional<std::uint32_t>& seed) {
     return std::mt19937(seed ? *seed : std::random_device{}());
 }
 
+void WriteLines(const std::vector<std::pair<engine::LogLevel, std::string>>& lines) {
+    for (const auto& [level, line] : lines) {
+        if (level == engine::LogLevel::Error) {
+            engine::Log::Error(line);
+        } else {
+            engine::Log::Info(line);
+        }
+    }
+}
+
 } // namespace
 
 AdNetwork::AdNetwork(engine::Runtime& runtime)
@@ -25,6 +35,7 @@ AdNetwork::~AdNetwork() {
     }
     m_wake.notify_one();
     m_worker.join();
+    WriteLines(m_lines);
 }
 
 AdNetwork& AdNetwork::Current() {
@@ -155,9 +166,16 @@ void AdNetwork::Settle() {
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_jobs.empty() && !m_working; });
     m_raising = false;
+    auto lines = std::exchange(m_lines, {});
+    lock.unlock();
+    WriteLines(lines);
 }
 
 void AdNetwork::Work() {
+    engine::Log::SetThreadSink([this](engine::LogLevel level, double, std::string_view line) {
+        std::lock_guard lock(m_mutex);
+        m_lines.emplace_back(level, line);
+    });
     std::unique_lock lock(m_mutex);
     while (true) {
         m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });

@@ -8,13 +8,17 @@
 // frame are handed to the worker at the end of step 3 of the next frame, after the work queued
 // to the main thread, and the next frame's step 3 first waits until they have all been raised:
 // so they run while the main thread carries on with the frame, and what they queue to the main
-// thread runs in step 3 of the frame after, whatever the threads' timing. Time is the clock's
-// real (unscaled) time, so a simulated run answers the same on every machine.
+// thread runs in step 3 of the frame after, whatever the threads' timing. The lines they log are
+// kept and written by the main thread when it has waited for them, in the order they were logged:
+// so they carry the clock's time of that frame, and the log reads the same whatever the threads'
+// timing. Time is the clock's real (unscaled) time, so a simulated run answers the same on every
+// machine.
 //
 // Main thread only; the worker only raises notifications. Not supported: several ad formats,
 // per-unit settings.
 #pragma once
 
+#include "engine/Log.hpp"
 #include "platform/admob/RewardedAd.hpp"
 
 #include <condition_variable>
@@ -26,6 +30,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -84,7 +89,7 @@ private:
     void End(bool watched);
     // Step 3 of each frame.
     void Tick();
-    // Waits until the worker has raised everything handed to it.
+    // Waits until the worker has raised everything handed to it, and writes the lines it logged.
     void Settle();
     void HandOver();
     void Work();
@@ -104,6 +109,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<Job> m_jobs;
+    std::vector<std::pair<engine::LogLevel, std::string>> m_lines; // logged on the worker
     bool m_working = false;
     bool m_stop = false;
     std::thread m_worker;
