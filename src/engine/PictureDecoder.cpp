@@ -210,7 +210,7 @@ Result<std::shared_ptr<Texture>> DecodePng(std::string_view bytes,
     // Checksums are checked: a CRC error in any chunk, critical or not, fails the picture, as
     // does a wrong Adler-32 sum of the pixel data.
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_OFF);
+    png_set_option(png, PNG_IGNORE_ADLER32, 0);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
