@@ -49,6 +49,27 @@ bool TooLarge(std::size_t width, std::size_t height, const PictureDecoder::Limit
     return true;
 }
 
+// What a decode that ended early says: why, after what the bytes were not, unless they may well
+// be a picture (too many bytes decoded).
+Failure Failed(std::string_view format, std::string_view why) {
+    if (why.starts_with(PictureDecoder::TOO_MANY_BYTES)) {
+        return Failure{std::string(why)};
+    }
+    return Failure{"not a decodable " + std::string(format) + ": " + std::string(why)};
+}
+
+bool TooManyBytes(std::size_t width, std::size_t height, int factor,
+                  const PictureDecoder::Limits& limits, char* why, std::size_t whySize) {
+    const std::size_t bytes = (width + factor - 1) / factor * ((height + factor - 1) / factor) * 4;
+    if (bytes <= limits.maxBytes) {
+        return false;
+    }
+    std::snprintf(why, whySize, "%.*s%zu bytes, more than the %zu allowed",
+                  static_cast<int>(PictureDecoder::TOO_MANY_BYTES.size()),
+                  PictureDecoder::TOO_MANY_BYTES.data(), bytes, limits.maxBytes);
+    return true;
+}
+
 // The decoded picture, made of RGBA rows given top to bottom: each block of factor x factor
 // pixels becomes one, averaged by alpha so that transparent pixels lend no colour to an edge.
 class Picture {
@@ -202,7 +223,7 @@ Result<std::shared_ptr<Texture>> DecodePng(std::string_view bytes,
         return Failure{"out of memory for a PNG decoder"};
     }
     if (setjmp(png_jmpbuf(state->png))) {
-        return Failure{std::string("not a decodable PNG: ") + state->error};
+        return Failed("PNG", state->error);
     }
     png_structp png = state->png;
     png_infop info = state->info;
@@ -238,7 +259,11 @@ Result<std::shared_ptr<Texture>> DecodePng(std::string_view bytes,
     }
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
-    state->picture.emplace(w, h, ShrinkFactor(width, height, limits));
+    const int factor = ShrinkFactor(width, height, limits);
+    if (TooManyBytes(width, height, factor, limits, state->error, sizeof state->error)) {
+        png_longjmp(png, 1);
+    }
+    state->picture.emplace(w, h, factor);
     if (!state->picture->Allocated()) {
         png_error(png, "out of memory for the pixels");
     }
@@ -307,7 +332,7 @@ Result<std::shared_ptr<Texture>> DecodeJpeg(std::string_view bytes,
     state->errors.emit_message = JpegMessage;
     state->info.client_data = state.get();
     if (setjmp(state->jump)) {
-        return Failure{std::string("not a decodable JPEG: ") + state->error};
+        return Failed("JPEG", state->error);
     }
     jpeg_decompress_struct& info = state->info;
     jpeg_create_decompress(&info);
@@ -321,10 +346,16 @@ Result<std::shared_ptr<Texture>> DecodeJpeg(std::string_view bytes,
     info.scale_num = 1;
     info.scale_denom = factor >= 8 ? 8 : factor >= 4 ? 4 : factor >= 2 ? 2 : 1;
     info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&info);
+    jpeg_calc_output_dimensions(&info);
     const int w = static_cast<int>(info.output_width);
     const int h = static_cast<int>(info.output_height);
-    state->picture.emplace(w, h, ShrinkFactor(info.output_width, info.output_height, limits));
+    const int shrink = ShrinkFactor(info.output_width, info.output_height, limits);
+    if (TooManyBytes(info.output_width, info.output_height, shrink, limits, state->error,
+                     sizeof state->error)) {
+        std::longjmp(state->jump, 1);
+    }
+    jpeg_start_decompress(&info);
+    state->picture.emplace(w, h, shrink);
     if (!state->picture->Allocated()) {
         std::snprintf(state->error, sizeof state->error, "out of memory for the pixels");
         std::longjmp(state->jump, 1);

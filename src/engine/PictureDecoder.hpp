@@ -14,6 +14,7 @@
 #include "engine/Texture.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -30,7 +31,11 @@ public:
         // free.
         int fitWidth = 0;
         int fitHeight = 0;
+        // Of the decoded picture, checked from the header: a picture that would take more fails
+        // before its pixels are decoded, with an error that starts with TOO_MANY_BYTES.
+        std::size_t maxBytes = SIZE_MAX;
     };
+    static constexpr std::string_view TOO_MANY_BYTES = "decoded, the picture would take ";
 
     static Result<std::shared_ptr<Texture>> Decode(std::string_view bytes, const Limits& limits);
 };

@@ -11,6 +11,7 @@
 #include "engine/Texture.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,10 +22,12 @@ public:
     static constexpr std::size_t MAX_BYTES = 8 * 1024 * 1024;
     static constexpr int MAX_SIDE = 4096;
 
-    // An RGBA32 texture within fitWidth x fitHeight pixels (0: that side as it comes), or why the
-    // bytes are not a picture we show.
-    static engine::Result<std::shared_ptr<engine::Texture>>
-    Decode(const std::string& bytes, int fitWidth = 0, int fitHeight = 0);
+    // An RGBA32 texture within fitWidth x fitHeight pixels (0: that side as it comes) and
+    // maxBytes, or why the bytes are not a picture we show (see PictureDecoder::TOO_MANY_BYTES).
+    static engine::Result<std::shared_ptr<engine::Texture>> Decode(const std::string& bytes,
+                                                                   int fitWidth = 0,
+                                                                   int fitHeight = 0,
+                                                                   std::size_t maxBytes = SIZE_MAX);
 };
 
 } // namespace images

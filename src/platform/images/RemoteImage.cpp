@@ -1,6 +1,7 @@
 #include "platform/images/RemoteImage.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/PictureDecoder.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Tween.hpp"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 
 namespace images {
@@ -28,6 +30,10 @@ bool IsWebAddress(const std::string& address) {
 
 void Warn(const std::string& address, const std::string& why) {
     engine::Log::Error("RemoteImage: " + address + ": " + why);
+}
+
+bool OverBudget(const std::string& error) {
+    return error.starts_with(engine::PictureDecoder::TOO_MANY_BYTES);
 }
 
 // The same texture, its pixels counted in the budget until the last holder lets it go.
@@ -105,8 +111,13 @@ void RemoteImage::Start() {
         if (!kept) {
             Warn(m_address, "the cache cannot be read: " + kept.Error());
         } else if (*kept) {
-            if (auto texture = Decode(**kept)) {
-                ShowWithinBudget(std::move(*texture));
+            auto texture = Decode(**kept);
+            if (texture) {
+                Show(Counted(std::move(*texture)));
+                return;
+            }
+            if (OverBudget(texture.Error())) {
+                ShowOverBudget();
                 return;
             }
             // Not what we wrote (a disk fault, or someone else's file): fetch it afresh.
@@ -160,18 +171,16 @@ RemoteImage::Decode(const std::string& bytes) const {
             fitHeight = static_cast<int>(std::ceil(screen.height * FIT_FACTOR));
         }
     }
-    return ImageDecoder::Decode(bytes, fitWidth, fitHeight);
+    // Without a target the picture is only checked, and let go at once.
+    const std::size_t room = m_target ? BUDGET_BYTES - g_decodedBytes : SIZE_MAX;
+    return ImageDecoder::Decode(bytes, fitWidth, fitHeight, room);
 }
 
-void RemoteImage::ShowWithinBudget(std::shared_ptr<engine::Texture> texture) const {
-    if (g_decodedBytes + texture->Pixels.size() > BUDGET_BYTES) {
-        Warn(m_address, "not shown: the pictures shown already take " +
-                            std::to_string(g_decodedBytes / (1024 * 1024)) + " MiB of the " +
-                            std::to_string(BUDGET_BYTES / (1024 * 1024)) + " MiB allowed");
-        ShowPlaceholder(m_error);
-        return;
-    }
-    Show(Counted(std::move(texture)));
+void RemoteImage::ShowOverBudget() const {
+    Warn(m_address, "not shown: the pictures shown already take " +
+                        std::to_string(g_decodedBytes / (1024 * 1024)) + " MiB of the " +
+                        std::to_string(BUDGET_BYTES / (1024 * 1024)) + " MiB allowed");
+    ShowPlaceholder(m_error);
 }
 
 void RemoteImage::Downloaded(const engine::WebRequest& request) const {
@@ -185,7 +194,9 @@ void RemoteImage::Downloaded(const engine::WebRequest& request) const {
     const std::string& bytes = request.GetText();
     auto texture = Decode(bytes);
     if (!texture) {
-        if (m_target) {
+        if (m_target && OverBudget(texture.Error())) {
+            ShowOverBudget();
+        } else if (m_target) {
             Warn(m_address, texture.Error());
             ShowPlaceholder(m_error);
         }
@@ -198,7 +209,7 @@ void RemoteImage::Downloaded(const engine::WebRequest& request) const {
         }
     }
     if (m_target) {
-        ShowWithinBudget(std::move(*texture));
+        Show(Counted(std::move(*texture)));
     }
 }
 

@@ -12,8 +12,8 @@
 // Pictures decode one at a time, shrunk to fit at most twice the target's size on the screen,
 // and at most MAX_DOWNLOADS download at once (the others wait their turn, their time-out
 // starting with their download). The pictures shown take at most BUDGET_BYTES decoded: past
-// it the error placeholder shows, with one error line; a picture gives its bytes back when the
-// last widget showing it goes.
+// it the error placeholder shows, with one error line, and the picture is not decoded beyond
+// its header; a picture gives its bytes back when the last widget showing it goes.
 // The cache keeps one file per address in the folder of `SetCacheFolder` (none until it is
 // set), written aside and renamed so that a killed write leaves no half picture; a cached
 // picture shows within `Start`. Not supported: expiry or size limits of the cache, other
@@ -67,10 +67,9 @@ private:
     void Fetch() const;
     static void FetchWaiting();
     void Downloaded(const engine::WebRequest& request) const;
-    // The picture fitted to the target's size on the screen.
+    // The picture fitted to the target's size on the screen, if the budget has room for it.
     engine::Result<std::shared_ptr<engine::Texture>> Decode(const std::string& bytes) const;
-    // Shows the picture if the budget has room for it, else the error placeholder.
-    void ShowWithinBudget(std::shared_ptr<engine::Texture> texture) const;
+    void ShowOverBudget() const;
     void Show(std::shared_ptr<engine::Texture> texture) const;
     void ShowPlaceholder(const std::shared_ptr<engine::Texture>& texture) const;
 
