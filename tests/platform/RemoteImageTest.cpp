@@ -74,7 +74,8 @@ std::map<std::string, std::string> BrokenPictures() {
             {"bad-text-crc.png", PngWith(badTextCrc, Deflate(RGBA_ROWS))},
             {"bad-adler.png", PngWith("", badAdler)},
             {"past-palette.png", pastPalette},
-            {"truncated.jpg", jpeg.substr(0, jpeg.size() / 2)},
+            // Cut in the pixel data, which libjpeg only warns of.
+            {"truncated.jpg", jpeg.substr(0, jpeg.size() - 20)},
             {"huge.png", PngClaiming(100000, 100000)}};
 }
 
@@ -226,7 +227,7 @@ TEST_F(RemoteImageTest, AnAnswerThatIsNotAPictureWeShowGetsTheErrorPlaceholder) 
              {"bad-text-crc.png", "tEXt: CRC error"},
              {"bad-adler.png", "incorrect data check"},
              {"past-palette.png", "palette index 5 past the 2 colours"},
-             {"truncated.jpg", "JPEG"},
+             {"truncated.jpg", "Premature end of JPEG file"},
              {"missing.png", "HTTP 404"}}) {
         ClearLog();
         auto* target = MakeScene(name).CreateGameObject(name)->AddComponent<engine::Image>();
