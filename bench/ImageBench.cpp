@@ -52,8 +52,8 @@ const std::string& Banner() {
     return png;
 }
 
-// The loader's decoding: signature, byte and side limits from the header, then stb_image into
-// a texture of its own.
+// The loader's decoding: the byte limit, then libpng with every checksum checked and the side
+// limit read from the header, into a texture of its own.
 void BM_ImageDecodeChecked(benchmark::State& state) {
     const std::string& png = Banner();
     for (auto _ : state) {
@@ -67,7 +67,8 @@ void BM_ImageDecodeChecked(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(png.size()));
 }
 
-// The same bytes straight through stb_image, nothing checked, the pixels freed at once.
+// The same bytes straight through stb_image, which checks neither checksums nor palette indexes,
+// the pixels freed at once.
 void BM_ImageDecodePlainStb(benchmark::State& state) {
     const std::string& png = Banner();
     for (auto _ : state) {

@@ -45,9 +45,6 @@ public:
 
     Status Finish() override;
 
-    // Decodes PNG or JPEG bytes within the limits.
-    static Result<std::shared_ptr<Texture>> Decode(const std::string& bytes, std::size_t maxPixels);
-
 private:
     std::shared_ptr<Texture> m_texture;
 };

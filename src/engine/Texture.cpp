@@ -2,6 +2,7 @@
 
 #include "engine/DownloadHandler.hpp"
 #include "engine/Log.hpp"
+#include "engine/PictureDecoder.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -18,8 +19,7 @@ std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
         return nullptr;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto texture =
-        DownloadHandlerTexture::Decode(bytes, DownloadHandlerTexture::DEFAULT_MAX_PIXELS);
+    auto texture = PictureDecoder::Decode(bytes, {});
     if (!texture) {
         Log::Error("Resources: " + file.string() + ": " + texture.Error());
         return nullptr;
@@ -50,8 +50,7 @@ bool Texture::LoadImage(const std::string& bytes) {
     if (bytes.size() > DownloadHandler::DEFAULT_MAX_BYTES) {
         return false;
     }
-    auto decoded =
-        DownloadHandlerTexture::Decode(bytes, DownloadHandlerTexture::DEFAULT_MAX_PIXELS);
+    auto decoded = PictureDecoder::Decode(bytes, {});
     if (!decoded) {
         return false;
     }

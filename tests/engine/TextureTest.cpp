@@ -32,11 +32,17 @@ TEST(TextureTest, ABlankDxt1HolderTakesOnTheLoadedImagesSizeAndFormat) {
     EXPECT_EQ(texture->Pixels[3], 255);
 }
 
-TEST(TextureTest, BytesThatAreNotAPictureLeaveTheTextureAsItWas) {
+TEST(TextureTest, BytesThatAreNotAPngOrJpegPictureLeaveTheTextureAsItWas) {
     const std::string png = testing_support::MakePng(8, 8);
-    for (const std::string& bytes :
-         {std::string(), std::string("<html>not found</html>"), png.substr(0, png.size() / 2),
-          std::string("GIF89a\x01\x00\x01\x00", 10)}) {
+    // Whole 1 x 1 pictures in the formats that only look like pictures to a lenient decoder.
+    const std::string gif("GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0,\0\0\0\0\x01\0\x01\0"
+                          "\0\x02\x02\x44\x01\0;",
+                          35);
+    const std::string tga("\0\0\x02\0\0\0\0\0\0\0\0\0\x01\0\x01\0\x18\0\x10\x20\x30", 21);
+    const std::string ppm("P6\n1 1\n255\n\x10\x20\x30", 14);
+    const std::string hdr("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x80\x80\x80\x81", 49);
+    for (const std::string& bytes : {std::string(), std::string("<html>not found</html>"),
+                                     png.substr(0, png.size() / 2), gif, tga, ppm, hdr}) {
         auto texture = engine::Texture::Create(4, 4, TextureFormat::DXT1, false);
         const std::uint64_t revision = texture->Revision();
         EXPECT_FALSE(texture->LoadImage(bytes)) << bytes.size() << " bytes";

@@ -1,7 +1,9 @@
 #include "platform/images/RemoteImage.hpp"
 
+#include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
+#include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "support/EngineTest.hpp"
 #include "support/Pictures.hpp"
@@ -39,12 +41,42 @@ std::string MakeBmp() {
 // A PNG whose header declares width x height: enough for the size check, which must refuse it
 // before anything is decoded.
 std::string PngClaiming(int width, int height) {
-    std::string png = testing_support::MakePng(1, 1);
-    for (int i = 0; i < 4; ++i) {
-        png[16 + i] = static_cast<char>((width >> (24 - 8 * i)) & 0xff);
-        png[20 + i] = static_cast<char>((height >> (24 - 8 * i)) & 0xff);
-    }
-    return png;
+    return testing_support::PngHeader(width, height, 8, 6) +
+           testing_support::PngChunk("IDAT", testing_support::Deflate(std::string(5, '\0'))) +
+           testing_support::PngChunk("IEND", "");
+}
+
+// A 2 x 2 picture's rows: filter byte 0, then two RGBA pixels.
+const std::string RGBA_ROWS = std::string("\0\x10\x20\x30\xff\x40\x50\x60\xff", 9) +
+                              std::string("\0\x70\x80\x90\xff\xa0\xb0\xc0\xff", 9);
+
+std::string PngWith(const std::string& beforePixels, const std::string& data) {
+    return testing_support::PngHeader(2, 2, 8, 6) + beforePixels +
+           testing_support::PngChunk("IDAT", data) + testing_support::PngChunk("IEND", "");
+}
+
+// Pictures broken in ways that stb_image does not notice.
+std::map<std::string, std::string> BrokenPictures() {
+    using testing_support::Deflate;
+    using testing_support::PngChunk;
+    std::string badHeaderCrc = PngWith("", Deflate(RGBA_ROWS));
+    badHeaderCrc[29] ^= 1; // IHDR's CRC
+    std::string badTextCrc = PngChunk("tEXt", std::string("Title\0banner", 12));
+    badTextCrc.back() ^= 1;
+    std::string badAdler = Deflate(RGBA_ROWS);
+    badAdler.back() ^= 1;
+    // Two colours, and a pixel of colour 5.
+    const std::string pastPalette =
+        testing_support::PngHeader(2, 1, 8, 3) + PngChunk("PLTE", std::string(6, '\x7f')) +
+        PngChunk("IDAT", Deflate(std::string("\0\x01\x05", 3))) + PngChunk("IEND", "");
+    const std::string jpeg = testing_support::MakeJpeg(40, 20);
+    return {{"bad-header-crc.png", badHeaderCrc},
+            {"bad-text-crc.png", PngWith(badTextCrc, Deflate(RGBA_ROWS))},
+            {"bad-adler.png", PngWith("", badAdler)},
+            {"past-palette.png", pastPalette},
+            // Cut in the pixel data, which libjpeg only warns of.
+            {"truncated.jpg", jpeg.substr(0, jpeg.size() - 20)},
+            {"huge.png", PngClaiming(100000, 100000)}};
 }
 
 class RemoteImageTest : public testing_support::EngineTest {
@@ -93,6 +125,10 @@ protected:
             {"too-wide.png", PngClaiming(RemoteImage::MAX_SIDE + 1, 1)},
             {"too-tall.png", PngClaiming(1, RemoteImage::MAX_SIDE + 1)},
         };
+        m_bodies.merge(BrokenPictures());
+        m_bodies["good.png"] = PngWith("", testing_support::Deflate(RGBA_ROWS));
+        m_bodies["large.png"] = testing_support::MakeFlatPng(2048, 2048);
+        m_bodies["largest.png"] = testing_support::MakeFlatPng(4096, 4096);
         m_server.Start();
         object = MakeScene().CreateGameObject("banner");
         image = object->AddComponent<engine::Image>();
@@ -105,6 +141,15 @@ protected:
     }
     void ReleaseHeld() { m_server.Release(); }
     fs::path CacheFolder() const { return DataDir() / "image-cache"; }
+    // An image widget of that size on a canvas of its own.
+    engine::Image* Widget(const std::string& name, float width, float height) {
+        engine::Scene scene = MakeScene(name);
+        engine::GameObject* canvas = scene.CreateUiObject("canvas");
+        canvas->AddComponent<engine::Canvas>();
+        engine::GameObject* widget = scene.CreateUiObject(name, canvas->GetTransform());
+        static_cast<engine::RectTransform*>(widget->GetTransform())->SizeDelta = {width, height};
+        return widget->AddComponent<engine::Image>();
+    }
 
     RemoteImage Loader(const std::string& address, engine::Image* target) {
         return RemoteImage::Load(address)
@@ -167,9 +212,23 @@ TEST_F(RemoteImageTest, WithoutAFadeThePictureShowsOpaque) {
 }
 
 TEST_F(RemoteImageTest, AnAnswerThatIsNotAPictureWeShowGetsTheErrorPlaceholder) {
-    for (const std::string name :
-         {"broken.png", "truncated.png", "cut-off.png", "page.html", "picture.bmp",
-          "too-many-bytes.png", "too-wide.png", "too-tall.png", "missing.png"}) {
+    // Each with what its line says, where that matters.
+    for (const auto& [name, why] : std::vector<std::pair<std::string, std::string>>{
+             {"broken.png", ""},
+             {"truncated.png", ""},
+             {"cut-off.png", ""},
+             {"page.html", "not a PNG or JPEG"},
+             {"picture.bmp", "not a PNG or JPEG"},
+             {"too-many-bytes.png", "larger than"},
+             {"too-wide.png", "larger than allowed"},
+             {"too-tall.png", "larger than allowed"},
+             {"huge.png", "larger than allowed"},
+             {"bad-header-crc.png", "IHDR: CRC error"},
+             {"bad-text-crc.png", "tEXt: CRC error"},
+             {"bad-adler.png", "incorrect data check"},
+             {"past-palette.png", "palette index 5 past the 2 colours"},
+             {"truncated.jpg", "Premature end of JPEG file"},
+             {"missing.png", "HTTP 404"}}) {
         ClearLog();
         auto* target = MakeScene(name).CreateGameObject(name)->AddComponent<engine::Image>();
         Loader(Url(name), target).SetFadeTime(1).Start();
@@ -178,9 +237,76 @@ TEST_F(RemoteImageTest, AnAnswerThatIsNotAPictureWeShowGetsTheErrorPlaceholder) 
         // One line naming the address and why; never the body.
         ASSERT_EQ(ErrorLines().size(), 1u) << name;
         EXPECT_NE(ErrorLines()[0].find("RemoteImage: " + Url(name) + ": "), std::string::npos);
+        EXPECT_NE(ErrorLines()[0].find(why), std::string::npos) << ErrorLines()[0];
         EXPECT_EQ(CountLog("SECRET-BODY"), 0);
     }
-    EXPECT_EQ(CountLog("HTTP 404"), 1);
+    EXPECT_EQ(RemoteImage::DecodedBytes(), 0u);
+}
+
+TEST_F(RemoteImageTest, TheUnbrokenPictureOfTheBrokenOnesShows) {
+    Loader(Url("good.png"), image).Start();
+    ASSERT_TRUE(Settles());
+    ASSERT_EQ(Shown()->Width, 2);
+    EXPECT_EQ(Shown()->Pixels[4 * 3], 0xa0); // the last pixel's red
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(RemoteImageTest, APictureIsShrunkToTwiceItsWidgetsSizeOnTheScreen) {
+    auto* banner = Widget("banner", 100, 50);
+    Loader(Url("largest.png"), banner).Start();
+    ASSERT_TRUE(Settles(banner));
+    // 4,096 pixels a side, shrunk by 41 to fit 200 x 100.
+    EXPECT_EQ(Shown(banner)->Width, 100);
+    EXPECT_EQ(Shown(banner)->Height, 100);
+    EXPECT_EQ(Shown(banner)->Pixels[0], 0);
+    EXPECT_EQ(Shown(banner)->Pixels[3], 255);
+    EXPECT_EQ(RemoteImage::DecodedBytes(), 100u * 100 * 4);
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(RemoteImageTest, PicturesPastTheBudgetShowTheErrorPlaceholderUntilOthersGo) {
+    // Each 2,048-pixel picture fits its widget as it is: 16 MiB, a quarter of the budget.
+    std::vector<engine::Image*> banners;
+    for (int i = 0; i < 5; ++i) {
+        banners.push_back(Widget("banner" + std::to_string(i), 1024, 1024));
+        Loader(Url("large.png"), banners.back()).Start();
+        ASSERT_TRUE(Settles(banners.back())) << i;
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Shown(banners[i])->Width, 2048) << i;
+    }
+    EXPECT_EQ(RemoteImage::DecodedBytes(), RemoteImage::BUDGET_BYTES);
+    EXPECT_EQ(Shown(banners[4]), failed.get());
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_NE(ErrorLines()[0].find("RemoteImage: " + Url("large.png") + ": not shown"),
+              std::string::npos);
+
+    // A widget that goes gives its picture's bytes back.
+    engine::Object::Destroy(banners[0]->GetGameObject());
+    RunFrames(1);
+    EXPECT_EQ(RemoteImage::DecodedBytes(), RemoteImage::BUDGET_BYTES * 3 / 4);
+    Loader(Url("large.png"), banners[4]).Start();
+    ASSERT_TRUE(Settles(banners[4]));
+    EXPECT_EQ(Shown(banners[4])->Width, 2048);
+    EXPECT_EQ(CountErrors(), 1);
+}
+
+TEST_F(RemoteImageTest, AtMostAFewPicturesDownloadAtOnce) {
+    std::vector<engine::Image*> banners;
+    for (int i = 0; i < RemoteImage::MAX_DOWNLOADS + 2; ++i) {
+        banners.push_back(Widget("banner" + std::to_string(i), 10, 10));
+        Loader(Url("held.png"), banners.back()).Start();
+    }
+    ASSERT_TRUE(RunUntil([&] { return Hits("held.png") == RemoteImage::MAX_DOWNLOADS; }, 2000));
+    RunFrames(20);
+    EXPECT_EQ(Hits("held.png"), RemoteImage::MAX_DOWNLOADS);
+    ReleaseHeld();
+    for (auto* banner : banners) {
+        ASSERT_TRUE(Settles(banner));
+        EXPECT_NE(Shown(banner), failed.get());
+    }
+    EXPECT_EQ(Hits("held.png"), RemoteImage::MAX_DOWNLOADS + 2);
+    EXPECT_EQ(CountErrors(), 0);
 }
 
 TEST_F(RemoteImageTest, AClosedPortGetsTheErrorPlaceholder) {

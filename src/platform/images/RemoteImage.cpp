@@ -1,17 +1,25 @@
 #include "platform/images/RemoteImage.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/PictureDecoder.hpp"
+#include "engine/RectTransform.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Tween.hpp"
 #include "platform/images/ImageCache.hpp"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <deque>
 
 namespace images {
 namespace {
 
 std::filesystem::path g_cacheFolder;
+std::size_t g_decodedBytes = 0;
+int g_downloads = 0;
+std::deque<RemoteImage> g_waiting;
 
 bool IsWebAddress(const std::string& address) {
     std::string scheme = address.substr(0, address.find("://"));
@@ -22,6 +30,21 @@ bool IsWebAddress(const std::string& address) {
 
 void Warn(const std::string& address, const std::string& why) {
     engine::Log::Error("RemoteImage: " + address + ": " + why);
+}
+
+bool OverBudget(const std::string& error) {
+    return error.starts_with(engine::PictureDecoder::TOO_MANY_BYTES);
+}
+
+// The same texture, its pixels counted in the budget until the last holder lets it go.
+std::shared_ptr<engine::Texture> Counted(std::shared_ptr<engine::Texture> texture) {
+    const std::size_t bytes = texture->Pixels.size();
+    g_decodedBytes += bytes;
+    engine::Texture* shown = texture.get();
+    return {shown, [held = std::move(texture), bytes](engine::Texture*) mutable {
+                g_decodedBytes -= bytes;
+                held.reset();
+            }};
 }
 
 } // namespace
@@ -64,6 +87,10 @@ std::filesystem::path RemoteImage::CacheFile(const std::string& address) {
                                  : ImageCache(g_cacheFolder).FileFor(address);
 }
 
+std::size_t RemoteImage::DecodedBytes() {
+    return g_decodedBytes;
+}
+
 bool RemoteImage::UsesCache() const {
     return m_cached && !g_cacheFolder.empty();
 }
@@ -84,8 +111,13 @@ void RemoteImage::Start() {
         if (!kept) {
             Warn(m_address, "the cache cannot be read: " + kept.Error());
         } else if (*kept) {
-            if (auto texture = ImageDecoder::Decode(**kept)) {
-                Show(std::move(*texture));
+            auto texture = Decode(**kept);
+            if (texture) {
+                Show(Counted(std::move(*texture)));
+                return;
+            }
+            if (OverBudget(texture.Error())) {
+                ShowOverBudget();
                 return;
             }
             // Not what we wrote (a disk fault, or someone else's file): fetch it afresh.
@@ -94,15 +126,61 @@ void RemoteImage::Start() {
             }
         }
     }
+    if (g_downloads >= MAX_DOWNLOADS) {
+        g_waiting.push_back(*this);
+        return;
+    }
+    Fetch();
+}
+
+void RemoteImage::Fetch() const {
     auto request = engine::WebRequest::Get(m_address);
     request->SetTimeout(TIMEOUT_SECONDS);
     auto handler = std::make_unique<engine::DownloadHandlerBuffer>();
     handler->MaxBytes = MAX_BYTES;
     request->SetDownloadHandler(std::move(handler));
     request->Completed.AddListener([self = *this](engine::AsyncOperation& operation) {
+        --g_downloads;
         self.Downloaded(static_cast<engine::WebRequest&>(operation));
+        FetchWaiting();
     });
+    ++g_downloads;
     request->Send();
+}
+
+void RemoteImage::FetchWaiting() {
+    while (g_downloads < MAX_DOWNLOADS && !g_waiting.empty()) {
+        const RemoteImage next = std::move(g_waiting.front());
+        g_waiting.pop_front();
+        // A target gone while it waited needs nothing; its picture is fetched on its next showing.
+        if (next.m_target) {
+            next.Fetch();
+        }
+    }
+}
+
+engine::Result<std::shared_ptr<engine::Texture>>
+RemoteImage::Decode(const std::string& bytes) const {
+    int fitWidth = 0;
+    int fitHeight = 0;
+    if (m_target) {
+        const auto* rect = dynamic_cast<const engine::RectTransform*>(m_target->GetTransform());
+        const engine::Rect screen = rect ? rect->GetScreenRect() : engine::Rect{};
+        if (screen.width >= 1 && screen.height >= 1) {
+            fitWidth = static_cast<int>(std::ceil(screen.width * FIT_FACTOR));
+            fitHeight = static_cast<int>(std::ceil(screen.height * FIT_FACTOR));
+        }
+    }
+    // Without a target the picture is only checked, and let go at once.
+    const std::size_t room = m_target ? BUDGET_BYTES - g_decodedBytes : SIZE_MAX;
+    return ImageDecoder::Decode(bytes, fitWidth, fitHeight, room);
+}
+
+void RemoteImage::ShowOverBudget() const {
+    Warn(m_address, "not shown: the pictures shown already take " +
+                        std::to_string(g_decodedBytes / (1024 * 1024)) + " MiB of the " +
+                        std::to_string(BUDGET_BYTES / (1024 * 1024)) + " MiB allowed");
+    ShowPlaceholder(m_error);
 }
 
 void RemoteImage::Downloaded(const engine::WebRequest& request) const {
@@ -114,9 +192,11 @@ void RemoteImage::Downloaded(const engine::WebRequest& request) const {
         return;
     }
     const std::string& bytes = request.GetText();
-    auto texture = ImageDecoder::Decode(bytes);
+    auto texture = Decode(bytes);
     if (!texture) {
-        if (m_target) {
+        if (m_target && OverBudget(texture.Error())) {
+            ShowOverBudget();
+        } else if (m_target) {
             Warn(m_address, texture.Error());
             ShowPlaceholder(m_error);
         }
@@ -129,7 +209,7 @@ void RemoteImage::Downloaded(const engine::WebRequest& request) const {
         }
     }
     if (m_target) {
-        Show(std::move(*texture));
+        Show(Counted(std::move(*texture)));
     }
 }
 
