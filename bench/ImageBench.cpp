@@ -28,56 +28,66 @@ namespace fs = std::filesystem;
 constexpr int WIDTH = 1024;
 constexpr int HEIGHT = 512;
 
-// A 1024 x 512 picture with some detail (a gradient crossed by a pattern), as a banner has.
-const std::string& Banner() {
-    static const std::string png = [] {
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(WIDTH) * HEIGHT * 3);
+enum class Format { Png, Jpeg };
+
+// A 1024 x 512 picture with some detail (a gradient crossed by a pattern), as a banner has, as a
+// PNG or as a JPEG of quality 90.
+const std::string& Banner(Format format) {
+    static const std::vector<std::uint8_t> pixels = [] {
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(WIDTH) * HEIGHT * 3);
         for (int y = 0; y < HEIGHT; ++y) {
             for (int x = 0; x < WIDTH; ++x) {
-                auto* pixel = &pixels[(static_cast<std::size_t>(y) * WIDTH + x) * 3];
+                auto* pixel = &rgb[(static_cast<std::size_t>(y) * WIDTH + x) * 3];
                 pixel[0] = static_cast<std::uint8_t>(x * 255 / WIDTH);
                 pixel[1] = static_cast<std::uint8_t>(y * 255 / HEIGHT);
                 pixel[2] = static_cast<std::uint8_t>((x * y) >> 5);
             }
         }
+        return rgb;
+    }();
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    static const std::string png = [&] {
         std::string bytes;
-        stbi_write_png_to_func(
-            [](void* context, void* data, int size) {
-                static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                           static_cast<std::size_t>(size));
-            },
-            &bytes, WIDTH, HEIGHT, 3, pixels.data(), WIDTH * 3);
+        stbi_write_png_to_func(append, &bytes, WIDTH, HEIGHT, 3, pixels.data(), WIDTH * 3);
         return bytes;
     }();
-    return png;
+    static const std::string jpeg = [&] {
+        std::string bytes;
+        stbi_write_jpg_to_func(append, &bytes, WIDTH, HEIGHT, 3, pixels.data(), 90);
+        return bytes;
+    }();
+    return format == Format::Png ? png : jpeg;
 }
 
 // The loader's decoding: the byte limit, then libpng with every checksum checked and the side
-// limit read from the header, into a texture of its own.
-void BM_ImageDecodeChecked(benchmark::State& state) {
-    const std::string& png = Banner();
+// limit read from the header (or libjpeg-turbo, corrupt data refused), into a texture of its own.
+void BM_ImageDecodeChecked(benchmark::State& state, Format format) {
+    const std::string& bytes = Banner(format);
     for (auto _ : state) {
-        auto texture = images::ImageDecoder::Decode(png);
+        auto texture = images::ImageDecoder::Decode(bytes);
         if (!texture || (*texture)->Width != WIDTH) {
             state.SkipWithError("the banner did not decode");
             return;
         }
         benchmark::DoNotOptimize((*texture)->Pixels.data());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(png.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
 // The same bytes straight through stb_image, which checks neither checksums nor palette indexes,
 // the pixels freed at once.
-void BM_ImageDecodePlainStb(benchmark::State& state) {
-    const std::string& png = Banner();
+void BM_ImageDecodePlainStb(benchmark::State& state, Format format) {
+    const std::string& bytes = Banner(format);
     for (auto _ : state) {
         int width = 0;
         int height = 0;
         int channels = 0;
         stbi_uc* pixels =
-            stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
-                                  static_cast<int>(png.size()), &width, &height, &channels, 4);
+            stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                  static_cast<int>(bytes.size()), &width, &height, &channels, 4);
         if (!pixels || width != WIDTH) {
             state.SkipWithError("the banner did not decode");
             return;
@@ -85,11 +95,13 @@ void BM_ImageDecodePlainStb(benchmark::State& state) {
         benchmark::DoNotOptimize(pixels);
         stbi_image_free(pixels);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(png.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-BENCHMARK(BM_ImageDecodeChecked)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImageDecodePlainStb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImageDecodeChecked, png, Format::Png)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImageDecodePlainStb, png, Format::Png)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImageDecodeChecked, jpeg, Format::Jpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImageDecodePlainStb, jpeg, Format::Jpeg)->Unit(benchmark::kMillisecond);
 
 // A banner of the local backend into one image widget, from Start until it shows: downloaded
 // over loopback HTTPS (a kept connection), or read from the device cache. `frames` counts the

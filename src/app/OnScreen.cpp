@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fmt/format.h>
 
 namespace app {
 namespace {
@@ -139,12 +140,12 @@ std::string OnScreen::Describe() {
     const char* separator = " ";
     for (const engine::Scene& scene : engine::SceneManager::GetScenes()) {
         if (scene.IsLoaded()) {
-            line += separator + ("\"" + scene.GetName() + "\"");
+            line += fmt::format("{}\"{}\"", separator, scene.GetName());
             separator = ", ";
         }
     }
     const auto dialog = TopDialog();
-    line += dialog ? "; dialog " + dialog->Describe() : "; no dialog";
+    line += dialog ? fmt::format("; dialog {}", dialog->Describe()) : "; no dialog";
     const int blocking = BlockingOrder();
     std::vector<std::string> labels;
     engine::FindFirstComponent([&](engine::Component* component) {

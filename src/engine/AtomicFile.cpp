@@ -138,6 +138,19 @@ Status AtomicFile::CheckTarget(const std::filesystem::path& target) {
                    ", not a regular file"};
 }
 
+namespace {
+
+// What every aside of `target` is named from: ".NAME.partial-". Built by appending, which GCC 12's
+// restrict check does not misread at -O3 as it does a literal before a temporary string.
+std::string AsidePrefix(const std::filesystem::path& target) {
+    std::string prefix = ".";
+    prefix += target.filename().string();
+    prefix += ASIDE_MARK;
+    return prefix;
+}
+
+} // namespace
+
 Result<AtomicFile> AtomicFile::Create(const std::filesystem::path& target, Options options) {
     if (auto allowed = CheckTarget(target); !allowed) {
         return Failure{allowed.Error()};
@@ -145,8 +158,8 @@ Result<AtomicFile> AtomicFile::Create(const std::filesystem::path& target, Optio
     if (target.filename().empty()) {
         return Failure{"cannot write " + target.string() + ": it names a folder"};
     }
-    const std::string stem = (FolderOf(target) / ("." + target.filename().string())).string() +
-                             std::string(ASIDE_MARK) + std::to_string(::getpid()) + "-";
+    const std::string stem =
+        (FolderOf(target) / AsidePrefix(target)).string() + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
         const std::string aside = stem + RandomLetters();
         const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -175,7 +188,7 @@ Status AtomicFile::Write(const std::filesystem::path& target, std::string_view b
 
 void AtomicFile::RemoveStaleAsidesOf(const std::filesystem::path& target) {
     if (!target.filename().empty()) {
-        RemoveStale(FolderOf(target), "." + target.filename().string() + std::string(ASIDE_MARK));
+        RemoveStale(FolderOf(target), AsidePrefix(target));
     }
 }
 
