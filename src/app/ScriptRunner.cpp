@@ -21,7 +21,11 @@
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
 #include <string_view>
 
 namespace app {
@@ -167,6 +171,11 @@ engine::Result<ScriptAction> ParseLine(std::string_view line) {
         if (numbers.kind == ScriptAction::Kind::Drag && action.numbers[4] < 0) {
             return bad();
         }
+        if (numbers.kind == ScriptAction::Kind::Resize &&
+            !DeviceScreen::Drawable(action.numbers[0], action.numbers[1])) {
+            return engine::Failure{"resize needs a screen " + DeviceScreen::SizeLimits() +
+                                   ", not \"" + std::string(rest) + "\""};
+        }
         action.kind = numbers.kind;
         return action;
     }
@@ -307,10 +316,39 @@ engine::Result<ScriptRunner::Script> ScriptRunner::Parse(std::istream& in,
 }
 
 engine::Result<ScriptRunner::Script> ScriptRunner::ParseFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        return engine::Failure{"cannot read the script " + file.string()};
+    const auto unreadable = [&file](const std::string& why) {
+        return engine::Failure{"cannot read the script " + file.string() + ": " + why};
+    };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return unreadable(std::strerror(errno));
     }
+    // One byte past the limit tells a script that is too long from one that just fits; an
+    // endless file such as /dev/zero stops there.
+    std::string text(MAX_SCRIPT_BYTES + 1, '\0');
+    std::size_t size = 0;
+    int failure = 0;
+    while (size < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failure = n < 0 ? errno : 0;
+            break;
+        }
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (failure != 0) {
+        return unreadable(std::strerror(failure));
+    }
+    if (size > MAX_SCRIPT_BYTES) {
+        return unreadable(fmt::format("it is longer than a script may be, from 0 to {} bytes",
+                                      MAX_SCRIPT_BYTES));
+    }
+    text.resize(size);
+    std::istringstream in(std::move(text));
     return Parse(in, file.string());
 }
 

@@ -1,6 +1,7 @@
 #include "app/ShellOptions.hpp"
 
 #include "app/ScriptRunner.hpp"
+#include "app/Settings.hpp"
 
 #include <CLI/CLI.hpp>
 #include <array>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <regex>
 #include <string_view>
 
 namespace app {
@@ -118,6 +121,34 @@ CLI::Validator Checked(std::function<bool(const std::string&)> valid, std::strin
         std::move(name));
 }
 
+// The command-line library's own messages in the program's words; any other stays as it is.
+std::string Reworded(const std::string& message) {
+    static const std::pair<std::regex, const char*> RULES[] = {
+        {std::regex("^Could not convert: (\\S+) = (.*)$"), "$1: cannot take \"$2\""},
+        {std::regex("^(\\S+): At Most 1 required but received (\\d+)$"),
+         "$1 is given $2 times; give it once"},
+        {std::regex("^The following arguments? (?:was|were) not expected: (.*)$"),
+         "unknown option or argument: $1"},
+        {std::regex("^A subcommand is required$"),
+         "prefs needs an action: list, get KEY, set KEY VALUE --type int|float|string or "
+         "delete KEY"},
+        {std::regex("^(\\S+) is required$"), "$1 is missing"},
+        {std::regex("^(\\S+) requires (\\S+)$"), "$1 needs $2"},
+    };
+    for (const auto& [pattern, wording] : RULES) {
+        if (std::regex_match(message, pattern)) {
+            return std::regex_replace(message, pattern, wording);
+        }
+    }
+    return message;
+}
+
+// A usage error's lines on standard error; the exit code for it.
+int Usage(const std::string& message) {
+    std::cerr << "shell: " << message << "\nRun with --help for more information.\n";
+    return ExitCode::BAD_USAGE;
+}
+
 } // namespace
 
 std::optional<std::pair<int, int>> ShellOptions::ParseScreenSize(const std::string& text) {
@@ -127,7 +158,7 @@ std::optional<std::pair<int, int>> ShellOptions::ParseScreenSize(const std::stri
     }
     const auto width = Number(std::string_view(text).substr(0, cross), true);
     const auto height = Number(std::string_view(text).substr(cross + 1), true);
-    if (!width || !height || *width <= 0 || *height <= 0 || *width > 100'000 || *height > 100'000) {
+    if (!width || !height || !DeviceScreen::Drawable(*width, *height)) {
         return std::nullopt;
     }
     return std::pair{static_cast<int>(*width), static_cast<int>(*height)};
@@ -215,7 +246,8 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->option_text("NAME");
     cli.add_option("--clock", clock,
                    "real: 60 frames a second in real time; simulated: fixed steps, no sleeping")
-        ->check(CLI::IsMember({"real", "simulated"}))
+        ->check(Checked([](const std::string& text) { return text == "real" || text == "simulated"; },
+                        "real or simulated", "real|simulated"))
         ->option_text("real|simulated (default real)");
     std::string dumpAtExitText;
     cli.add_option("--dump-at-exit", dumpAtExitText,
@@ -233,6 +265,14 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->option_text("FILE");
     cli.add_option("--seed", run.seed,
                    "Seed of the random clips and pitches (default: a new one each run)")
+        ->check(Checked(
+            [](const std::string& text) {
+                std::uint32_t value = 0;
+                const char* end = text.data() + text.size();
+                const auto [stop, failure] = std::from_chars(text.data(), end, value);
+                return !text.empty() && failure == std::errc() && stop == end;
+            },
+            "a whole number from 0 to 4294967295", "N"))
         ->option_text("N");
     cli.add_option("--max-seconds", run.maxSeconds, "Stop after this many seconds of clock time")
         ->check(SecondsValidator())
@@ -246,15 +286,17 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
                    "The screen's size in pixels, portrait when at least as tall as wide (default "
                    "1080x2340, or the settings' [screen])")
         ->check(Checked([](const std::string& text) { return ParseScreenSize(text).has_value(); },
-                        "WIDTHxHEIGHT in whole pixels above 0, such as 1080x2340", "WxH"))
+                        "WIDTHxHEIGHT in whole pixels, " + DeviceScreen::SizeLimits() +
+                            ", such as 1080x2340",
+                        "WxH"))
         ->option_text("WxH");
     cli.add_option("--dpi", dpi, "The screen's density in dots per inch (default 440)")
         ->check(Checked(
             [](const std::string& text) {
                 const auto value = Number(text);
-                return value && *value > 0;
+                return value && *value >= DeviceScreen::MIN_DPI && *value <= DeviceScreen::MAX_DPI;
             },
-            "a number above 0, such as 440", "N"))
+            "a number " + DeviceScreen::DpiLimits() + ", such as 440", "N"))
         ->option_text("N");
     cli.add_option("--safe-area", safeAreaText,
                    "The part of the screen free of notches and bars, in pixels from the bottom "
@@ -264,7 +306,8 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
                         "X,Y,W,H"))
         ->option_text("X,Y,W,H");
     cli.add_option("--platform", platformText, "The platform the application runs on")
-        ->check(CLI::IsMember({"android", "desktop"}))
+        ->check(Checked([](const std::string& text) { return text == "android" || text == "desktop"; },
+                        "android or desktop", "android|desktop"))
         ->option_text("android|desktop (default android)");
 
     CLI::Option* windowFlag =
@@ -278,9 +321,10 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->check(Checked(
             [](const std::string& text) {
                 const auto value = Number(text);
-                return value && *value > 0;
+                return value && *value > 0 && *value <= DeviceScreen::MAX_SIDE;
             },
-            "a number above 0, such as 0.5", "S"))
+            fmt::format("a number above 0 and at most {}, such as 0.5", DeviceScreen::MAX_SIDE),
+            "S"))
         ->needs(windowFlag)
         ->option_text("S");
 
@@ -307,7 +351,11 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     set->add_option("VALUE", prefs.value, "The value")->required();
     set->add_option("--type", prefs.type, "The value's type")
         ->required()
-        ->check(CLI::IsMember({"int", "float", "string"}));
+        ->check(Checked(
+            [](const std::string& text) {
+                return text == "int" || text == "float" || text == "string";
+            },
+            "int, float or string", "int|float|string"));
     addAction("delete", "Removes a key and saves", PrefsOptions::Action::Delete)
         ->add_option("KEY", prefs.key, "The key")
         ->required();
@@ -315,16 +363,17 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        const int code = cli.exit(error);
-        return code == 0 ? 0 : ExitCode::BAD_USAGE;
+        // --help and --version end the parse this way too, and print as the library does.
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            return cli.exit(error);
+        }
+        return Usage(Reworded(error.what()));
     }
 
     command = prefsCommand->parsed() ? Command::Prefs : Command::Run;
     if (command == Command::Run && run.window && clock == "simulated") {
         // A player needs the frames in real time.
-        cli.exit(
-            CLI::ValidationError("--window", "plays on the real clock, not --clock simulated"));
-        return ExitCode::BAD_USAGE;
+        return Usage("--window: plays on the real clock, not --clock simulated");
     }
     if (cli.count("--window-scale") > 0) {
         run.windowScale = windowScale;
