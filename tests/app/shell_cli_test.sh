@@ -329,7 +329,8 @@ for bad in 16385x64 64x16385 8193x8192 24000x24000 32767x32767 65536x65536; do
         -- "${sim[@]}" --data-dir "$(fresh)" --screen "$bad" --screenshots "$root/none" --scene game
 done
 for bad in 0.5 10001 1e39; do
-    expect 2 "^shell: --dpi: must be a number from 1 to 10000, such as 440, not \"$bad\"" -- --dpi "$bad"
+    expect 2 "^shell: --dpi: must be a number from 1 to 10000, such as 440, not \"$bad\"" -- \
+        "${sim[@]}" --data-dir "$(fresh)" --dpi "$bad"
 done
 for bad in '16385 64' '8192 8193'; do
     file=$(script 'wait 1' "resize $bad")
