@@ -108,8 +108,8 @@ engine::Result<DataFolder> DataFolder::Prepare(const std::filesystem::path& give
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::none) {
-        return engine::Failure{"the data folder is unusable: cannot reach " + path.string() +
-                               ": " + error.message()};
+        return engine::Failure{"the data folder is unusable: cannot reach " + path.string() + ": " +
+                               error.message()};
     }
     const bool existed = std::filesystem::exists(status);
     if (auto made = MakePrivateFolder(path); !made) {

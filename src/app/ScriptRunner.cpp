@@ -18,15 +18,15 @@
 #include "ui/UICrossSelling.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sstream>
-#include <unistd.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -344,8 +344,8 @@ engine::Result<ScriptRunner::Script> ScriptRunner::ParseFile(const std::filesyst
         return unreadable(std::strerror(failure));
     }
     if (size > MAX_SCRIPT_BYTES) {
-        return unreadable(fmt::format("it is longer than a script may be, from 0 to {} bytes",
-                                      MAX_SCRIPT_BYTES));
+        return unreadable(
+            fmt::format("it is longer than a script may be, from 0 to {} bytes", MAX_SCRIPT_BYTES));
     }
     text.resize(size);
     std::istringstream in(std::move(text));

@@ -67,9 +67,9 @@ engine::Status ReadScreen(const toml::table& table, const std::string& file, Dev
         }
     }
     if (!DeviceScreen::Drawable(screen.width, screen.height)) {
-        return problem("width and height", fmt::format("a screen {}, not {}x{}",
-                                                       DeviceScreen::SizeLimits(), screen.width,
-                                                       screen.height));
+        return problem("width and height",
+                       fmt::format("a screen {}, not {}x{}", DeviceScreen::SizeLimits(),
+                                   screen.width, screen.height));
     }
     if (const toml::node_view node = section["dpi"]) {
         const std::optional<double> value = node.value<double>();

@@ -246,8 +246,9 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->option_text("NAME");
     cli.add_option("--clock", clock,
                    "real: 60 frames a second in real time; simulated: fixed steps, no sleeping")
-        ->check(Checked([](const std::string& text) { return text == "real" || text == "simulated"; },
-                        "real or simulated", "real|simulated"))
+        ->check(
+            Checked([](const std::string& text) { return text == "real" || text == "simulated"; },
+                    "real or simulated", "real|simulated"))
         ->option_text("real|simulated (default real)");
     std::string dumpAtExitText;
     cli.add_option("--dump-at-exit", dumpAtExitText,
@@ -306,8 +307,9 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
                         "X,Y,W,H"))
         ->option_text("X,Y,W,H");
     cli.add_option("--platform", platformText, "The platform the application runs on")
-        ->check(Checked([](const std::string& text) { return text == "android" || text == "desktop"; },
-                        "android or desktop", "android|desktop"))
+        ->check(
+            Checked([](const std::string& text) { return text == "android" || text == "desktop"; },
+                    "android or desktop", "android|desktop"))
         ->option_text("android|desktop (default android)");
 
     CLI::Option* windowFlag =

@@ -122,7 +122,7 @@ TEST_F(SettingsTest, ValuesBeyondALimitNameBothItsBounds) {
              Case{"[ads]\nwatch_time = -1", "[ads] watch_time must be a number of seconds from 0 "
                                             "to 86400"},
              Case{"[ads]\nreward_amount = 1000001", "[ads] reward_amount must be a whole number "
-                                                   "from 1 to 1000000"},
+                                                    "from 1 to 1000000"},
          }) {
         const auto settings = app::Settings::Load(Write(std::string(c.text) + "\n"));
         ASSERT_FALSE(settings) << c.text;

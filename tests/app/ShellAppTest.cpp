@@ -199,8 +199,8 @@ TEST(ScreenOptions, ReadSizesAndSafeAreasWhole) {
     EXPECT_EQ(app::ShellOptions::ParseScreenSize("1080x2340"), (std::pair{1080, 2340}));
     EXPECT_EQ(app::ShellOptions::ParseScreenSize("2340x1080"), (std::pair{2340, 1080}));
     for (const char* bad : {"", "1080", "1080x", "x2340", "1080X2340", "0x100", "-5x100",
-                            "10.5x100", "1080x2340x1", " 1080x2340", "1e9x10", "16385x1",
-                            "1x16385", "8193x8192", "24000x24000", "65536x65536"}) {
+                            "10.5x100", "1080x2340x1", " 1080x2340", "1e9x10", "16385x1", "1x16385",
+                            "8193x8192", "24000x24000", "65536x65536"}) {
         EXPECT_FALSE(app::ShellOptions::ParseScreenSize(bad)) << bad;
     }
     // The renderer's limits themselves: a side and the pixels in all.
