@@ -149,7 +149,7 @@ int PrefsCommand::Run(const PrefsOptions& options, const std::filesystem::path& 
 bool PrefsCommand::Open(const std::filesystem::path& file) {
     // The store's own error line says why it cannot be used; it is the command's one line.
     bool said = false;
-    auto sink =
+    auto previous =
         engine::Log::SetSink([this, &said](engine::LogLevel level, double, std::string_view line) {
             if (level == engine::LogLevel::Error) {
                 m_err << "shell: " << line << "\n";
@@ -158,7 +158,7 @@ bool PrefsCommand::Open(const std::filesystem::path& file) {
         });
     // Only a run, which needs a store to go on, moves an unusable one aside.
     const bool opened = PlayerPrefs::Open(file, PlayerPrefs::IfUnusable::Keep);
-    engine::Log::SetSink(std::move(sink));
+    engine::Log::SetSink(std::move(previous));
     if (opened) {
         return true;
     }

@@ -87,9 +87,9 @@ constexpr NumbersAction NUMBERS_ACTIONS[] = {
     {"drag", ScriptAction::Kind::Drag,
      "X1 Y1 X2 Y2 SECONDS: four numbers of screen pixels and the seconds, not negative", 5},
     {"tilt", ScriptAction::Kind::Tilt, "AX AY AZ: three numbers in g", 3},
-    {"resize", ScriptAction::Kind::Resize, "W H: two whole numbers of pixels above 0", 2},
-    {"play-level", ScriptAction::Kind::PlayLevel, "N: a whole level number from 1", 1},
-    {"tap-banner", ScriptAction::Kind::TapBanner, "N: a whole banner number from 1", 1},
+    {"resize", ScriptAction::Kind::Resize, "W H: two whole numbers of pixels", 2},
+    {"play-level", ScriptAction::Kind::PlayLevel, "N: a whole level number from 1 to 100000", 1},
+    {"tap-banner", ScriptAction::Kind::TapBanner, "N: a whole banner number from 1 to 100000", 1},
 };
 
 // The action on one line, or the problem with it.
@@ -164,7 +164,10 @@ engine::Result<ScriptAction> ParseLine(std::string_view line) {
                            numbers.kind == ScriptAction::Kind::PlayLevel ||
                            numbers.kind == ScriptAction::Kind::TapBanner;
         for (double value : action.numbers) {
-            if (whole && (value != std::floor(value) || value < 1 || value > 100'000)) {
+            // A size's range is the screen's, checked below.
+            const bool inRange =
+                numbers.kind == ScriptAction::Kind::Resize || (value >= 1 && value <= 100'000);
+            if (whole && (value != std::floor(value) || !inRange)) {
                 return bad();
             }
         }

@@ -26,11 +26,10 @@ struct DeviceScreen {
 
     // The largest screen the renderer draws, for every way a size is given. SDL's software
     // drawing keeps a picture's size in bytes in an int and crashes once it passes 2 GiB (at
-    // 23200x23200); 64 megapixels keeps one picture at 256 MiB, and the side stays within the
-    // texture size of a window's renderer.
+    // 23200x23200); 64 megapixels keeps one picture at 256 MiB.
     static constexpr int MAX_SIDE = 16384;
     static constexpr std::int64_t MAX_PIXELS = std::int64_t{64} << 20;
-    // The density's range: dp is dpi / 160 pixels, and beyond these a dp is no longer a size.
+    // The density's range, far beyond any phone's either way; a dp is dpi / 160 pixels.
     static constexpr float MIN_DPI = 1;
     static constexpr float MAX_DPI = 10'000;
 

@@ -7,11 +7,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <regex>
+#include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace app {
 namespace {
@@ -121,24 +124,49 @@ CLI::Validator Checked(std::function<bool(const std::string&)> valid, std::strin
         std::move(name));
 }
 
+// `text` cut at the first `separator`, when it holds one.
+std::optional<std::pair<std::string, std::string>> Split(std::string_view text,
+                                                         std::string_view separator) {
+    const auto at = text.find(separator);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::pair{std::string(text.substr(0, at)),
+                     std::string(text.substr(at + separator.size()))};
+}
+
 // The command-line library's own messages in the program's words; any other stays as it is.
 std::string Reworded(const std::string& message) {
-    static const std::pair<std::regex, const char*> RULES[] = {
-        {std::regex("^Could not convert: (\\S+) = (.*)$"), "$1: cannot take \"$2\""},
-        {std::regex("^(\\S+): At Most 1 required but received (\\d+)$"),
-         "$1 is given $2 times; give it once"},
-        {std::regex("^The following arguments? (?:was|were) not expected: (.*)$"),
-         "unknown option or argument: $1"},
-        {std::regex("^A subcommand is required$"),
-         "prefs needs an action: list, get KEY, set KEY VALUE --type int|float|string or "
-         "delete KEY"},
-        {std::regex("^(\\S+) is required$"), "$1 is missing"},
-        {std::regex("^(\\S+) requires (\\S+)$"), "$1 needs $2"},
-    };
-    for (const auto& [pattern, wording] : RULES) {
-        if (std::regex_match(message, pattern)) {
-            return std::regex_replace(message, pattern, wording);
+    if (const auto parts = Split(message, "Could not convert: "); parts && parts->first.empty()) {
+        if (const auto value = Split(parts->second, " = ")) {
+            return value->first + ": cannot take \"" + value->second + "\"";
         }
+    }
+    if (const auto parts = Split(message, ": At Most 1 required but received ")) {
+        return parts->first + " is given " + parts->second + " times; give it once";
+    }
+    for (const std::string_view prefix : {"The following argument was not expected: ",
+                                          "The following arguments were not expected: "}) {
+        if (const auto parts = Split(message, prefix); parts && parts->first.empty()) {
+            // The library lists them last first.
+            std::vector<std::string> words;
+            std::istringstream in(parts->second);
+            for (std::string word; in >> word;) {
+                words.insert(words.begin(), word);
+            }
+            return fmt::format("unknown option or argument: {}", fmt::join(words, " "));
+        }
+    }
+    if (message == "A subcommand is required") {
+        return "prefs needs an action: list, get KEY, set KEY VALUE --type int|float|string or "
+               "delete KEY";
+    }
+    if (const auto parts = Split(message, " is required");
+        parts && parts->second.empty() && parts->first.find(' ') == std::string::npos) {
+        return parts->first + " is missing";
+    }
+    if (const auto parts = Split(message, " requires ")) {
+        return parts->first + " needs " + parts->second;
     }
     return message;
 }
