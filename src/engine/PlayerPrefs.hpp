@@ -21,7 +21,7 @@ public:
     using Value = std::variant<int, float, std::string>;
 
     // What Open does with a file it cannot use: keep it aside under a new name and start an
-    // empty one, or leave it exactly as it is (for tools that only inspect or edit a store).
+    // empty one, or leave it exactly as it is (for commands that only inspect or edit a store).
     enum class IfUnusable { MoveAside, Keep };
 
     // Loads the file, creating it (for its owner only) if missing; values held before are
