@@ -75,7 +75,14 @@ engine::Result<DataFolder> DataFolder::Prepare(const std::filesystem::path& give
     if (path.empty()) {
         return engine::Failure{"there is no data folder: set --data-dir, XDG_DATA_HOME or HOME"};
     }
-    const bool existed = std::filesystem::exists(path);
+    // A folder on the way that cannot be entered (or a loop of links) leaves the status unknown.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::none) {
+        return engine::Failure{"the data folder is unusable: cannot reach " + path.string() + ": " +
+                               error.message()};
+    }
+    const bool existed = std::filesystem::exists(status);
     if (auto made = MakePrivateFolder(path); !made) {
         return engine::Failure{"the data folder is unusable: " + made.Error()};
     }

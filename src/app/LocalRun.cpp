@@ -39,6 +39,7 @@
 #include "startup/SplashController.hpp"
 #include "ui/AvatarController.hpp"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
@@ -309,6 +310,28 @@ std::variant<Plan, Refusal> ReadPlan(const RunOptions& options,
             return usage("--safe-area: must lie within the screen, " + screen);
         }
         return failed("the settings' [screen] safe_area does not lie within the screen, " + screen);
+    }
+    if (options.windowScale) {
+        // The window is the screen times the scale, for the first screen and each resize.
+        const double scale = *options.windowScale;
+        const auto fits = [scale](double width, double height) {
+            return DeviceScreen::Drawable(std::max(1.0, width * scale),
+                                          std::max(1.0, height * scale));
+        };
+        const auto problem = [scale](double width, double height) {
+            return fmt::format("--window-scale {}: a window of {:.0f}x{:.0f} pixels; a window is "
+                               "{}",
+                               scale, width * scale, height * scale, DeviceScreen::SizeLimits());
+        };
+        if (!fits(plan.screen.width, plan.screen.height)) {
+            return usage(problem(plan.screen.width, plan.screen.height));
+        }
+        for (const ScriptAction& action : actions) {
+            if (action.kind == ScriptAction::Kind::Resize &&
+                !fits(action.numbers[0], action.numbers[1])) {
+                return usage(at(action) + problem(action.numbers[0], action.numbers[1]));
+            }
+        }
     }
     plan.address =
         WithoutTrailingSlash(options.backend.empty() ? plan.settings.baseAddress : options.backend);

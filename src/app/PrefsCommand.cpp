@@ -1,9 +1,11 @@
 #include "app/PrefsCommand.hpp"
 
 #include "app/DataFolder.hpp"
+#include "engine/Log.hpp"
 
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace app {
 namespace {
@@ -105,10 +107,21 @@ int PrefsCommand::Run(const PrefsOptions& options, const std::filesystem::path& 
         file = folder->PrefsFile();
     } else {
         const std::filesystem::path folder = dataDir.empty() ? DataFolder::Default() : dataDir;
+        if (folder.empty()) {
+            m_err << "shell: there is no data folder: set --data-dir, XDG_DATA_HOME or HOME\n";
+            return ExitCode::FAILED;
+        }
         file = folder / DataFolder::PREFS_FILE;
+        std::error_code error;
+        const auto status = std::filesystem::status(file, error);
+        if (status.type() == std::filesystem::file_type::none) {
+            m_err << "shell: cannot use the store " << file.string() << ": " << error.message()
+                  << "\n";
+            return ExitCode::FAILED;
+        }
         // Reading a folder that holds no store leaves no store behind.
-        if (!std::filesystem::exists(file)) {
-            return options.action == PrefsOptions::Action::List ? 0 : ExitCode::NO_SUCH_KEY;
+        if (!std::filesystem::exists(status)) {
+            return options.action == PrefsOptions::Action::List ? 0 : Missing(options.key);
         }
     }
     if (!Open(file)) {
@@ -134,12 +147,31 @@ int PrefsCommand::Run(const PrefsOptions& options, const std::filesystem::path& 
 }
 
 bool PrefsCommand::Open(const std::filesystem::path& file) {
-    if (PlayerPrefs::Open(file)) {
+    // The store's own error line says why it cannot be used; it is the command's one line.
+    bool said = false;
+    auto previous =
+        engine::Log::SetSink([this, &said](engine::LogLevel level, double, std::string_view line) {
+            if (level == engine::LogLevel::Error) {
+                m_err << "shell: " << line << "\n";
+                said = true;
+            }
+        });
+    // Only a run, which needs a store to go on, moves an unusable one aside.
+    const bool opened = PlayerPrefs::Open(file, PlayerPrefs::IfUnusable::Keep);
+    engine::Log::SetSink(std::move(previous));
+    if (opened) {
         return true;
     }
-    m_err << "shell: cannot use the store " << file.string() << "\n";
+    if (!said) {
+        m_err << "shell: cannot use the store " << file.string() << "\n";
+    }
     PlayerPrefs::Close();
     return false;
+}
+
+int PrefsCommand::Missing(const std::string& key) {
+    m_err << "shell: no key \"" << key << "\" in the store\n";
+    return ExitCode::NO_SUCH_KEY;
 }
 
 int PrefsCommand::List() {
@@ -155,7 +187,7 @@ int PrefsCommand::List() {
 int PrefsCommand::Get(const std::string& key) {
     const auto value = PlayerPrefs::GetValue(key);
     if (!value) {
-        return ExitCode::NO_SUCH_KEY;
+        return Missing(key);
     }
     m_out << Text(*value) << '\n';
     return 0;
@@ -174,7 +206,7 @@ int PrefsCommand::Set(const std::string& key, const PlayerPrefs::Value& value) {
 
 int PrefsCommand::Delete(const std::string& key) {
     if (!PlayerPrefs::HasKey(key)) {
-        return ExitCode::NO_SUCH_KEY;
+        return Missing(key);
     }
     PlayerPrefs::DeleteKey(key);
     return Save();

@@ -33,6 +33,8 @@ private:
     int Get(const std::string& key);
     int Set(const std::string& key, const engine::PlayerPrefs::Value& value);
     int Delete(const std::string& key);
+    // Says that the key is not in the store; the exit code for it.
+    int Missing(const std::string& key);
     int Save();
 
     std::ostream& m_out;

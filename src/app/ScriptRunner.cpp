@@ -18,11 +18,15 @@
 #include "ui/UICrossSelling.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <fmt/format.h>
-#include <fstream>
+#include <sstream>
 #include <string_view>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -83,9 +87,9 @@ constexpr NumbersAction NUMBERS_ACTIONS[] = {
     {"drag", ScriptAction::Kind::Drag,
      "X1 Y1 X2 Y2 SECONDS: four numbers of screen pixels and the seconds, not negative", 5},
     {"tilt", ScriptAction::Kind::Tilt, "AX AY AZ: three numbers in g", 3},
-    {"resize", ScriptAction::Kind::Resize, "W H: two whole numbers of pixels above 0", 2},
-    {"play-level", ScriptAction::Kind::PlayLevel, "N: a whole level number from 1", 1},
-    {"tap-banner", ScriptAction::Kind::TapBanner, "N: a whole banner number from 1", 1},
+    {"resize", ScriptAction::Kind::Resize, "W H: two whole numbers of pixels", 2},
+    {"play-level", ScriptAction::Kind::PlayLevel, "N: a whole level number from 1 to 100000", 1},
+    {"tap-banner", ScriptAction::Kind::TapBanner, "N: a whole banner number from 1 to 100000", 1},
 };
 
 // The action on one line, or the problem with it.
@@ -160,12 +164,20 @@ engine::Result<ScriptAction> ParseLine(std::string_view line) {
                            numbers.kind == ScriptAction::Kind::PlayLevel ||
                            numbers.kind == ScriptAction::Kind::TapBanner;
         for (double value : action.numbers) {
-            if (whole && (value != std::floor(value) || value < 1 || value > 100'000)) {
+            // A size's range is the screen's, checked below.
+            const bool inRange =
+                numbers.kind == ScriptAction::Kind::Resize || (value >= 1 && value <= 100'000);
+            if (whole && (value != std::floor(value) || !inRange)) {
                 return bad();
             }
         }
         if (numbers.kind == ScriptAction::Kind::Drag && action.numbers[4] < 0) {
             return bad();
+        }
+        if (numbers.kind == ScriptAction::Kind::Resize &&
+            !DeviceScreen::Drawable(action.numbers[0], action.numbers[1])) {
+            return engine::Failure{"resize needs a screen " + DeviceScreen::SizeLimits() +
+                                   ", not \"" + std::string(rest) + "\""};
         }
         action.kind = numbers.kind;
         return action;
@@ -307,10 +319,39 @@ engine::Result<ScriptRunner::Script> ScriptRunner::Parse(std::istream& in,
 }
 
 engine::Result<ScriptRunner::Script> ScriptRunner::ParseFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        return engine::Failure{"cannot read the script " + file.string()};
+    const auto unreadable = [&file](const std::string& why) {
+        return engine::Failure{"cannot read the script " + file.string() + ": " + why};
+    };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return unreadable(std::strerror(errno));
     }
+    // One byte past the limit tells a script that is too long from one that just fits; an
+    // endless file such as /dev/zero stops there.
+    std::string text(MAX_SCRIPT_BYTES + 1, '\0');
+    std::size_t size = 0;
+    int failure = 0;
+    while (size < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failure = n < 0 ? errno : 0;
+            break;
+        }
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (failure != 0) {
+        return unreadable(std::strerror(failure));
+    }
+    if (size > MAX_SCRIPT_BYTES) {
+        return unreadable(
+            fmt::format("it is longer than a script may be, from 0 to {} bytes", MAX_SCRIPT_BYTES));
+    }
+    text.resize(size);
+    std::istringstream in(std::move(text));
     return Parse(in, file.string());
 }
 

@@ -81,8 +81,13 @@ public:
         "resize W H, banner on|off, play-level N, tap-banner N, watch-ad, skip-ad, dump FILE, "
         "screenshot FILE";
 
+    // A script file's size in bytes, at most: far more than any run's actions, far less than
+    // what an endless file would fill memory with.
+    static constexpr std::size_t MAX_SCRIPT_BYTES = 1 << 20;
+
     // Fails as "NAME:LINE: problem" at the first bad line.
     static engine::Result<Script> Parse(std::istream& in, const std::string& name);
+    // Also fails, naming the file, when it cannot be read whole or is longer than the limit.
     static engine::Result<Script> ParseFile(const std::filesystem::path& file);
 
     // What the world-changing actions act on.

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <fmt/format.h>
 #include <string_view>
+#include <system_error>
 #include <toml++/toml.h>
 
 namespace app {
@@ -57,16 +59,23 @@ engine::Status ReadScreen(const toml::table& table, const std::string& file, Dev
     for (auto [key, size] : {std::pair{"width", &screen.width}, {"height", &screen.height}}) {
         if (const toml::node_view node = section[key]) {
             const std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
-            if (!value || *value <= 0 || *value > 100'000) {
-                return problem(key, "a whole number of pixels above 0");
+            if (!value || *value < 1 || *value > DeviceScreen::MAX_SIDE) {
+                return problem(key, fmt::format("a whole number of pixels from 1 to {}",
+                                                DeviceScreen::MAX_SIDE));
             }
             *size = static_cast<int>(*value);
         }
     }
+    if (!DeviceScreen::Drawable(screen.width, screen.height)) {
+        return problem("width and height",
+                       fmt::format("a screen {}, not {}x{}", DeviceScreen::SizeLimits(),
+                                   screen.width, screen.height));
+    }
     if (const toml::node_view node = section["dpi"]) {
         const std::optional<double> value = node.value<double>();
-        if (!node.is_number() || !value || !std::isfinite(*value) || *value <= 0) {
-            return problem("dpi", "a number above 0");
+        if (!node.is_number() || !value || !(*value >= DeviceScreen::MIN_DPI) ||
+            *value > DeviceScreen::MAX_DPI) {
+            return problem("dpi", "a number " + DeviceScreen::DpiLimits());
         }
         screen.dpi = static_cast<float>(*value);
     }
@@ -111,8 +120,8 @@ engine::Status ReadAds(const toml::table& table, const std::string& file,
         const char* what;
     } numbers[] = {
         {"fill_rate", &ads.fillRate, 1, "a number from 0 to 1"},
-        {"load_delay", &ads.loadDelaySeconds, 86'400, "a number of seconds from 0"},
-        {"watch_time", &ads.watchSeconds, 86'400, "a number of seconds from 0"},
+        {"load_delay", &ads.loadDelaySeconds, 86'400, "a number of seconds from 0 to 86400"},
+        {"watch_time", &ads.watchSeconds, 86'400, "a number of seconds from 0 to 86400"},
     };
     for (const auto& number : numbers) {
         if (const toml::node_view node = section[number.key]) {
@@ -126,7 +135,7 @@ engine::Status ReadAds(const toml::table& table, const std::string& file,
     if (const toml::node_view node = section["reward_amount"]) {
         const std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
         if (!value || *value < 1 || *value > 1'000'000) {
-            return problem("reward_amount", "a whole number from 1");
+            return problem("reward_amount", "a whole number from 1 to 1000000");
         }
         ads.rewardAmount = static_cast<double>(*value);
     }
@@ -185,6 +194,10 @@ engine::Result<std::vector<std::string>> Unknown(const toml::table& table,
 } // namespace
 
 engine::Result<Settings> Settings::Load(const std::filesystem::path& file) {
+    // A folder would read as an empty file and leave the settings at their defaults.
+    if (std::error_code error; std::filesystem::is_directory(file, error)) {
+        return engine::Failure{file.string() + " is a folder, not a settings file"};
+    }
     toml::table table;
     try {
         table = toml::parse_file(file.string());

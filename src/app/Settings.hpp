@@ -7,7 +7,9 @@
 #include "engine/Vector.hpp"
 #include "platform/admob/AdNetwork.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <fmt/format.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,26 @@ struct DeviceScreen {
     float dpi = 440;
     std::optional<engine::Rect> safeArea; // empty: the whole screen
     engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
+
+    // The largest screen the renderer draws, for every way a size is given. SDL's software
+    // drawing keeps a picture's size in bytes in an int and crashes once it passes 2 GiB (at
+    // 23200x23200); 64 megapixels keeps one picture at 256 MiB.
+    static constexpr int MAX_SIDE = 16384;
+    static constexpr std::int64_t MAX_PIXELS = std::int64_t{64} << 20;
+    // The density's range, far beyond any phone's either way; a dp is dpi / 160 pixels.
+    static constexpr float MIN_DPI = 1;
+    static constexpr float MAX_DPI = 10'000;
+
+    static bool Drawable(double width, double height) {
+        return width >= 1 && height >= 1 && width <= MAX_SIDE && height <= MAX_SIDE &&
+               width * height <= static_cast<double>(MAX_PIXELS);
+    }
+    // What error lines say of the limits above.
+    static std::string SizeLimits() {
+        return fmt::format("from 1 to {} pixels a side and from 1 to {} pixels in all", MAX_SIDE,
+                           MAX_PIXELS);
+    }
+    static std::string DpiLimits() { return fmt::format("from {} to {}", MIN_DPI, MAX_DPI); }
 
     // Portrait when at least as tall as wide, else landscape (left).
     static engine::ScreenOrientation OrientationOf(int width, int height) {

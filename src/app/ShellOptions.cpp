@@ -1,14 +1,20 @@
 #include "app/ShellOptions.hpp"
 
 #include "app/ScriptRunner.hpp"
+#include "app/Settings.hpp"
 
 #include <CLI/CLI.hpp>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace app {
 namespace {
@@ -121,6 +127,59 @@ CLI::Validator Checked(std::function<bool(const std::string&)> valid, std::strin
         std::move(name));
 }
 
+// `text` cut at the first `separator`, when it holds one.
+std::optional<std::pair<std::string, std::string>> Split(std::string_view text,
+                                                         std::string_view separator) {
+    const auto at = text.find(separator);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::pair{std::string(text.substr(0, at)),
+                     std::string(text.substr(at + separator.size()))};
+}
+
+// The command-line library's own messages in the program's words; any other stays as it is.
+std::string Reworded(const std::string& message) {
+    if (const auto parts = Split(message, "Could not convert: "); parts && parts->first.empty()) {
+        if (const auto value = Split(parts->second, " = ")) {
+            return value->first + ": cannot take \"" + value->second + "\"";
+        }
+    }
+    if (const auto parts = Split(message, ": At Most 1 required but received ")) {
+        return parts->first + " is given " + parts->second + " times; give it once";
+    }
+    for (const std::string_view prefix : {"The following argument was not expected: ",
+                                          "The following arguments were not expected: "}) {
+        if (const auto parts = Split(message, prefix); parts && parts->first.empty()) {
+            // The library lists them last first.
+            std::vector<std::string> words;
+            std::istringstream in(parts->second);
+            for (std::string word; in >> word;) {
+                words.insert(words.begin(), word);
+            }
+            return fmt::format("unknown option or argument: {}", fmt::join(words, " "));
+        }
+    }
+    if (message == "A subcommand is required") {
+        return "prefs needs an action: list, get KEY, set KEY VALUE --type int|float|string or "
+               "delete KEY";
+    }
+    if (const auto parts = Split(message, " is required");
+        parts && parts->second.empty() && parts->first.find(' ') == std::string::npos) {
+        return parts->first + " is missing";
+    }
+    if (const auto parts = Split(message, " requires ")) {
+        return parts->first + " needs " + parts->second;
+    }
+    return message;
+}
+
+// A usage error's lines on standard error; the exit code for it.
+int Usage(const std::string& message) {
+    std::cerr << "shell: " << message << "\nRun with --help for more information.\n";
+    return ExitCode::BAD_USAGE;
+}
+
 } // namespace
 
 std::optional<std::pair<int, int>> ShellOptions::ParseScreenSize(const std::string& text) {
@@ -130,7 +189,7 @@ std::optional<std::pair<int, int>> ShellOptions::ParseScreenSize(const std::stri
     }
     const auto width = Number(std::string_view(text).substr(0, cross), true);
     const auto height = Number(std::string_view(text).substr(cross + 1), true);
-    if (!width || !height || *width <= 0 || *height <= 0 || *width > 100'000 || *height > 100'000) {
+    if (!width || !height || !DeviceScreen::Drawable(*width, *height)) {
         return std::nullopt;
     }
     return std::pair{static_cast<int>(*width), static_cast<int>(*height)};
@@ -218,7 +277,9 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->option_text("NAME");
     cli.add_option("--clock", clock,
                    "real: 60 frames a second in real time; simulated: fixed steps, no sleeping")
-        ->check(CLI::IsMember({"real", "simulated"}))
+        ->check(
+            Checked([](const std::string& text) { return text == "real" || text == "simulated"; },
+                    "real or simulated", "real|simulated"))
         ->option_text("real|simulated (default real)");
     std::string dumpAtExitText;
     cli.add_option("--dump-at-exit", dumpAtExitText,
@@ -236,6 +297,14 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->option_text("FILE");
     cli.add_option("--seed", run.seed,
                    "Seed of the random clips and pitches (default: a new one each run)")
+        ->check(Checked(
+            [](const std::string& text) {
+                std::uint32_t value = 0;
+                const char* end = text.data() + text.size();
+                const auto [stop, failure] = std::from_chars(text.data(), end, value);
+                return !text.empty() && failure == std::errc() && stop == end;
+            },
+            "a whole number from 0 to 4294967295", "N"))
         ->option_text("N");
     cli.add_option("--max-seconds", run.maxSeconds, "Stop after this many seconds of clock time")
         ->check(SecondsValidator())
@@ -249,15 +318,17 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
                    "The screen's size in pixels, portrait when at least as tall as wide (default "
                    "1080x2340, or the settings' [screen])")
         ->check(Checked([](const std::string& text) { return ParseScreenSize(text).has_value(); },
-                        "WIDTHxHEIGHT in whole pixels above 0, such as 1080x2340", "WxH"))
+                        "WIDTHxHEIGHT in whole pixels, " + DeviceScreen::SizeLimits() +
+                            ", such as 1080x2340",
+                        "WxH"))
         ->option_text("WxH");
     cli.add_option("--dpi", dpi, "The screen's density in dots per inch (default 440)")
         ->check(Checked(
             [](const std::string& text) {
                 const auto value = Number(text);
-                return value && *value > 0;
+                return value && *value >= DeviceScreen::MIN_DPI && *value <= DeviceScreen::MAX_DPI;
             },
-            "a number above 0, such as 440", "N"))
+            "a number " + DeviceScreen::DpiLimits() + ", such as 440", "N"))
         ->option_text("N");
     cli.add_option("--safe-area", safeAreaText,
                    "The part of the screen free of notches and bars, in pixels from the bottom "
@@ -267,7 +338,9 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
                         "X,Y,W,H"))
         ->option_text("X,Y,W,H");
     cli.add_option("--platform", platformText, "The platform the application runs on")
-        ->check(CLI::IsMember({"android", "desktop"}))
+        ->check(
+            Checked([](const std::string& text) { return text == "android" || text == "desktop"; },
+                    "android or desktop", "android|desktop"))
         ->option_text("android|desktop (default android)");
 
     CLI::Option* windowFlag =
@@ -281,9 +354,10 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->check(Checked(
             [](const std::string& text) {
                 const auto value = Number(text);
-                return value && *value > 0;
+                return value && *value > 0 && *value <= DeviceScreen::MAX_SIDE;
             },
-            "a number above 0, such as 0.5", "S"))
+            fmt::format("a number above 0 and at most {}, such as 0.5", DeviceScreen::MAX_SIDE),
+            "S"))
         ->needs(windowFlag)
         ->option_text("S");
 
@@ -310,7 +384,11 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     set->add_option("VALUE", prefs.value, "The value")->required();
     set->add_option("--type", prefs.type, "The value's type")
         ->required()
-        ->check(CLI::IsMember({"int", "float", "string"}));
+        ->check(Checked(
+            [](const std::string& text) {
+                return text == "int" || text == "float" || text == "string";
+            },
+            "int, float or string", "int|float|string"));
     addAction("delete", "Removes a key and saves", PrefsOptions::Action::Delete)
         ->add_option("KEY", prefs.key, "The key")
         ->required();
@@ -318,16 +396,17 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        const int code = cli.exit(error);
-        return code == 0 ? 0 : ExitCode::BAD_USAGE;
+        // --help and --version end the parse this way too, and print as the library does.
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            return cli.exit(error);
+        }
+        return Usage(Reworded(error.what()));
     }
 
     command = prefsCommand->parsed() ? Command::Prefs : Command::Run;
     if (command == Command::Run && run.window && clock == "simulated") {
         // A player needs the frames in real time.
-        cli.exit(
-            CLI::ValidationError("--window", "plays on the real clock, not --clock simulated"));
-        return ExitCode::BAD_USAGE;
+        return Usage("--window: plays on the real clock, not --clock simulated");
     }
     if (cli.count("--window-scale") > 0) {
         run.windowScale = windowScale;

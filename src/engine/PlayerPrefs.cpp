@@ -22,7 +22,7 @@ std::string Quoted(const fs::path& file) {
 
 class Store {
 public:
-    bool Open(const fs::path& file) {
+    bool Open(const fs::path& file, PlayerPrefs::IfUnusable ifUnusable) {
         Close();
         if (file.empty()) {
             Log::Error("cannot open preferences: the file name is empty; keeping them in memory");
@@ -52,6 +52,11 @@ public:
             return Adopt(file, std::move(*opened));
         }
         const std::string& problem = opened.Error();
+        if (ifUnusable == PlayerPrefs::IfUnusable::Keep) {
+            Log::Error(fmt::format("preferences file {} is unusable ({}); left it as it is",
+                                   Quoted(file), problem));
+            return Fail(file);
+        }
         const auto aside = prefs_file::MoveAside(file);
         if (!aside) {
             Log::Error(fmt::format("preferences file {} is unusable ({}) and cannot be moved aside "
@@ -181,8 +186,8 @@ T GetAs(const std::string& key, T defaultValue) {
 
 } // namespace
 
-bool PlayerPrefs::Open(const std::filesystem::path& file) {
-    return CurrentStore().Open(file);
+bool PlayerPrefs::Open(const std::filesystem::path& file, IfUnusable ifUnusable) {
+    return CurrentStore().Open(file, ifUnusable);
 }
 
 void PlayerPrefs::Close() {

@@ -20,11 +20,15 @@ class PlayerPrefs {
 public:
     using Value = std::variant<int, float, std::string>;
 
+    // What Open does with a file it cannot use: keep it aside under a new name and start an
+    // empty one, or leave it exactly as it is (for commands that only inspect or edit a store).
+    enum class IfUnusable { MoveAside, Keep };
+
     // Loads the file, creating it (for its owner only) if missing; values held before are
-    // dropped, unsaved ones lost.
-    // An unusable file is kept aside under a new name and replaced by an empty one. Returns true
-    // when a usable file backs the store; false when it runs in memory, where every Save fails.
-    static bool Open(const std::filesystem::path& file);
+    // dropped, unsaved ones lost. Returns true when a usable file backs the store; false when it
+    // runs in memory, where every Save fails.
+    static bool Open(const std::filesystem::path& file,
+                     IfUnusable ifUnusable = IfUnusable::MoveAside);
     // Drops every value without saving and returns to the in-memory store.
     static void Close();
 

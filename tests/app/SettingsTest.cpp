@@ -91,6 +91,48 @@ TEST_F(SettingsTest, TheAdsSectionSetsUpTheAdNetwork) {
     }
 }
 
+TEST_F(SettingsTest, ValuesBeyondALimitNameBothItsBounds) {
+    const auto largest = app::Settings::Load(
+        Write("[screen]\nwidth = 16384\nheight = 4096\ndpi = 10000\n[ads]\nload_delay = 86400\n"
+              "watch_time = 86400\nreward_amount = 1000000\n"));
+    ASSERT_TRUE(largest) << largest.Error();
+    EXPECT_EQ(largest->screen.width, 16384);
+    EXPECT_EQ(largest->screen.dpi, 10000);
+    const auto smallest = app::Settings::Load(Write("[screen]\nwidth = 1\nheight = 1\ndpi = 1\n"));
+    ASSERT_TRUE(smallest) << smallest.Error();
+
+    struct Case {
+        const char* text;
+        const char* problem;
+    };
+    const std::string screen = "a screen from 1 to 16384 pixels a side and from 1 to 67108864 "
+                               "pixels in all";
+    for (const Case& c : {
+             Case{"[screen]\nwidth = 16385", "[screen] width must be a whole number of pixels "
+                                             "from 1 to 16384"},
+             Case{"[screen]\nheight = 100000", "[screen] height must be a whole number of "
+                                               "pixels from 1 to 16384"},
+             Case{"[screen]\nwidth = 16384\nheight = 4097", "[screen] width and height must be"},
+             Case{"[screen]\nwidth = 8192\nheight = 16384", "[screen] width and height must be"},
+             Case{"[screen]\ndpi = 1e39", "[screen] dpi must be a number from 1 to 10000"},
+             Case{"[screen]\ndpi = 10000.5", "[screen] dpi must be a number from 1 to 10000"},
+             Case{"[screen]\ndpi = 0.5", "[screen] dpi must be a number from 1 to 10000"},
+             Case{"[ads]\nload_delay = 86401", "[ads] load_delay must be a number of seconds "
+                                               "from 0 to 86400"},
+             Case{"[ads]\nwatch_time = -1", "[ads] watch_time must be a number of seconds from 0 "
+                                            "to 86400"},
+             Case{"[ads]\nreward_amount = 1000001", "[ads] reward_amount must be a whole number "
+                                                    "from 1 to 1000000"},
+         }) {
+        const auto settings = app::Settings::Load(Write(std::string(c.text) + "\n"));
+        ASSERT_FALSE(settings) << c.text;
+        EXPECT_NE(settings.Error().find(c.problem), std::string::npos) << settings.Error();
+        if (std::string_view(c.problem).ends_with("width and height must be")) {
+            EXPECT_NE(settings.Error().find(screen), std::string::npos) << settings.Error();
+        }
+    }
+}
+
 TEST_F(SettingsTest, ACaFileIsRelativeToTheSettingsFile) {
     const auto settings = app::Settings::Load(Write("[tls]\nextra_ca_file = \"certs/ca.pem\"\n"));
     ASSERT_TRUE(settings) << settings.Error();
@@ -128,6 +170,10 @@ TEST_F(SettingsTest, UnreadableFilesNameTheFileAndTheProblem) {
         ASSERT_FALSE(settings) << c.text;
         EXPECT_NE(settings.Error().find(c.problem), std::string::npos) << settings.Error();
     }
+    // A folder is no file, not an empty one.
+    const auto folder = app::Settings::Load(DataDir());
+    ASSERT_FALSE(folder);
+    EXPECT_NE(folder.Error().find("is a folder"), std::string::npos) << folder.Error();
     const auto missing = app::Settings::Load(DataDir() / "missing.toml");
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.Error().find("missing.toml"), std::string::npos);

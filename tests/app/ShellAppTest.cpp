@@ -112,16 +112,24 @@ TEST(ScriptParse, NamesTheFirstBadLine) {
         {"rotate sideways\n", "play.txt:1: rotate needs portrait or landscape"},
         {"resize 800\n", "play.txt:1: resize needs W H"},
         {"resize 800.5 600\n", "play.txt:1: resize needs W H"},
-        {"resize 0 600\n", "play.txt:1: resize needs W H"},
+        {"resize 0 600\n", "play.txt:1: resize needs a screen from 1 to 16384"},
+        {"resize 1e300 1\n", "play.txt:1: resize needs a screen from 1 to 16384"},
         {"banner yes\n", "play.txt:1: banner needs on or off"},
         {"play-level\n", "play.txt:1: play-level needs N: a whole level number"},
         {"play-level 2.5\n", "play.txt:1: play-level needs"},
         {"play-level 0\n", "play.txt:1: play-level needs"},
-        {"tap-banner\n", "play.txt:1: tap-banner needs N: a whole banner number from 1"},
+        {"play-level 100001\n", "play.txt:1: play-level needs N: a whole level number from 1 to "
+                                "100000"},
+        {"tap-banner\n", "play.txt:1: tap-banner needs N: a whole banner number from 1 to 100000"},
         {"tap-banner 0\n", "play.txt:1: tap-banner needs"},
         {"tap-banner 1.5\n", "play.txt:1: tap-banner needs"},
         {"tap-banner 1 2\n", "play.txt:1: tap-banner needs"},
         {"skip-ad now\n", "play.txt:1: skip-ad takes nothing after it"},
+        {"resize 16385 100\n", "play.txt:1: resize needs a screen from 1 to 16384 pixels a side "
+                               "and from 1 to 67108864 pixels in all, not \"16385 100\""},
+        {"resize 100 16385\n", "play.txt:1: resize needs a screen from 1 to 16384"},
+        {"resize 8193 8192\n", "play.txt:1: resize needs a screen from 1 to 16384"},
+        {"resize 32767 32767\n", "play.txt:1: resize needs a screen from 1 to 16384"},
     };
     for (const auto& c : cases) {
         const auto script = ParseScript(c.text);
@@ -168,13 +176,42 @@ TEST(ScriptParse, ReadsThePhonesActionsWithTheirNumbers) {
 
 // ---- Options and values -------------------------------------------------------------------
 
+class ScriptFileTest : public testing_support::EngineTest {};
+
+TEST_F(ScriptFileTest, AFileThatCannotBeReadWholeOrIsTooLongIsNamedWithWhy) {
+    const auto io = app::ScriptRunner::ParseFile("/proc/self/mem");
+    ASSERT_FALSE(io) << "an unreadable file is no empty script";
+    EXPECT_EQ(io.Error(), "cannot read the script /proc/self/mem: Input/output error");
+    const auto endless = app::ScriptRunner::ParseFile("/dev/zero");
+    ASSERT_FALSE(endless);
+    EXPECT_EQ(endless.Error(), "cannot read the script /dev/zero: it is longer than a script may "
+                               "be, from 0 to 1048576 bytes");
+
+    // A script of the largest size reads, a byte more does not.
+    const auto file = DataDir() / "long.txt";
+    const std::string text =
+        "quit\n" + std::string(app::ScriptRunner::MAX_SCRIPT_BYTES - 6, '#') + "\n";
+    std::ofstream(file, std::ios::binary) << text;
+    const auto largest = app::ScriptRunner::ParseFile(file);
+    ASSERT_TRUE(largest) << largest.Error();
+    ASSERT_EQ(largest->size(), 1u);
+    EXPECT_EQ(largest->front().kind, Kind::Quit);
+    std::ofstream(file, std::ios::binary | std::ios::app) << "\n";
+    EXPECT_FALSE(app::ScriptRunner::ParseFile(file));
+}
+
 TEST(ScreenOptions, ReadSizesAndSafeAreasWhole) {
     EXPECT_EQ(app::ShellOptions::ParseScreenSize("1080x2340"), (std::pair{1080, 2340}));
     EXPECT_EQ(app::ShellOptions::ParseScreenSize("2340x1080"), (std::pair{2340, 1080}));
     for (const char* bad : {"", "1080", "1080x", "x2340", "1080X2340", "0x100", "-5x100",
-                            "10.5x100", "1080x2340x1", " 1080x2340", "1e9x10"}) {
+                            "10.5x100", "1080x2340x1", " 1080x2340", "1e9x10", "16385x1", "1x16385",
+                            "8193x8192", "24000x24000", "65536x65536"}) {
         EXPECT_FALSE(app::ShellOptions::ParseScreenSize(bad)) << bad;
     }
+    // The renderer's limits themselves: a side and the pixels in all.
+    EXPECT_EQ(app::ShellOptions::ParseScreenSize("16384x1"), (std::pair{16384, 1}));
+    EXPECT_EQ(app::ShellOptions::ParseScreenSize("16384x4096"), (std::pair{16384, 4096}));
+    EXPECT_EQ(app::ShellOptions::ParseScreenSize("8192x8192"), (std::pair{8192, 8192}));
     EXPECT_EQ(app::ShellOptions::ParseSafeArea("0,100,1080,2140"),
               (engine::Rect{0, 100, 1080, 2140}));
     EXPECT_EQ(app::ShellOptions::ParseSafeArea("-1,0.5,0,0"), (engine::Rect{-1, 0.5f, 0, 0}));
@@ -329,6 +366,16 @@ TEST_F(DataFolderTest, AFolderThatCannotBeMadeIsAFailureNamingIt) {
         EXPECT_NE(folder.Error().find((DataDir() / "file").string()), std::string::npos)
             << folder.Error();
     }
+}
+
+TEST_F(DataFolderTest, AFolderThatCannotBeReachedIsAFailureNotAnException) {
+    // A loop of links stops the way to the folder for every user, root included.
+    std::filesystem::create_symlink("loop", DataDir() / "loop");
+    const auto folder = app::DataFolder::Prepare(DataDir() / "loop" / "data");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.Error(), "the data folder is unusable: cannot reach " +
+                                  (DataDir() / "loop" / "data").string() +
+                                  ": Too many levels of symbolic links");
 }
 
 TEST_F(DataFolderTest, DefaultFollowsXdgDataHomeWhenAbsoluteElseHome) {

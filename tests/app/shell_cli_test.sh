@@ -9,6 +9,12 @@ trap 'rm -rf "$root"' EXIT
 
 fresh() { mktemp -d "$root/data.XXXXXX"; }
 
+# What runs the shell: as the user running the tests unless a case says otherwise.
+as_user=()
+
+# one_line: the last run printed exactly one line.
+one_line() { [ "$(printf '%s\n' "$output" | wc -l)" -eq 1 ] || fail "more than one line"; }
+
 # A script file holding the given lines.
 script() {
     local file
@@ -33,7 +39,7 @@ run() {
         shift 2
     fi
     args=("$@")
-    output=$(printf '%s' "$input" | "$shell" "$@" 2>&1)
+    output=$(printf '%s' "$input" | "${as_user[@]}" "$shell" "$@" 2>&1)
     status=$?
 }
 
@@ -338,7 +344,7 @@ TMPDIR=$tmp run "${sim[@]}" --data-dir "$(fresh)"
 # ---- Usage and start-up failures -------------------------------------------------------------
 
 bad_script=$(script 'tap OK' 'jump')
-expect 2 'not expected' -- --no-such-option
+expect 2 '^shell: unknown option or argument: --no-such-option$' -- --no-such-option
 expect 2 '--max-seconds: must be a number of seconds above 0, such as 30 or 2\.5, not "abc"' -- \
     --max-seconds abc
 expect 2 "--ca-file: no such file: $root/missing\.pem" -- --ca-file "$root/missing.pem"
@@ -351,18 +357,18 @@ for bad in 'press 540' 'release x 1' 'drag 0 0 1 1' 'tilt 0 0 z' 'resize 800' 'r
     'banner maybe' 'play-level 1.5'; do
     expect 2 ":1: ${bad%% *} needs" -- "${sim[@]}" --script "$(script "$bad")"
 done
-expect 2 '--screen: must be WIDTHxHEIGHT in whole pixels above 0, such as 1080x2340, not "1080"' \
+expect 2 '--screen: must be WIDTHxHEIGHT in whole pixels, .* such as 1080x2340, not "1080"' \
     -- --screen 1080
 expect 2 '--screen: must be WIDTHxHEIGHT' -- --screen 0x100
-expect 2 '--dpi: must be a number above 0' -- --dpi -3
+expect 2 '--dpi: must be a number from 1 to 10000' -- --dpi -3
 expect 2 '--safe-area: must be X,Y,W,H in pixels' -- --safe-area 0,0,100
 expect 2 '--safe-area: must lie within the screen, 1080x2340' -- "${sim[@]}" \
     --data-dir "$(fresh)" --safe-area 0,0,1080,2400
 expect 2 'platform' -- --platform ios
-expect 2 '--window-scale requires --window' -- --window-scale 0.5
-expect 2 '--window-scale: must be a number above 0, such as 0\.5, not "0"' -- --window \
+expect 2 '^shell: --window-scale needs --window$' -- --window-scale 0.5
+expect 2 '--window-scale: must be a number above 0 and at most 16384, such as 0\.5, not "0"' -- --window \
     --window-scale 0
-expect 2 '--window-scale: must be a number above 0, such as 0\.5, not "big"' -- --window \
+expect 2 '--window-scale: must be a number above 0 and at most 16384, such as 0\.5, not "big"' -- --window \
     --window-scale big
 expect 2 '--window: plays on the real clock' -- --window --clock simulated
 settings="$root/screen.toml"
@@ -397,6 +403,62 @@ DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= expect 1 \
 expect 2 'seed' -- "${sim[@]}" --data-dir "$(fresh)" --seed -1
 expect 2 'seed' -- "${sim[@]}" --data-dir "$(fresh)" --seed many
 
+# The command line's errors are the program's own lines, never the parser library's.
+library='Could not convert|At Most|not expected|is required|subcommand|requires'
+for bad in '--seed many' '--screen 1x1 --screen 2x2' 'prefs' 'prefs get' 'prefs set Gems 1' \
+    'prefs list extra' '--window-scale 0.5' '--clock sundial' '--platform ios'; do
+    # shellcheck disable=SC2086
+    expect 2 '^shell: ' "!$library" -- $bad --data-dir "$(fresh)"
+done
+expect 2 '^shell: --screen is given 2 times; give it once$' -- --screen 1x1 --screen 2x2
+expect 2 '^shell: prefs needs an action: list, get KEY' -- prefs
+expect 2 '^shell: --seed: must be a whole number from 0 to 4294967295, not "many"$' -- --seed many
+expect 1 "^shell: cannot read the settings: $root is a folder, not a settings file$" -- \
+    "${sim[@]}" --data-dir "$(fresh)" --config "$root"
+
+# A script that cannot be read, or never ends, is bad usage and one line.
+expect 2 '^shell: cannot read the script /proc/self/mem: Input/output error$' -- "${sim[@]}" \
+    --data-dir "$(fresh)" --script /proc/self/mem
+one_line
+expect 2 '^shell: cannot read the script /dev/zero: it is longer than a script may be, from 0 to 1048576 bytes$' \
+    -- "${sim[@]}" --data-dir "$(fresh)" --script /dev/zero
+one_line
+
+# ---- Limits ------------------------------------------------------------------------------------
+
+# A screen the renderer cannot draw is refused whichever way it is given, naming both bounds.
+size_limits='from 1 to 16384 pixels a side and from 1 to 67108864 pixels in all'
+for bad in 16385x64 64x16385 8193x8192 24000x24000 32767x32767 65536x65536; do
+    expect 2 "^shell: --screen: must be WIDTHxHEIGHT in whole pixels, $size_limits, .*not \"$bad\"" \
+        -- "${sim[@]}" --data-dir "$(fresh)" --screen "$bad" --screenshots "$root/none" --scene game
+done
+for bad in 0.5 10001 1e39; do
+    expect 2 "^shell: --dpi: must be a number from 1 to 10000, such as 440, not \"$bad\"" -- \
+        "${sim[@]}" --data-dir "$(fresh)" --dpi "$bad"
+done
+for bad in '16385 64' '8192 8193'; do
+    file=$(script 'wait 1' "resize $bad")
+    expect 2 "^shell: $file:2: resize needs a screen $size_limits, not \"$bad\"$" -- "${sim[@]}" \
+        --data-dir "$(fresh)" --script "$file"
+done
+expect 2 '--window-scale: must be a number above 0 and at most 16384' -- --window --window-scale 1e39
+expect 2 "^shell: --window-scale 16: a window of 17280x37440 pixels; a window is $size_limits$" -- \
+    --window --window-scale 16 --data-dir "$(fresh)"
+file=$(script 'resize 16384 64')
+expect 2 "^shell: $file:1: --window-scale 2: a window of 32768x128 pixels; a window is $size_limits$" \
+    -- --window --window-scale 2 --data-dir "$(fresh)" --script "$file"
+# At the limits: a side of 16384 and 64 megapixels are drawn, and a window of them may open.
+shots="$root/widest"
+expect 0 "$reached_game" -- "${sim[@]}" --data-dir "$(fresh)" --screen 16384x64 --screenshots "$shots"
+[ "$(ls "$shots" | wc -l)" -ge 4 ] || fail "no pictures of a 16384x64 screen"
+expect 0 "shell: screen written to $root/largest\.png" "$reached_game" -- "${sim[@]}" \
+    --data-dir "$(fresh)" --scene game --screen 64x16384 \
+    --script "$(script 'resize 16384 4096' "screenshot $root/largest.png")"
+[ "$(od -An -tx1 -j16 -N8 "$root/largest.png" | tr -d ' \n')" = 0000400000001000 ] ||
+    fail "the picture at the limit is not 16384x4096"
+DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= expect 1 'cannot open a window: no display' -- \
+    --window --window-scale 1 --screen 16384x4096 --data-dir "$(fresh)"
+
 # Ignored settings are named; a folder others can enter is used, with a warning.
 settings="$root/typo.toml"
 printf '[playfab]\ntitel_id = "X"\n[conectivity]\n' >"$settings"
@@ -421,10 +483,53 @@ expect 0 '^12$' -- prefs get Gems --data-dir "$data"
 run prefs list --data-dir "$data"
 [ "$output" = $'Gems\tint\t12\nName\tstring\tJogador Local\nRatio\tfloat\t0.25' ] || fail "listing"
 expect 0 -- prefs delete Gems --data-dir "$data"
-expect 1 -- prefs get Gems --data-dir "$data"
-[ -z "$output" ] || fail "a missing key printed something"
-expect 1 -- prefs delete Gems --data-dir "$data"
+# A missing key prints no value, and says so on standard error.
+[ -z "$("$shell" prefs get Gems --data-dir "$data" 2>/dev/null)" ] || fail "a missing key printed a value"
+expect 1 '^shell: no key "Gems" in the store$' -- prefs get Gems --data-dir "$data"
+expect 1 '^shell: no key "Gems" in the store$' -- prefs delete Gems --data-dir "$data"
+expect 1 '^shell: no key "Gems" in the store$' -- prefs get Gems --data-dir "$(fresh)"
 expect 0 '^Name' '!Gems' -- prefs list --data-dir "$data"
+
+# Commands of the store never move a damaged one aside nor make a new one: only a run does.
+data=$(fresh)
+printf 'not a store, only text' >"$data/prefs.sqlite"
+cp "$data/prefs.sqlite" "$root/damaged.copy"
+for action in list 'get Gems' 'delete Gems' 'set Gems 1 --type int'; do
+    # shellcheck disable=SC2086
+    expect 1 "^shell: preferences file \"$data/prefs\.sqlite\" is unusable \(.*\); left it as it is$" \
+        -- prefs $action --data-dir "$data"
+    one_line
+    cmp -s "$data/prefs.sqlite" "$root/damaged.copy" || fail "prefs $action changed the store"
+    [ "$(ls -A "$data")" = prefs.sqlite ] || fail "prefs $action left: $(ls -A "$data" | tr '\n' ' ')"
+done
+expect 0 "is unusable .*; kept it as \"$data/prefs\.sqlite\.corrupt-" "$reached_game" -- \
+    "${sim[@]}" --data-dir "$data"
+
+# A data folder on a way that cannot be taken is one line and exit code 1, not a crash: a loop of
+# links (for every user), and a folder the user may not enter (root may enter any).
+ln -s loop "$root/loop"
+expect 1 "^shell: the data folder is unusable: cannot reach $root/loop/data: Too many levels of symbolic links$" \
+    -- "${sim[@]}" --data-dir "$root/loop/data"
+expect 1 "^shell: cannot use the store $root/loop/data/prefs\.sqlite: Too many levels of symbolic links$" \
+    -- prefs list --data-dir "$root/loop/data"
+locked="$root/locked"
+mkdir -m 000 "$locked"
+if [ "$(id -u)" = 0 ] && ! command -v setpriv >/dev/null; then
+    echo "skipped: a folder root may not enter needs setpriv to run as another user"
+else
+    if [ "$(id -u)" = 0 ]; then
+        chmod 711 "$root"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    expect 1 "^shell: the data folder is unusable: cannot reach $locked/data: Permission denied$" \
+        -- "${sim[@]}" --data-dir "$locked/data"
+    for action in list 'get Gems' 'set Gems 1 --type int'; do
+        # shellcheck disable=SC2086
+        expect 1 "^shell: .*$locked/data.*: Permission denied$" -- prefs $action --data-dir "$locked/data"
+        one_line
+    done
+fi
+as_user=()
 
 # The game's own values are there to read after a run.
 # One picture per scene load, dialog and overlay, numbered in order and named with the dialog's

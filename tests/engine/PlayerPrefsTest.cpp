@@ -386,6 +386,29 @@ TEST_F(PlayerPrefsTest, UnusableFileIsKeptAsideAndReplacedByAnEmptyStore) {
     }
 }
 
+TEST_F(PlayerPrefsTest, AnUnusableFileAskedToBeKeptIsLeftAsItIsAndNothingIsSaved) {
+    for (const BadFile& bad : BAD_FILES) {
+        SCOPED_TRACE(bad.name);
+        PlayerPrefs::Close();
+        for (const auto& entry : fs::directory_iterator(DataDir())) {
+            fs::remove(entry.path());
+        }
+        ClearLog();
+        bad.make(File());
+        const std::string original = ReadBytes(File());
+
+        EXPECT_FALSE(PlayerPrefs::Open(File(), PlayerPrefs::IfUnusable::Keep));
+        ASSERT_EQ(ErrorLines().size(), 1u);
+        EXPECT_NE(ErrorLines()[0].find(File().string()), std::string::npos) << ErrorLines()[0];
+        EXPECT_TRUE(ReadBytes(File()) == original);
+        // No aside copy, no new store and no side files beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(DataDir()), fs::directory_iterator()), 1);
+        PlayerPrefs::SetInt("k", 1);
+        EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_TRUE(ReadBytes(File()) == original);
+    }
+}
+
 TEST_F(PlayerPrefsTest, SideFilesMoveWithTheFileAndNoEarlierCopyIsOverwritten) {
     const std::string first(64, '\x01');
     const std::string firstWal(32, '\x02');
