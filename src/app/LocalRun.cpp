@@ -294,15 +294,7 @@ std::variant<Plan, Refusal> ReadPlan(const RunOptions& options,
             PrintWarning(warning);
         }
     }
-    plan.screen = plan.settings.screen;
-    if (options.screenSize) {
-        std::tie(plan.screen.width, plan.screen.height) = *options.screenSize;
-    }
-    plan.screen.dpi = options.dpi.value_or(plan.screen.dpi);
-    plan.screen.platform = options.platform.value_or(plan.screen.platform);
-    if (options.safeArea) {
-        plan.screen.safeArea = options.safeArea;
-    }
+    plan.screen = options.Screen(plan.settings.screen);
     if (plan.screen.safeArea && !Fits(*plan.screen.safeArea, plan.screen)) {
         const std::string screen =
             std::to_string(plan.screen.width) + "x" + std::to_string(plan.screen.height);

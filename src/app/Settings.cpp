@@ -1,5 +1,7 @@
 #include "app/Settings.hpp"
 
+#include "app/ScreenSection.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 #include <toml++/toml.h>
+#include <utility>
 
 namespace app {
 namespace {
@@ -29,8 +32,6 @@ constexpr std::array MEMBERS = {
 };
 
 constexpr std::string_view SCREEN = "screen";
-constexpr std::array<std::string_view, 5> SCREEN_KEYS = {"width", "height", "dpi", "safe_area",
-                                                         "platform"};
 
 constexpr std::string_view ADS = "ads";
 constexpr std::array<std::string_view, 6> ADS_KEYS = {"fill_rate",     "load_delay",  "watch_time",
@@ -47,62 +48,6 @@ bool IsKnown(std::string_view section, std::string_view key) {
     return std::any_of(MEMBERS.begin(), MEMBERS.end(), [&](const Member& member) {
         return member.section == section && (key.empty() || member.key == key);
     });
-}
-
-// [screen]: what is given replaces the default.
-engine::Status ReadScreen(const toml::table& table, const std::string& file, DeviceScreen& screen) {
-    const toml::node_view section = table[SCREEN];
-    const auto problem = [&file](std::string_view key, std::string_view what) {
-        return engine::Failure{file + ": [screen] " + std::string(key) + " must be " +
-                               std::string(what)};
-    };
-    for (auto [key, size] : {std::pair{"width", &screen.width}, {"height", &screen.height}}) {
-        if (const toml::node_view node = section[key]) {
-            const std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
-            if (!value || *value < 1 || *value > DeviceScreen::MAX_SIDE) {
-                return problem(key, fmt::format("a whole number of pixels from 1 to {}",
-                                                DeviceScreen::MAX_SIDE));
-            }
-            *size = static_cast<int>(*value);
-        }
-    }
-    if (!DeviceScreen::Drawable(screen.width, screen.height)) {
-        return problem("width and height",
-                       fmt::format("a screen {}, not {}x{}", DeviceScreen::SizeLimits(),
-                                   screen.width, screen.height));
-    }
-    if (const toml::node_view node = section["dpi"]) {
-        const std::optional<double> value = node.value<double>();
-        if (!node.is_number() || !value || !(*value >= DeviceScreen::MIN_DPI) ||
-            *value > DeviceScreen::MAX_DPI) {
-            return problem("dpi", "a number " + DeviceScreen::DpiLimits());
-        }
-        screen.dpi = static_cast<float>(*value);
-    }
-    if (const toml::node_view node = section["safe_area"]) {
-        const toml::array* array = node.as_array();
-        std::array<float, 4> values{};
-        bool good = array && array->size() == values.size();
-        for (std::size_t i = 0; good && i < values.size(); ++i) {
-            const toml::node& item = *array->get(i);
-            const std::optional<double> value = item.value<double>();
-            good = item.is_number() && value && std::isfinite(*value) && (i < 2 || *value >= 0);
-            values[i] = good ? static_cast<float>(*value) : 0;
-        }
-        if (!good) {
-            return problem("safe_area", "[x, y, width, height] in pixels");
-        }
-        screen.safeArea = engine::Rect{values[0], values[1], values[2], values[3]};
-    }
-    if (const toml::node_view node = section["platform"]) {
-        const std::optional<std::string_view> value = node.value<std::string_view>();
-        if (!value || (*value != "android" && *value != "desktop")) {
-            return problem("platform", "\"android\" or \"desktop\"");
-        }
-        screen.platform = *value == "android" ? engine::RuntimePlatform::Android
-                                              : engine::RuntimePlatform::LinuxPlayer;
-    }
-    return {};
 }
 
 // [ads]: what is given replaces the default.
@@ -193,6 +138,60 @@ engine::Result<std::vector<std::string>> Unknown(const toml::table& table,
 
 } // namespace
 
+engine::Status ReadScreenSection(toml::node_view<const toml::node> section,
+                                 const std::string& where, DeviceScreen& screen) {
+    const auto problem = [&where](std::string_view key, std::string_view what) {
+        return engine::Failure{where + " " + std::string(key) + " must be " + std::string(what)};
+    };
+    for (auto [key, size] : {std::pair{"width", &screen.width}, {"height", &screen.height}}) {
+        if (const toml::node_view node = section[key]) {
+            const std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
+            if (!value || *value < 1 || *value > DeviceScreen::MAX_SIDE) {
+                return problem(key, fmt::format("a whole number of pixels from 1 to {}",
+                                                DeviceScreen::MAX_SIDE));
+            }
+            *size = static_cast<int>(*value);
+        }
+    }
+    if (!DeviceScreen::Drawable(screen.width, screen.height)) {
+        return problem("width and height",
+                       fmt::format("a screen {}, not {}x{}", DeviceScreen::SizeLimits(),
+                                   screen.width, screen.height));
+    }
+    if (const toml::node_view node = section["dpi"]) {
+        const std::optional<double> value = node.value<double>();
+        if (!node.is_number() || !value || !(*value >= DeviceScreen::MIN_DPI) ||
+            *value > DeviceScreen::MAX_DPI) {
+            return problem("dpi", "a number " + DeviceScreen::DpiLimits());
+        }
+        screen.dpi = static_cast<float>(*value);
+    }
+    if (const toml::node_view node = section["safe_area"]) {
+        const toml::array* array = node.as_array();
+        std::array<float, 4> values{};
+        bool good = array && array->size() == values.size();
+        for (std::size_t i = 0; good && i < values.size(); ++i) {
+            const toml::node& item = *array->get(i);
+            const std::optional<double> value = item.value<double>();
+            good = item.is_number() && value && std::isfinite(*value) && (i < 2 || *value >= 0);
+            values[i] = good ? static_cast<float>(*value) : 0;
+        }
+        if (!good) {
+            return problem("safe_area", "[x, y, width, height] in pixels");
+        }
+        screen.safeArea = engine::Rect{values[0], values[1], values[2], values[3]};
+    }
+    if (const toml::node_view node = section["platform"]) {
+        const std::optional<std::string_view> value = node.value<std::string_view>();
+        if (!value || (*value != "android" && *value != "desktop")) {
+            return problem("platform", "\"android\" or \"desktop\"");
+        }
+        screen.platform = *value == "android" ? engine::RuntimePlatform::Android
+                                              : engine::RuntimePlatform::LinuxPlayer;
+    }
+    return {};
+}
+
 engine::Result<Settings> Settings::Load(const std::filesystem::path& file) {
     // A folder would read as an empty file and leave the settings at their defaults.
     if (std::error_code error; std::filesystem::is_directory(file, error)) {
@@ -222,7 +221,9 @@ engine::Result<Settings> Settings::Load(const std::filesystem::path& file) {
         }
         (member.text ? settings.*member.text : caFile) = **node.as_string();
     }
-    if (auto screen = ReadScreen(table, file.string(), settings.screen); !screen) {
+    if (auto screen = ReadScreenSection(std::as_const(table)[SCREEN], file.string() + ": [screen]",
+                                        settings.screen);
+        !screen) {
         return engine::Failure{screen.Error()};
     }
     if (auto ads = ReadAds(table, file.string(), settings.ads); !ads) {

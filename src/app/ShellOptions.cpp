@@ -1,7 +1,7 @@
 #include "app/ShellOptions.hpp"
 
+#include "app/DeviceTable.hpp"
 #include "app/ScriptRunner.hpp"
-#include "app/Settings.hpp"
 
 #include <CLI/CLI.hpp>
 #include <array>
@@ -31,8 +31,9 @@ constexpr const char* DESCRIPTION =
 constexpr const char* FOOTER =
     "Exit codes:\n"
     "  0  the kit's \"game\" scene loaded (and the script was done)\n"
-    "  1  the local backend could not start, or the settings file, its CA file, the data\n"
-    "     folder, the --audio-out or --dump-at-exit file or the --screenshots folder is\n"
+    "  1  the local backend could not start, or the settings file, its CA file, the device\n"
+    "     table of --device, the data folder, the --audio-out or --dump-at-exit file or the "
+    "--screenshots folder is\n"
     "     unusable, or --window cannot open a window; or the --dump-at-exit or --audio-out\n"
     "     file could not be written\n"
     "  2  bad usage (unknown option or value, missing or unreadable --script or --ca-file,\n"
@@ -180,7 +181,37 @@ int Usage(const std::string& message) {
     return ExitCode::BAD_USAGE;
 }
 
+// What --help says of --device: the devices, or why there are none.
+std::string DeviceHelp(const engine::Result<DeviceTable>& table) {
+    std::string text =
+        "The phone or tablet the run pretends to be, from the device table config/devices.toml";
+    if (!table) {
+        return text + " (which cannot be read: " + table.Error() + ")";
+    }
+    std::vector<std::string> devices;
+    for (const auto& [name, screen] : table->Devices()) {
+        devices.push_back(fmt::format("{} ({}x{}, {} dpi{})", name, screen.width, screen.height,
+                                      screen.dpi, screen.safeArea ? ", with a cut-out" : ""));
+    }
+    return text + ": " + fmt::format("{}", fmt::join(devices, ", ")) +
+           ". It replaces the settings' [screen]; --dpi, --safe-area and --platform given too "
+           "override its own";
+}
+
 } // namespace
+
+DeviceScreen RunOptions::Screen(const DeviceScreen& settings) const {
+    DeviceScreen screen = device.value_or(settings);
+    if (screenSize) {
+        std::tie(screen.width, screen.height) = *screenSize;
+    }
+    screen.dpi = dpi.value_or(screen.dpi);
+    screen.platform = platform.value_or(screen.platform);
+    if (safeArea) {
+        screen.safeArea = safeArea;
+    }
+    return screen;
+}
 
 std::optional<std::pair<int, int>> ShellOptions::ParseScreenSize(const std::string& text) {
     const auto cross = text.find('x');
@@ -310,6 +341,9 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->check(SecondsValidator())
         ->option_text("N");
 
+    const auto table = DeviceTable::Load(deviceTable.value_or(SHELL_DEVICE_TABLE));
+    std::string deviceText;
+    cli.add_option("--device", deviceText, DeviceHelp(table))->option_text("NAME");
     std::string screenText;
     std::string safeAreaText;
     std::string platformText;
@@ -407,6 +441,24 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     if (command == Command::Run && run.window && clock == "simulated") {
         // A player needs the frames in real time.
         return Usage("--window: plays on the real clock, not --clock simulated");
+    }
+    if (!deviceText.empty()) {
+        if (!table) {
+            std::cerr << "shell: cannot read the device table: " << table.Error() << "\n";
+            return ExitCode::FAILED;
+        }
+        const DeviceScreen* device = table->Find(deviceText);
+        if (!device) {
+            return Usage("--device: there is no device \"" + deviceText + "\"; there are " +
+                         table->Names());
+        }
+        // A safe area in pixels fits only the size it was measured on.
+        if (!screenText.empty()) {
+            return Usage("--screen: --device " + deviceText +
+                         " sets the screen's size; give one "
+                         "of them");
+        }
+        run.device = *device;
     }
     if (cli.count("--window-scale") > 0) {
         run.windowScale = windowScale;

@@ -1,6 +1,7 @@
 // The `shell` command line: the run's options, or the `prefs` sub-command and its action.
 #pragma once
 
+#include "app/Settings.hpp"
 #include "engine/Application.hpp"
 #include "engine/Vector.hpp"
 
@@ -43,11 +44,16 @@ struct RunOptions {
     // the scale (empty: as large as fits the desktop, at most 1).
     bool window = false;
     std::optional<float> windowScale;
-    // The phone, over the settings' [screen].
+    // The phone: a device of the device table in place of the settings' [screen], and these
+    // over either.
+    std::optional<DeviceScreen> device;
     std::optional<std::pair<int, int>> screenSize;
     std::optional<float> dpi;
     std::optional<engine::Rect> safeArea;
     std::optional<engine::RuntimePlatform> platform;
+
+    // The phone the run pretends to be, given the settings' [screen].
+    DeviceScreen Screen(const DeviceScreen& settings) const;
 };
 
 struct PrefsOptions {
@@ -87,6 +93,9 @@ public:
     // negative). Empty when `text` is not one.
     static std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
     static std::optional<engine::Rect> ParseSafeArea(const std::string& text);
+
+    // Where `--device` looks its name up; empty: the repository's config/devices.toml.
+    std::optional<std::filesystem::path> deviceTable;
 
     Command command = Command::Run;
     // As given; empty: the per-user folder.
