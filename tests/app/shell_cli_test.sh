@@ -266,6 +266,54 @@ expect 0 'shell: press 1170 340' "$reached_game" '!tap "Jogar"' -- "${sim[@]}" \
     --platform desktop --script "$(script 'wait-scene main' 'wait 0.5' 'press 1170 340' \
     'release 1170 340' 'wait-scene game')"
 
+# Each device as the run sees it, held upright and turned: the screen's size, and the safe-area
+# panel of the map within the cut-out and above a banner of 50 dp (so at the device's density).
+devices="$root/devices"
+mkdir -p "$devices"
+for device in small-phone phone reference-phone tall-phone tablet-7 tablet-10; do
+    expect 0 'shell: rotate landscape \([0-9]+x[0-9]+\)' "$reached_game" -- "${sim[@]}" \
+        --data-dir "$(fresh)" --device "$device" --scene game --script "$(script 'banner on' \
+        'wait 0.1' "dump $devices/$device-portrait.json" 'rotate landscape' 'wait 0.1' \
+        "dump $devices/$device-landscape.json" "screenshot $devices/$device.png")"
+done
+python3 - "$devices" <<'PY' || fail "the devices are not as the table describes them"
+import json, sys
+from pathlib import Path
+
+# Portrait size, dpi, and the cut-out at the top in pixels.
+DEVICES = {"small-phone": (720, 1280, 320, 0), "phone": (1080, 1920, 420, 0),
+           "reference-phone": (1080, 2340, 440, 100), "tall-phone": (1440, 3200, 560, 126),
+           "tablet-7": (1200, 1920, 320, 0), "tablet-10": (1536, 2048, 320, 0)}
+
+def panel(file):
+    def walk(node):
+        if "SafeArea" in node["components"]:
+            yield node["rect"]
+        for child in node["children"]:
+            yield from walk(child)
+    scenes = json.loads(Path(sys.argv[1], file).read_text())["scenes"]
+    return next(rect for scene in scenes for root in scene["objects"] for rect in walk(root))
+
+for name, (width, height, dpi, notch) in DEVICES.items():
+    banner = dpi / 160 * 50
+    # Upright the notch is at the top; turned to landscape left, the top is on the left.
+    for shape, (w, h), low, high in (
+            ("portrait", (width, height), (0, banner / height), (1, (height - notch) / height)),
+            ("landscape", (height, width), (notch / height, banner / width), (1, 1))):
+        rect = panel(f"{name}-{shape}.json")
+        seen = rect["anchorMin"] + rect["anchorMax"]
+        want = [*low, *high]
+        assert all(abs(a - b) < 1e-5 for a, b in zip(seen, want)), f"{name} {shape}: {seen}, not {want}"
+    png = Path(sys.argv[1], f"{name}.png").read_bytes()
+    assert (int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")) == (height, width), name
+PY
+expect 0 'small-phone \(720x1280, 320 dpi\), phone \(1080x1920, 420 dpi\), reference-phone' \
+    'tablet-10 \(1536x2048, 320 dpi\)' -- --help
+expect 2 '^shell: --device: there is no device "Phone"; there are small-phone, phone, .*tablet-10$' \
+    -- --device Phone --data-dir "$(fresh)"
+expect 2 '^shell: --screen: --device tablet-7 sets the screen.s size; give one of them$' -- \
+    --device tablet-7 --screen 1200x1920
+
 # Interactive: the chosen button is tapped; the end of input quits.
 expect 0 'Tap which button \(1-2\)\?' '1\) Entrar anonimamente' "$reached_game" -- \
     -i $'9\n1\n' "${sim[@]}" --data-dir "$(fresh)" --sign-in cancel --interactive
