@@ -50,6 +50,64 @@ bool IsKnown(std::string_view section, std::string_view key) {
     });
 }
 
+} // namespace
+
+engine::Status ReadScreenSection(toml::node_view<const toml::node> section,
+                                 const std::string& where, DeviceScreen& screen) {
+    const auto problem = [&where](std::string_view key, std::string_view what) {
+        return engine::Failure{where + " " + std::string(key) + " must be " + std::string(what)};
+    };
+    for (auto [key, size] : {std::pair{"width", &screen.width}, {"height", &screen.height}}) {
+        if (const toml::node_view node = section[key]) {
+            const std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
+            if (!value || *value < 1 || *value > DeviceScreen::MAX_SIDE) {
+                return problem(key, fmt::format("a whole number of pixels from 1 to {}",
+                                                DeviceScreen::MAX_SIDE));
+            }
+            *size = static_cast<int>(*value);
+        }
+    }
+    if (!DeviceScreen::Drawable(screen.width, screen.height)) {
+        return problem("width and height",
+                       fmt::format("a screen {}, not {}x{}", DeviceScreen::SizeLimits(),
+                                   screen.width, screen.height));
+    }
+    if (const toml::node_view node = section["dpi"]) {
+        const std::optional<double> value = node.value<double>();
+        if (!node.is_number() || !value || !(*value >= DeviceScreen::MIN_DPI) ||
+            *value > DeviceScreen::MAX_DPI) {
+            return problem("dpi", "a number " + DeviceScreen::DpiLimits());
+        }
+        screen.dpi = static_cast<float>(*value);
+    }
+    if (const toml::node_view node = section["safe_area"]) {
+        const toml::array* array = node.as_array();
+        std::array<float, 4> values{};
+        bool good = array && array->size() == values.size();
+        for (std::size_t i = 0; good && i < values.size(); ++i) {
+            const toml::node& item = *array->get(i);
+            const std::optional<double> value = item.value<double>();
+            good = item.is_number() && value && std::isfinite(*value) && (i < 2 || *value >= 0);
+            values[i] = good ? static_cast<float>(*value) : 0;
+        }
+        if (!good) {
+            return problem("safe_area", "[x, y, width, height] in pixels");
+        }
+        screen.safeArea = engine::Rect{values[0], values[1], values[2], values[3]};
+    }
+    if (const toml::node_view node = section["platform"]) {
+        const std::optional<std::string_view> value = node.value<std::string_view>();
+        if (!value || (*value != "android" && *value != "desktop")) {
+            return problem("platform", "\"android\" or \"desktop\"");
+        }
+        screen.platform = *value == "android" ? engine::RuntimePlatform::Android
+                                              : engine::RuntimePlatform::LinuxPlayer;
+    }
+    return {};
+}
+
+namespace {
+
 // [ads]: what is given replaces the default.
 engine::Status ReadAds(const toml::table& table, const std::string& file,
                        GoogleMobileAds::Api::AdNetworkSettings& ads) {
@@ -137,60 +195,6 @@ engine::Result<std::vector<std::string>> Unknown(const toml::table& table,
 }
 
 } // namespace
-
-engine::Status ReadScreenSection(toml::node_view<const toml::node> section,
-                                 const std::string& where, DeviceScreen& screen) {
-    const auto problem = [&where](std::string_view key, std::string_view what) {
-        return engine::Failure{where + " " + std::string(key) + " must be " + std::string(what)};
-    };
-    for (auto [key, size] : {std::pair{"width", &screen.width}, {"height", &screen.height}}) {
-        if (const toml::node_view node = section[key]) {
-            const std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
-            if (!value || *value < 1 || *value > DeviceScreen::MAX_SIDE) {
-                return problem(key, fmt::format("a whole number of pixels from 1 to {}",
-                                                DeviceScreen::MAX_SIDE));
-            }
-            *size = static_cast<int>(*value);
-        }
-    }
-    if (!DeviceScreen::Drawable(screen.width, screen.height)) {
-        return problem("width and height",
-                       fmt::format("a screen {}, not {}x{}", DeviceScreen::SizeLimits(),
-                                   screen.width, screen.height));
-    }
-    if (const toml::node_view node = section["dpi"]) {
-        const std::optional<double> value = node.value<double>();
-        if (!node.is_number() || !value || !(*value >= DeviceScreen::MIN_DPI) ||
-            *value > DeviceScreen::MAX_DPI) {
-            return problem("dpi", "a number " + DeviceScreen::DpiLimits());
-        }
-        screen.dpi = static_cast<float>(*value);
-    }
-    if (const toml::node_view node = section["safe_area"]) {
-        const toml::array* array = node.as_array();
-        std::array<float, 4> values{};
-        bool good = array && array->size() == values.size();
-        for (std::size_t i = 0; good && i < values.size(); ++i) {
-            const toml::node& item = *array->get(i);
-            const std::optional<double> value = item.value<double>();
-            good = item.is_number() && value && std::isfinite(*value) && (i < 2 || *value >= 0);
-            values[i] = good ? static_cast<float>(*value) : 0;
-        }
-        if (!good) {
-            return problem("safe_area", "[x, y, width, height] in pixels");
-        }
-        screen.safeArea = engine::Rect{values[0], values[1], values[2], values[3]};
-    }
-    if (const toml::node_view node = section["platform"]) {
-        const std::optional<std::string_view> value = node.value<std::string_view>();
-        if (!value || (*value != "android" && *value != "desktop")) {
-            return problem("platform", "\"android\" or \"desktop\"");
-        }
-        screen.platform = *value == "android" ? engine::RuntimePlatform::Android
-                                              : engine::RuntimePlatform::LinuxPlayer;
-    }
-    return {};
-}
 
 engine::Result<Settings> Settings::Load(const std::filesystem::path& file) {
     // A folder would read as an empty file and leave the settings at their defaults.

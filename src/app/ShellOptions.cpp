@@ -32,10 +32,9 @@ constexpr const char* FOOTER =
     "Exit codes:\n"
     "  0  the kit's \"game\" scene loaded (and the script was done)\n"
     "  1  the local backend could not start, or the settings file, its CA file, the device\n"
-    "     table of --device, the data folder, the --audio-out or --dump-at-exit file or the "
-    "--screenshots folder is\n"
-    "     unusable, or --window cannot open a window; or the --dump-at-exit or --audio-out\n"
-    "     file could not be written\n"
+    "     table of --device, the data folder, the --audio-out or --dump-at-exit file or the\n"
+    "     --screenshots folder is unusable, or --window cannot open a window; or the\n"
+    "     --dump-at-exit or --audio-out file could not be written\n"
     "  2  bad usage (unknown option or value, missing or unreadable --script or --ca-file,\n"
     "     bad script line, unknown scene)\n"
     "  3  the application quit (a dialog's button, the script's quit, the end of input of\n"
@@ -343,7 +342,8 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
 
     const auto table = DeviceTable::Load(deviceTable.value_or(SHELL_DEVICE_TABLE));
     std::string deviceText;
-    cli.add_option("--device", deviceText, DeviceHelp(table))->option_text("NAME");
+    const CLI::Option* deviceOption =
+        cli.add_option("--device", deviceText, DeviceHelp(table))->option_text("NAME");
     std::string screenText;
     std::string safeAreaText;
     std::string platformText;
@@ -442,7 +442,7 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         // A player needs the frames in real time.
         return Usage("--window: plays on the real clock, not --clock simulated");
     }
-    if (!deviceText.empty()) {
+    if (deviceOption->count() > 0) {
         if (!table) {
             std::cerr << "shell: cannot read the device table: " << table.Error() << "\n";
             return ExitCode::FAILED;

@@ -160,6 +160,7 @@ TEST_F(DeviceTableTest, ADeviceReplacesTheSettingsScreenAndOptionsGivenWithItOve
 TEST_F(DeviceTableTest, AnUnknownNameADamagedTableAndASizeOfItsOwnAreRefused) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Parse({"--device", "watch"}), app::ExitCode::BAD_USAGE);
+    EXPECT_EQ(Parse({"--device", ""}), app::ExitCode::BAD_USAGE);
     EXPECT_EQ(Parse({"--device", "phone", "--screen", "1080x2340"}), app::ExitCode::BAD_USAGE);
     const auto damaged = Write("[pad\n");
     EXPECT_EQ(Parse({"--device", "phone"}, damaged), app::ExitCode::FAILED);
