@@ -263,7 +263,8 @@ done
 [ -e "$live" ] || fail "a live writer's file beside the dump was removed"
 
 # A landscape screen of its own: "Jogar" is where that screen puts it. On the map, the first
-# level's node, which has no label, is logged by its object's name.
+# level's node, which has no label, is logged by its object's name; the script's last release
+# has its frame before the run ends.
 expect 0 'shell: press 1170 340' 'shell: tap "Jogar" at 1170 340$' "$reached_game" \
     'shell: tap object "Level1" at 1170 540$' -- "${sim[@]}" \
     --data-dir "$(fresh)" --screen 2340x1080 --dpi 320 --safe-area 90,0,2250,1080 \
