@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <optional>
 
 namespace app {
 
@@ -29,10 +30,11 @@ bool ButtonTapper::IsReady(engine::Button* button) {
 }
 
 bool ButtonTapper::Tap(engine::Button& button) {
-    engine::Vector2 centre;
+    // Only an interface widget has a place on the screen of its own.
+    std::optional<engine::Vector2> centre;
     if (const auto* rect = dynamic_cast<const engine::RectTransform*>(button.GetTransform())) {
         const engine::Rect placed = rect->GetScreenRect();
-        centre = {placed.x + placed.width / 2, placed.y + placed.height / 2};
+        centre = engine::Vector2{placed.x + placed.width / 2, placed.y + placed.height / 2};
     }
     Note(button, centre);
     return button.Click();
@@ -52,12 +54,15 @@ bool ButtonTapper::WasTapped(const engine::Button& button) {
         [&](const engine::Ref<engine::Button>& tapped) { return tapped.Get() == &button; });
 }
 
-void ButtonTapper::Note(engine::Button& button, engine::Vector2 position) {
+void ButtonTapper::Note(engine::Button& button, std::optional<engine::Vector2> position) {
     const std::string label = button.Label();
-    const std::string what = label.empty() ? "object \"" + button.GetGameObject()->GetName() + "\""
-                                           : "\"" + label + "\"";
-    engine::Log::Info(fmt::format("shell: tap {} at {} {}", what, std::lround(position.x),
-                                  std::lround(position.y)));
+    std::string line =
+        "shell: tap " + (label.empty() ? "object \"" + button.GetGameObject()->GetName() + "\""
+                                       : "\"" + label + "\"");
+    if (position) {
+        line += fmt::format(" at {} {}", std::lround(position->x), std::lround(position->y));
+    }
+    engine::Log::Info(line);
     std::erase_if(m_tapped, [](const engine::Ref<engine::Button>& tapped) { return !tapped; });
     m_tapped.emplace_back(&button);
 }

@@ -9,6 +9,7 @@
 #include "engine/Object.hpp"
 #include "engine/Vector.hpp"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
     // is the same button that took taps on the frame before: it may be tapped now.
     bool IsReady(engine::Button* button);
 
-    // Taps this button now, at its centre; logs the tap.
+    // Taps this button now, at its centre; logs the tap (where it was, for an interface widget).
     bool Tap(engine::Button& button);
     // The pointer is about to click `handler` at `position` (the event system's `Clicked`): a
     // button that takes the tap logs it, and counts as tapped by this tapper.
@@ -31,7 +32,7 @@ public:
 
 private:
     bool WasTapped(const engine::Button& button);
-    void Note(engine::Button& button, engine::Vector2 position);
+    void Note(engine::Button& button, std::optional<engine::Vector2> position);
 
     engine::Ref<engine::Button> m_candidate;
     std::vector<engine::Ref<engine::Button>> m_tapped;
