@@ -17,6 +17,8 @@
 #include "engine/AtomicFile.hpp"
 #include "engine/AudioClip.hpp"
 #include "engine/AudioMix.hpp"
+#include "engine/EventSystem.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/PlayerPrefs.hpp"
 #include "engine/Random.hpp"
@@ -519,6 +521,8 @@ Outcome EndOf(bool finished, bool timedOut, int stoppedBy, engine::Runtime::Stop
 Outcome RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options,
                   ScriptRunner::Hooks hooks) {
     ButtonTapper tapper;
+    frames.GetEventSystem().Clicked.AddListener(
+        [&tapper](engine::Component& handler, engine::Vector2 at) { tapper.Clicked(handler, at); });
     DialogWatch dialogs;
     std::optional<ScriptRunner> scriptRunner;
     if (plan.script) {
@@ -532,11 +536,11 @@ Outcome RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options
     bool reachedGame = false;
     bool finished = false;
     // Once "game" is there and the script has nothing left to do, unless it quit itself; an ad
-    // showing plays to its end first, so that its reward is not lost. A window's player plays on
-    // until the window closes.
+    // showing plays to its end first, so that its reward is not lost, and the script's last key or
+    // pointer event has its frame. A window's player plays on until the window closes.
     const auto finishInGame = [&] {
         if (!options.window && reachedGame && (!scriptRunner || scriptRunner->Done()) &&
-            !GoogleMobileAds::Api::AdNetwork::Current().Busy() &&
+            !engine::Input::AnyQueued() && !GoogleMobileAds::Api::AdNetwork::Current().Busy() &&
             !engine::Application::IsQuitRequested()) {
             finished = true;
             engine::Application::Quit();

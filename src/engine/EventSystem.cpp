@@ -293,6 +293,7 @@ void EventSystem::Release(Vector2 position) {
     const bool dragWorld = m_pressedInWorld && m_movedAway;
     if (!m_dragging && !dragWorld && clickable &&
         dynamic_cast<Component*>(HandlerFrom<IPointerClickHandler>(hit)) == clickable) {
+        Clicked.Invoke(*clickable, position);
         dynamic_cast<IPointerClickHandler*>(clickable)->OnPointerClick(data);
     }
     if (m_dragging) {

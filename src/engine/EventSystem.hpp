@@ -19,6 +19,8 @@
 // `DRAG_THRESHOLD` pixels or more from where it went down begins a drag of the nearest object
 // with a drag handler (if there is one), which then gets every move and the end on release; a
 // drag takes the place of the click. A release away from the last position moves there first.
+// Observers of `Clicked` hear of each click just before its handler does, so that a caller can
+// tell the pointer's taps from the calls that tap a button directly.
 //
 // Main thread only; one per runtime. The layout is taken once per frame, at the frame's first
 // press or release: what handlers change applies from the next frame. Not supported: several
@@ -26,6 +28,7 @@
 #pragma once
 
 #include "engine/CanvasGroup.hpp"
+#include "engine/Event.hpp"
 #include "engine/Input.hpp"
 #include "engine/Object.hpp"
 #include "engine/Vector.hpp"
@@ -53,6 +56,9 @@ public:
     static EventSystem& Current();
 
     static constexpr float DRAG_THRESHOLD = 10;
+
+    // The click handler about to be clicked and where the pointer came up, in screen pixels.
+    Event<Component&, Vector2> Clicked;
 
     // Routes these events, in order; the runtime passes each frame's.
     void Process(const std::vector<PointerEvent>& events);

@@ -103,6 +103,12 @@ void Input::SetAcceleration(Vector3 acceleration) {
     }
 }
 
+bool Input::AnyQueued() {
+    const State& state = TheState();
+    return !state.queuedKeys.empty() || !state.queuedPointer.empty() ||
+           !(state.queuedScroll == Vector2{});
+}
+
 void Input::BeginFrame() {
     State& state = TheState();
     state.keysDown = std::move(state.queuedKeys);

@@ -52,6 +52,8 @@ public:
     static void QueueScroll(Vector2 delta);
     // Takes effect at once: the sensor is read, not queued.
     static void SetAcceleration(Vector3 acceleration);
+    // Whether keys, pointer events or scroll are queued for the next frame.
+    static bool AnyQueued();
 
 private:
     friend class Runtime;

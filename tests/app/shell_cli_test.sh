@@ -79,7 +79,7 @@ check() {
 # A limit well beyond every run's needs, so that a run that would wait for ever fails instead.
 sim=(--clock simulated --max-seconds 60)
 signed_in='shell: signed in as [0-9A-F]+'
-tapped_jogar='shell: tap "Jogar"'
+tapped_jogar='shell: tap "Jogar" at 540 970$'
 reached_game='scene "game" loaded'
 opens_ops='shell: dialog "OPS!": "Não foi possível estabelecer uma conexão com a internet\. .*" \[OK\]$'
 opens_erro='shell: dialog "Erro!": "Houve um erro ao realizar o login! .*" \[Entrar anonimamente\] \[Fechar\]$'
@@ -156,12 +156,14 @@ expect 3 'shell: the script quits' '!scene "main"' -- \
     "${sim[@]}" --data-dir "$(fresh)" --script "$(script 'wait-scene Vinheta' 'quit')"
 
 # A press and a release on "Jogar" (at the middle, 200 px below the centre of the default
-# 1080 x 2340 screen) tap it; the run stays in "game" until the script is done.
-expect 0 'shell: press 540 970' 'shell: release 540 970' "$reached_game" 'shell: back' \
-    'shell: rotate landscape \(2340x1080\)' 'shell: play-level 3' '!tap "Jogar"' -- \
+# 1080 x 2340 screen) tap it, logged as a tap once; the run stays in "game" until the script is
+# done.
+expect 0 'shell: press 540 970' 'shell: release 540 970' "$tapped_jogar" "$reached_game" \
+    'shell: back' 'shell: rotate landscape \(2340x1080\)' 'shell: play-level 3' -- \
     "${sim[@]}" --data-dir "$(fresh)" --script "$(script 'wait-scene main' 'wait 0.5' \
     'press 540 970' 'release 540 970' 'wait-scene game' 'wait 1' 'back' 'rotate landscape' \
     'play-level 3')"
+[ "$(grep -c 'tap "Jogar"' <<<"$output")" = 1 ] || fail "the click on \"Jogar\" was not logged once"
 grep -q 'shell: scene "game" loaded' <<<"$(sed -n '/shell: back/,$p' <<<"$output")" &&
     fail "the run left \"game\" before the script was done"
 expect 3 "$reached_game" 'shell: the script quits' -- "${sim[@]}" --data-dir "$(fresh)" \
@@ -260,11 +262,14 @@ for file in "${stale[@]}"; do
 done
 [ -e "$live" ] || fail "a live writer's file beside the dump was removed"
 
-# A landscape screen of its own: "Jogar" is where that screen puts it.
-expect 0 'shell: press 1170 340' "$reached_game" '!tap "Jogar"' -- "${sim[@]}" \
+# A landscape screen of its own: "Jogar" is where that screen puts it. On the map, the first
+# level's node, which has no label, is logged by its object's name; the script's last release
+# has its frame before the run ends.
+expect 0 'shell: press 1170 340' 'shell: tap "Jogar" at 1170 340$' "$reached_game" \
+    'shell: tap object "Level1" at 1170 540$' -- "${sim[@]}" \
     --data-dir "$(fresh)" --screen 2340x1080 --dpi 320 --safe-area 90,0,2250,1080 \
     --platform desktop --script "$(script 'wait-scene main' 'wait 0.5' 'press 1170 340' \
-    'release 1170 340' 'wait-scene game')"
+    'release 1170 340' 'wait-scene game' 'wait 1' 'press 1170 540' 'release 1170 540')"
 
 # Each device as the run sees it, held upright and turned: the screen's size, and the safe-area
 # panel of the map within the cut-out and above a banner of 50 dp (so at the device's density).

@@ -107,7 +107,10 @@ fi
 finish 3
 # From the first level (y 1), three notches of 120 of the 2340 pixels.
 in_dump 'Main Camera' 'o["position"][1] > 2' || fail "the wheel did not scroll the map"
-grep -q 'shell: tap' "$root/log" && fail "the program tapped a button itself"
+# The click is logged as a tap at the centre of the window pixel it hit: (216.5, 548.5) / 0.4 from
+# the top left. No other tap is: the program taps nothing itself.
+[ "$(grep -c 'shell: tap' "$root/log")" = 1 ] && grep -q 'shell: tap "Jogar" at 541 969$' "$root/log" ||
+    fail "the log lacks the click's tap on \"Jogar\" or has other taps"
 grep -q 'no sound device' "$root/log" && fail "the dummy sound device did not open"
 # 48 kHz stereo float: more than a second of sound after the 4-second start-up.
 [ "$(stat -c %s "$root/run.wav")" -gt $((48000 * 8)) ] || fail "run.wav holds less than a second"

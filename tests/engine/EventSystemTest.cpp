@@ -255,6 +255,29 @@ TEST_F(EventSystemTest, ADragPastTheThresholdTakesThePlaceOfTheClick) {
         << "the map drags, seen from the button it was pressed on; the button never taps";
 }
 
+TEST_F(EventSystemTest, ClickObserversHearOfEachClickBeforeItsHandler) {
+    engine::GameObject* map = AddImage("map", m_canvas, 0, 0, 1000, 1000);
+    Record(map);
+    AddButton("level", map, 100, 100);
+    engine::EventSystem::Current().Clicked.AddListener(
+        [this](engine::Component& handler, Vector2 at) {
+            m_calls.push_back(handler.GetGameObject()->GetName() + ":clicked " +
+                              std::to_string(static_cast<int>(at.x)) + "," +
+                              std::to_string(static_cast<int>(at.y)));
+        });
+
+    Frame({{PointerEvent::Kind::Down, {150, 150}}, {PointerEvent::Kind::Up, {155, 152}}});
+    EXPECT_THAT(m_calls, ElementsAre("map:Down 150,150", "map:Up 155,152", "level:clicked 155,152",
+                                     "level:tap"));
+    m_calls.clear();
+    // A drag that ends on the button, and a press beside it released on it.
+    Frame({{PointerEvent::Kind::Down, {150, 150}},
+           {PointerEvent::Kind::Move, {150, 300}},
+           {PointerEvent::Kind::Up, {150, 150}}});
+    Frame({{PointerEvent::Kind::Down, {500, 500}}, {PointerEvent::Kind::Up, {150, 150}}});
+    EXPECT_THAT(m_calls, testing::Not(testing::Contains(testing::HasSubstr("level:"))));
+}
+
 TEST_F(EventSystemTest, WhereNoInterfaceTakesThePointerTheWorldsCollidersDo) {
     // The camera at (5, 5) shows 10 units high on the 1000 x 1000 screen: 100 pixels a unit,
     // the world point (5, 5) at the screen's centre.
