@@ -4,6 +4,7 @@
 #include "app/DataFolder.hpp"
 #include "app/DialogWatch.hpp"
 #include "app/InteractivePrompt.hpp"
+#include "app/OnScreen.hpp"
 #include "app/PlayWindow.hpp"
 #include "app/ScreenshotTaker.hpp"
 #include "app/ScriptRunner.hpp"
@@ -599,7 +600,8 @@ Outcome RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options
     bool dumped = true;
     if (options.dumpAtExit) {
         // The scenes as the last frame left them, whatever ended the run.
-        if (auto written = engine::SceneInspector::Write(*options.dumpAtExit); written) {
+        if (auto written = engine::SceneInspector::Write(*options.dumpAtExit, OnScreen::Annotate);
+            written) {
             engine::Log::Info("shell: scenes written to " + options.dumpAtExit->string());
         } else {
             engine::Log::Error("shell: " + written.Error());
@@ -610,6 +612,10 @@ Outcome RunScenes(engine::Runtime& frames, Plan& plan, const RunOptions& options
     if (!dumped) {
         outcome.code = ExitCode::FAILED;
         outcome.what += "; the scenes could not be written";
+    }
+    if (options.checkLayout && scriptRunner && scriptRunner->LayoutFailed()) {
+        outcome.code = ExitCode::FAILED;
+        outcome.what += "; a layout check failed";
     }
     return outcome;
 }

@@ -135,6 +135,12 @@ bool OnScreen::TakesTaps(const engine::Button& button, int blockingOrder) {
            SortingOrderOf(*button.GetGameObject()) >= blockingOrder;
 }
 
+void OnScreen::Annotate(const engine::GameObject& object, nlohmann::ordered_json& json) {
+    if (const auto* button = object.GetComponent<engine::Button>()) {
+        json["takesTaps"] = TakesTaps(*button);
+    }
+}
+
 std::string OnScreen::Describe() {
     std::string line = "scenes";
     const char* separator = " ";

@@ -11,6 +11,7 @@
 #include "engine/Object.hpp"
 #include "engine/Scene.hpp"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ public:
     static bool TakesTaps(const engine::Button& button);
     // A button with this label that takes taps, the one on the topmost canvas; null when none.
     static engine::Button* TappableButton(std::string_view label);
+    // The scene inspector's annotation: `takesTaps` on an object with a button.
+    static void Annotate(const engine::GameObject& object, nlohmann::ordered_json& json);
 
     // What a player sees, as one line of the log: the loaded scenes, the dialog on top and the
     // labels of the buttons that take taps, `scenes "main"; no dialog; buttons that take taps:

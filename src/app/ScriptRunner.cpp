@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.hpp"
 
+#include "app/LayoutCheck.hpp"
 #include "app/OnScreen.hpp"
 #include "app/Settings.hpp"
 #include "engine/Application.hpp"
@@ -193,14 +194,16 @@ engine::Result<ScriptAction> ParseLine(std::string_view line) {
         action.argument = rest;
         return action;
     }
-    if (verb == "quit" || verb == "offline" || verb == "online" || verb == "back") {
+    if (verb == "quit" || verb == "offline" || verb == "online" || verb == "back" ||
+        verb == "check-layout") {
         if (!rest.empty()) {
             return engine::Failure{std::string(verb) + " takes nothing after it"};
         }
         action.kind = verb == "quit"      ? ScriptAction::Kind::Quit
                       : verb == "offline" ? ScriptAction::Kind::Offline
                       : verb == "online"  ? ScriptAction::Kind::Online
-                                          : ScriptAction::Kind::Back;
+                      : verb == "back"    ? ScriptAction::Kind::Back
+                                          : ScriptAction::Kind::CheckLayout;
         return action;
     }
     if (verb == "watch-ad" || verb == "skip-ad") {
@@ -455,7 +458,8 @@ bool ScriptRunner::Step(double clockSeconds) {
             Vantrel::SoundManagerStruct::ChangeSnapshot(action.argument);
             break;
         case ScriptAction::Kind::Dump:
-            if (auto written = engine::SceneInspector::Write(action.argument); written) {
+            if (auto written = engine::SceneInspector::Write(action.argument, OnScreen::Annotate);
+                written) {
                 engine::Log::Info("shell: scenes written to " + action.argument);
             } else {
                 engine::Log::Error("shell: " + written.Error());
@@ -469,6 +473,16 @@ bool ScriptRunner::Step(double clockSeconds) {
             } else {
                 engine::Log::Error("shell: " + written.Error());
             }
+            break;
+        }
+        case ScriptAction::Kind::CheckLayout: {
+            const std::vector<std::string> violations = LayoutCheck::Violations();
+            for (const std::string& violation : violations) {
+                engine::Log::Error("shell: layout: " + violation);
+            }
+            engine::Log::Info(fmt::format("shell: layout checked, {} {}", violations.size(),
+                                          violations.size() == 1 ? "violation" : "violations"));
+            m_layoutFailed = m_layoutFailed || !violations.empty();
             break;
         }
         case ScriptAction::Kind::Back:

@@ -11,9 +11,10 @@
 // variable), `play-level N` (once the kit's level manager is there) and `tap-banner N` (the N-th
 // banner of the open cross-selling overlay, once it is there and takes taps); `watch-ad` and
 // `skip-ad` (once a rewarded video shows, the player watches it to the end now, or closes it
-// without the reward); `dump FILE`, the loaded scenes as the scene inspector's JSON; and
-// `screenshot FILE`, a PNG of the screen as it is drawn now. Blank
-// lines and lines starting with `#` are skipped.
+// without the reward); `dump FILE`, the loaded scenes as the scene inspector's JSON;
+// `screenshot FILE`, a PNG of the screen as it is drawn now; and `check-layout`, one error line
+// per rule the screen breaks now (`LayoutCheck.hpp`). Blank lines and lines starting with `#`
+// are skipped.
 #pragma once
 
 #include "app/ButtonTapper.hpp"
@@ -57,7 +58,8 @@ struct ScriptAction {
         PlayLevel,
         TapBanner,
         WatchAd,
-        SkipAd
+        SkipAd,
+        CheckLayout
     };
     Kind kind = Kind::Quit;
     // The label, the scene name, the fault, the snapshot, "portrait" or "landscape", "on" or
@@ -79,7 +81,7 @@ public:
         "music-volume V, sound-volume V, snapshot NAME, back, pointer X Y, press X Y, "
         "release X Y, drag X1 Y1 X2 Y2 SECONDS, tilt AX AY AZ, rotate portrait|landscape, "
         "resize W H, banner on|off, play-level N, tap-banner N, watch-ad, skip-ad, dump FILE, "
-        "screenshot FILE";
+        "screenshot FILE, check-layout";
 
     // A script file's size in bytes, at most: far more than any run's actions, far less than
     // what an endless file would fill memory with.
@@ -113,6 +115,8 @@ public:
     bool Done() const { return m_next >= m_script.size(); }
     // The action being carried out; null once every action is done.
     const ScriptAction* Current() const { return Done() ? nullptr : &m_script[m_next]; }
+    // Whether a `check-layout` found the screen breaking a rule.
+    bool LayoutFailed() const { return m_layoutFailed; }
 
     // What an action that lasts over frames waits for, as the log names it: `a button "OK" that
     // takes taps`, `the scene "main" to load`.
@@ -128,6 +132,7 @@ private:
     std::size_t m_next = 0;
     std::optional<double> m_waitUntil;      // or when the drag began
     std::optional<engine::Rect> m_safeArea; // as the screen is turned now, unclipped
+    bool m_layoutFailed = false;
 };
 
 } // namespace app

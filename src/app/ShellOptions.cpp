@@ -34,7 +34,8 @@ constexpr const char* FOOTER =
     "  1  the local backend could not start, or the settings file, its CA file, the device\n"
     "     table of --device, the data folder, the --audio-out or --dump-at-exit file or the\n"
     "     --screenshots folder is unusable, or --window cannot open a window; or the\n"
-    "     --dump-at-exit or --audio-out file could not be written\n"
+    "     --dump-at-exit or --audio-out file could not be written, or with --check-layout a\n"
+    "     check-layout of the script found a rule broken\n"
     "  2  bad usage (unknown option or value, missing or unreadable --script or --ca-file,\n"
     "     bad script line, unknown scene)\n"
     "  3  the application quit (a dialog's button, the script's quit, the end of input of\n"
@@ -316,6 +317,8 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
                    "When the run ends, write the loaded scenes to this file as JSON (the scene "
                    "inspector's)")
         ->option_text("FILE");
+    cli.add_flag("--check-layout", run.checkLayout,
+                 "End with exit code 1 when a check-layout of the script found a rule broken");
     std::string screenshotsText;
     cli.add_option("--screenshots", screenshotsText,
                    "Write one PNG of the screen per scene load, dialog and overlay into this "

@@ -38,6 +38,8 @@ struct RunOptions {
     std::optional<std::filesystem::path> screenshots;
     // The loaded scenes as the scene inspector's JSON, written when the run ends.
     std::optional<std::filesystem::path> dumpAtExit;
+    // A script's `check-layout` that found a broken rule makes the run fail.
+    bool checkLayout = false;
     // Seeds the random clips and pitches, so that a simulated run's sound repeats.
     std::optional<std::uint32_t> seed;
     // Played in a desktop window, with the sound device; the window's size is the screen's times

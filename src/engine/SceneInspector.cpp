@@ -12,6 +12,7 @@
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Text.hpp"
 #include "engine/TextMesh.hpp"
+#include "engine/TextMetrics.hpp"
 
 #include <cctype>
 #include <charconv>
@@ -62,7 +63,7 @@ nlohmann::ordered_json PictureJson(const std::shared_ptr<Sprite>& sprite, const 
 }
 
 nlohmann::ordered_json ObjectJson(const GameObject& object, Vector3 parentPosition,
-                                  Vector3 parentScale) {
+                                  Vector3 parentScale, const SceneInspector::Annotation& annotate) {
     const Transform& transform = *object.GetTransform();
     const Vector3 position = parentPosition + Scaled(parentScale, transform.LocalPosition);
     const Vector3 scale = Scaled(parentScale, transform.LocalScale);
@@ -89,9 +90,17 @@ nlohmann::ordered_json ObjectJson(const GameObject& object, Vector3 parentPositi
             {"sizeDelta", Numbers(rect->SizeDelta)}, {"width", Number(area.width)},
             {"height", Number(area.height)},
         };
+        const Rect placed = rect->GetScreenRect();
+        json["screenRect"] = {Number(placed.x), Number(placed.y), Number(placed.width),
+                              Number(placed.height)};
     }
     if (const auto* text = object.GetComponent<Text>()) {
         json["text"] = text->GetText();
+        if (const auto* rect = dynamic_cast<const RectTransform*>(&transform)) {
+            const TextMetrics::Measured drawn = TextMetrics::Measure(*text, rect->GetScreenRect());
+            json["textSize"] = Numbers(drawn.size);
+            json["fits"] = drawn.fits;
+        }
     } else if (const auto* mesh = object.GetComponent<TextMesh>()) {
         json["text"] = mesh->text;
     }
@@ -105,39 +114,43 @@ nlohmann::ordered_json ObjectJson(const GameObject& object, Vector3 parentPositi
         json["sprite"] = PictureJson(drawn->sprite, drawn->Color);
         json["sprite"]["sortingOrder"] = drawn->SortingOrder;
     }
+    if (annotate) {
+        annotate(object, json);
+    }
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (const Transform* child : transform.GetChildren()) {
-        children.push_back(ObjectJson(*child->GetGameObject(), position, scale));
+        children.push_back(ObjectJson(*child->GetGameObject(), position, scale, annotate));
     }
     json["children"] = std::move(children);
     return json;
 }
 
-nlohmann::ordered_json SceneJson(const Scene& scene) {
+nlohmann::ordered_json SceneJson(const Scene& scene, const SceneInspector::Annotation& annotate) {
     nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     for (const GameObject* root : scene.GetRootGameObjects()) {
-        objects.push_back(ObjectJson(*root, Vector3{}, Vector3::One()));
+        objects.push_back(ObjectJson(*root, Vector3{}, Vector3::One(), annotate));
     }
     return {{"name", scene.GetName()}, {"objects", std::move(objects)}};
 }
 
 } // namespace
 
-nlohmann::ordered_json SceneInspector::Dump() {
+nlohmann::ordered_json SceneInspector::Dump(const Annotation& annotate) {
     const SceneStack& stack = Runtime::Current().m_sceneStack;
     nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
     for (const auto& data : stack.Listed()) {
         if (data->state == SceneData::State::Loaded) {
-            scenes.push_back(SceneJson(Scene(data)));
+            scenes.push_back(SceneJson(Scene(data), annotate));
         }
     }
-    scenes.push_back(SceneJson(SceneManager::GetPersistentScene()));
+    scenes.push_back(SceneJson(SceneManager::GetPersistentScene(), annotate));
     return {{"scenes", std::move(scenes)}};
 }
 
-Status SceneInspector::Write(const std::filesystem::path& file) {
+Status SceneInspector::Write(const std::filesystem::path& file, const Annotation& annotate) {
     return AtomicFile::Write(
-        file, Dump().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
+        file, Dump(annotate).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                  '\n');
 }
 
 std::string SceneInspector::UnqualifiedName(std::string name) {

@@ -1,10 +1,12 @@
 #include "engine/SceneInspector.hpp"
 
 #include "engine/Button.hpp"
+#include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Screen.hpp"
 #include "engine/Shapes.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteRenderer.hpp"
@@ -133,6 +135,51 @@ TEST_F(SceneInspectorTest, InterfaceObjectsShowTheirRectTextAndLabel) {
     EXPECT_FALSE(button.contains("text")) << "the button's object holds no text of its own";
     EXPECT_EQ((*Find(objects, "Bare"))["label"], "");
     EXPECT_EQ(button["image"], json::parse(R"({"texture": null, "alpha": 1})"));
+}
+
+TEST_F(SceneInspectorTest, InterfaceObjectsShowWhereTheyLieAndTextsHowLargeTheyComeOut) {
+    engine::Screen::SetSize(1000, 800);
+    engine::Screen::SetDpi(160);
+    engine::Scene scene = MakeScene("Menu");
+    engine::GameObject* canvas = scene.CreateUiObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* panel = scene.CreateUiObject("Panel", canvas->GetTransform());
+    auto* panelRect = static_cast<engine::RectTransform*>(panel->GetTransform());
+    panelRect->AnchorMin = panelRect->AnchorMax = panelRect->Pivot = {0, 0};
+    panelRect->AnchoredPosition = {100, 50};
+    panelRect->SizeDelta = {200, 40};
+    auto* fitting =
+        scene.CreateUiObject("Fitting", panel->GetTransform())->AddComponent<engine::Text>();
+    fitting->SetText("Jogar");
+    fitting->FontSize = 20;
+    auto* spilling =
+        scene.CreateUiObject("Spilling", panel->GetTransform())->AddComponent<engine::Text>();
+    spilling->SetText("abcdefghijklmnopqrstuvwxyz");
+    static_cast<engine::RectTransform*>(spilling->GetTransform())->SizeDelta = {50, 10};
+
+    const json objects = engine::SceneInspector::Dump()["scenes"][0]["objects"];
+
+    EXPECT_EQ((*Find(objects, "Canvas"))["screenRect"], json({0, 0, 1000, 800}));
+    EXPECT_EQ((*Find(objects, "Panel"))["screenRect"], json({100, 50, 200, 40}));
+    // Centred in the panel by the default anchors, 100 x 100.
+    EXPECT_EQ((*Find(objects, "Fitting"))["screenRect"], json({150, 20, 100, 100}));
+    EXPECT_EQ((*Find(objects, "Fitting"))["textSize"], json({55, 24}));
+    EXPECT_EQ((*Find(objects, "Fitting"))["fits"], true);
+    EXPECT_EQ((*Find(objects, "Spilling"))["fits"], false);
+    EXPECT_FALSE(Find(objects, "Panel")->contains("textSize"));
+}
+
+TEST_F(SceneInspectorTest, AnAnnotationAddsMembersToEveryObject) {
+    engine::Scene scene = MakeScene("Menu");
+    engine::GameObject* parent = scene.CreateGameObject("Parent");
+    scene.CreateGameObject("Child", parent->GetTransform());
+
+    const json dump = engine::SceneInspector::Dump(
+        [](const engine::GameObject& object, json& json) { json["seen"] = object.GetName(); });
+
+    const json& objects = dump["scenes"][0]["objects"];
+    EXPECT_EQ((*Find(objects, "Parent"))["seen"], "Parent");
+    EXPECT_EQ((*Find(objects, "Child"))["seen"], "Child");
 }
 
 TEST_F(SceneInspectorTest, AnImageShowsItsTexturesNameSpriteSizeAndOpacity) {
