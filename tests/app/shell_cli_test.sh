@@ -319,6 +319,20 @@ expect 2 '^shell: --device: there is no device "Phone"; there are small-phone, p
 expect 2 '^shell: --screen: --device tablet-7 sets the screen.s size; give one of them$' -- \
     --device tablet-7 --screen 1200x1920
 
+# check-layout logs each broken rule; with --check-layout a broken one fails the run, and a
+# screen that passes does not. On the reference phone the menu's buttons are 40 dp high, while
+# the splash screen passes.
+small_menu=$(script 'wait-scene main' 'wait 1' 'check-layout')
+expect 0 'error: shell: layout: Canvas/SafeArea/PlayButton is 40\.0 dp on its shorter side, less than 48 dp' \
+    'shell: layout checked, 2 violations' "$reached_game" -- "${sim[@]}" --data-dir "$(fresh)" \
+    --device reference-phone --script "$small_menu"
+expect 1 'shell: layout checked, 2 violations' "$reached_game" -- "${sim[@]}" --data-dir "$(fresh)" \
+    --device reference-phone --check-layout --script "$small_menu"
+last_line 'shell: done: reached "game"; a layout check failed \(exit 1\)$'
+expect 0 'shell: layout checked, 0 violations' '!error:' "$reached_game" -- "${sim[@]}" \
+    --data-dir "$(fresh)" --device reference-phone --check-layout \
+    --script "$(script 'wait-scene Splash' 'check-layout')"
+
 # Interactive: the chosen button is tapped; the end of input quits.
 expect 0 'Tap which button \(1-2\)\?' '1\) Entrar anonimamente' "$reached_game" -- \
     -i $'9\n1\n' "${sim[@]}" --data-dir "$(fresh)" --sign-in cancel --interactive
