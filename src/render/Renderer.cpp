@@ -12,6 +12,7 @@
 #include "engine/Screen.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
+#include "engine/TextMetrics.hpp"
 #include "render/Clip.hpp"
 #include "render/PngFile.hpp"
 #include "render/VideoPainter.hpp"
@@ -36,10 +37,11 @@ constexpr SDL_Color PANEL{32, 56, 120, 255};
 constexpr SDL_Color BUTTON{246, 140, 30, 255};
 constexpr SDL_Color LETTERING{255, 255, 255, 255};
 
-constexpr float TEXT_DP = 18;
-constexpr float LABEL_DP = 16;
 constexpr float CORNER_DP = 10;
-constexpr int SMALLEST_FONT_PX = 8;
+// The sizes the inspector's estimate of drawn texts starts from too.
+constexpr float TEXT_DP = engine::TextMetrics::TEXT_DP;
+constexpr float LABEL_DP = engine::TextMetrics::LABEL_DP;
+constexpr int SMALLEST_FONT_PX = engine::TextMetrics::SMALLEST_FONT_PX;
 
 struct RootCanvas {
     const engine::Canvas* canvas;
