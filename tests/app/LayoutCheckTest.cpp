@@ -25,15 +25,9 @@ class LayoutCheckTest : public testing_support::EngineTest {
 public:
     LayoutCheckTest() : m_scene(MakeScene()) {}
 
-    // A widget whose lower left corner is at (x, y) in its parent.
     engine::GameObject* Add(const char* name, engine::GameObject* parent, float x, float y,
                             float width, float height) {
-        engine::GameObject* object = m_scene.CreateUiObject(name, parent->GetTransform());
-        auto* rect = static_cast<engine::RectTransform*>(object->GetTransform());
-        rect->AnchorMin = rect->AnchorMax = rect->Pivot = {0, 0};
-        rect->AnchoredPosition = {x, y};
-        rect->SizeDelta = {width, height};
-        return object;
+        return AddWidget(m_scene, name, parent, x, y, width, height);
     }
     engine::Button* AddButton(const char* name, engine::GameObject* parent, float x, float y,
                               float width = 100, float height = 100) {

@@ -68,15 +68,9 @@ protected:
         return canvas;
     }
 
-    // A widget whose lower left corner is at (x, y) in its parent.
     engine::GameObject* Add(const char* name, engine::GameObject* parent, float x, float y,
                             float width, float height) {
-        engine::GameObject* object = m_scene.CreateUiObject(name, parent->GetTransform());
-        auto* rect = static_cast<engine::RectTransform*>(object->GetTransform());
-        rect->AnchorMin = rect->AnchorMax = rect->Pivot = {0, 0};
-        rect->AnchoredPosition = {x, y};
-        rect->SizeDelta = {width, height};
-        return object;
+        return AddWidget(m_scene, name, parent, x, y, width, height);
     }
 
     engine::GameObject* AddImage(const char* name, engine::GameObject* parent, float x, float y,

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
@@ -50,6 +51,18 @@ protected:
     }
 
     fs::path File() const { return DataDir() / "prefs.sqlite"; }
+
+    // The store closed, the data folder emptied and the log cleared, then the store's file made
+    // by `make`; its bytes.
+    std::string StartWith(const std::function<void(const fs::path&)>& make) {
+        PlayerPrefs::Close();
+        for (const auto& entry : fs::directory_iterator(DataDir())) {
+            fs::remove(entry.path());
+        }
+        ClearLog();
+        make(File());
+        return ReadBytes(File());
+    }
 
     // Files in the folder whose names start with the store's name plus ".corrupt-".
     std::vector<fs::path> AsideFiles() const {
@@ -361,13 +374,7 @@ const BadFile BAD_FILES[] = {
 TEST_F(PlayerPrefsTest, UnusableFileIsKeptAsideAndReplacedByAnEmptyStore) {
     for (const BadFile& bad : BAD_FILES) {
         SCOPED_TRACE(bad.name);
-        PlayerPrefs::Close();
-        for (const auto& entry : fs::directory_iterator(DataDir())) {
-            fs::remove(entry.path());
-        }
-        ClearLog();
-        bad.make(File());
-        const std::string original = ReadBytes(File());
+        const std::string original = StartWith(bad.make);
 
         EXPECT_TRUE(PlayerPrefs::Open(File()));
         ASSERT_EQ(ErrorLines().size(), 1u);
@@ -389,13 +396,7 @@ TEST_F(PlayerPrefsTest, UnusableFileIsKeptAsideAndReplacedByAnEmptyStore) {
 TEST_F(PlayerPrefsTest, AnUnusableFileAskedToBeKeptIsLeftAsItIsAndNothingIsSaved) {
     for (const BadFile& bad : BAD_FILES) {
         SCOPED_TRACE(bad.name);
-        PlayerPrefs::Close();
-        for (const auto& entry : fs::directory_iterator(DataDir())) {
-            fs::remove(entry.path());
-        }
-        ClearLog();
-        bad.make(File());
-        const std::string original = ReadBytes(File());
+        const std::string original = StartWith(bad.make);
 
         EXPECT_FALSE(PlayerPrefs::Open(File(), PlayerPrefs::IfUnusable::Keep));
         ASSERT_EQ(ErrorLines().size(), 1u);

@@ -1,6 +1,8 @@
 #include "support/EngineTest.hpp"
 
 #include "engine/Clock.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/RectTransform.hpp"
 
 #include <cstdlib>
 #include <iostream>
@@ -58,6 +60,17 @@ void EngineTest::RunSeconds(double seconds) {
     while (m_runtime->RealtimeSinceStartup() < until) {
         m_runtime->RunFrame();
     }
+}
+
+engine::GameObject* EngineTest::AddWidget(engine::Scene& scene, const char* name,
+                                          engine::GameObject* parent, float x, float y, float width,
+                                          float height) {
+    engine::GameObject* object = scene.CreateUiObject(name, parent->GetTransform());
+    auto* rect = static_cast<engine::RectTransform*>(object->GetTransform());
+    rect->AnchorMin = rect->AnchorMax = rect->Pivot = {0, 0};
+    rect->AnchoredPosition = {x, y};
+    rect->SizeDelta = {width, height};
+    return object;
 }
 
 engine::Scene EngineTest::MakeScene(std::string name) {

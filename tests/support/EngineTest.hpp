@@ -43,6 +43,11 @@ protected:
 
     // An empty scene, loaded at once and active, for objects a test makes by hand.
     engine::Scene MakeScene(std::string name = "Test");
+    // A widget of `scene` under `parent`, anchored and pivoted at its lower left corner, which
+    // is at (x, y) in the parent.
+    static engine::GameObject* AddWidget(engine::Scene& scene, const char* name,
+                                         engine::GameObject* parent, float x, float y, float width,
+                                         float height);
 
     // Lines may come from other threads (the ad network's notifications) while a test reads them.
     std::vector<LogLine> LogLines() const;
