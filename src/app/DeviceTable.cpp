@@ -5,25 +5,19 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-#include <system_error>
 #include <toml++/toml.h>
 
 namespace app {
 
 engine::Result<DeviceTable> DeviceTable::Load(const std::filesystem::path& file) {
-    // A folder would read as an empty table.
-    if (std::error_code error; std::filesystem::is_directory(file, error)) {
-        return engine::Failure{file.string() + " is a folder, not a device table"};
+    auto read = ReadTomlFile(file, "device table");
+    if (!read) {
+        return engine::Failure{read.Error()};
     }
-    toml::table table;
-    try {
-        table = toml::parse_file(file.string());
-    } catch (const toml::parse_error& failure) {
-        return engine::Failure{file.string() + ": " + std::string(failure.description())};
-    }
+    const toml::table& table = *read;
     // The table keeps its keys sorted; the devices are listed as the file lists them.
     std::vector<std::pair<toml::source_index, Device>> found;
-    for (const auto& [key, node] : std::as_const(table)) {
+    for (const auto& [key, node] : table) {
         const std::string name(key.str());
         const std::string where = file.string() + ": [" + name + "]";
         const toml::table* members = node.as_table();
@@ -47,10 +41,7 @@ engine::Result<DeviceTable> DeviceTable::Load(const std::filesystem::path& file)
             !read) {
             return engine::Failure{read.Error()};
         }
-        if (const auto& area = screen.safeArea;
-            area && (area->x < 0 || area->y < 0 ||
-                     area->x + area->width > static_cast<float>(screen.width) ||
-                     area->y + area->height > static_cast<float>(screen.height))) {
+        if (!screen.SafeAreaFits()) {
             return engine::Failure{fmt::format("{} safe_area must lie within the screen, {}x{}",
                                                where, screen.width, screen.height)};
         }

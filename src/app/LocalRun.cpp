@@ -248,11 +248,6 @@ struct Plan {
     DeviceScreen screen;
 };
 
-bool Fits(const engine::Rect& area, const DeviceScreen& screen) {
-    return area.x >= 0 && area.y >= 0 && area.x + area.width <= static_cast<float>(screen.width) &&
-           area.y + area.height <= static_cast<float>(screen.height);
-}
-
 // Reads the script, the settings and the data folder and checks them against each other; prints
 // a warning for what they hold that is ignored.
 std::variant<Plan, Refusal> ReadPlan(const RunOptions& options,
@@ -298,7 +293,7 @@ std::variant<Plan, Refusal> ReadPlan(const RunOptions& options,
         }
     }
     plan.screen = options.Screen(plan.settings.screen);
-    if (plan.screen.safeArea && !Fits(*plan.screen.safeArea, plan.screen)) {
+    if (!plan.screen.SafeAreaFits()) {
         const std::string screen =
             std::to_string(plan.screen.width) + "x" + std::to_string(plan.screen.height);
         if (options.safeArea) {

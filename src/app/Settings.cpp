@@ -52,6 +52,17 @@ bool IsKnown(std::string_view section, std::string_view key) {
 
 } // namespace
 
+engine::Result<toml::table> ReadTomlFile(const std::filesystem::path& file, std::string_view kind) {
+    if (std::error_code error; std::filesystem::is_directory(file, error)) {
+        return engine::Failure{file.string() + " is a folder, not a " + std::string(kind)};
+    }
+    try {
+        return toml::parse_file(file.string());
+    } catch (const toml::parse_error& failure) {
+        return engine::Failure{file.string() + ": " + std::string(failure.description())};
+    }
+}
+
 engine::Status ReadScreenSection(toml::node_view<const toml::node> section,
                                  const std::string& where, DeviceScreen& screen) {
     const auto problem = [&where](std::string_view key, std::string_view what) {
@@ -197,16 +208,11 @@ engine::Result<std::vector<std::string>> Unknown(const toml::table& table,
 } // namespace
 
 engine::Result<Settings> Settings::Load(const std::filesystem::path& file) {
-    // A folder would read as an empty file and leave the settings at their defaults.
-    if (std::error_code error; std::filesystem::is_directory(file, error)) {
-        return engine::Failure{file.string() + " is a folder, not a settings file"};
+    auto read = ReadTomlFile(file, "settings file");
+    if (!read) {
+        return engine::Failure{read.Error()};
     }
-    toml::table table;
-    try {
-        table = toml::parse_file(file.string());
-    } catch (const toml::parse_error& failure) {
-        return engine::Failure{file.string() + ": " + std::string(failure.description())};
-    }
+    const toml::table& table = *read;
     auto unknown = Unknown(table, file.string());
     if (!unknown) {
         return engine::Failure{unknown.Error()};
@@ -225,8 +231,8 @@ engine::Result<Settings> Settings::Load(const std::filesystem::path& file) {
         }
         (member.text ? settings.*member.text : caFile) = **node.as_string();
     }
-    if (auto screen = ReadScreenSection(std::as_const(table)[SCREEN], file.string() + ": [screen]",
-                                        settings.screen);
+    if (auto screen =
+            ReadScreenSection(table[SCREEN], file.string() + ": [screen]", settings.screen);
         !screen) {
         return engine::Failure{screen.Error()};
     }

@@ -44,6 +44,13 @@ struct DeviceScreen {
     }
     static std::string DpiLimits() { return fmt::format("from {} to {}", MIN_DPI, MAX_DPI); }
 
+    // Whether the safe area, if any, lies within the screen.
+    bool SafeAreaFits() const {
+        return !safeArea || (safeArea->x >= 0 && safeArea->y >= 0 &&
+                             safeArea->x + safeArea->width <= static_cast<float>(width) &&
+                             safeArea->y + safeArea->height <= static_cast<float>(height));
+    }
+
     // Portrait when at least as tall as wide, else landscape (left).
     static engine::ScreenOrientation OrientationOf(int width, int height) {
         return height >= width ? engine::ScreenOrientation::Portrait

@@ -4,6 +4,7 @@
 #include "app/ScriptRunner.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -126,6 +127,20 @@ CLI::Validator Checked(std::function<bool(const std::string&)> valid, std::strin
             return valid(text) ? "" : "must be " + what + ", not \"" + text + "\"";
         },
         std::move(name));
+}
+
+// One of `words`, named in the error as "a, b or c" and in the help as "a|b|c".
+CLI::Validator OneOf(std::vector<std::string> words) {
+    std::string what = words.front();
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        what += (i + 1 == words.size() ? " or " : ", ") + words[i];
+    }
+    std::string name = fmt::format("{}", fmt::join(words, "|"));
+    return Checked(
+        [words = std::move(words)](const std::string& text) {
+            return std::find(words.begin(), words.end(), text) != words.end();
+        },
+        std::move(what), std::move(name));
 }
 
 // `text` cut at the first `separator`, when it holds one.
@@ -308,9 +323,7 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->option_text("NAME");
     cli.add_option("--clock", clock,
                    "real: 60 frames a second in real time; simulated: fixed steps, no sleeping")
-        ->check(
-            Checked([](const std::string& text) { return text == "real" || text == "simulated"; },
-                    "real or simulated", "real|simulated"))
+        ->check(OneOf({"real", "simulated"}))
         ->option_text("real|simulated (default real)");
     std::string dumpAtExitText;
     cli.add_option("--dump-at-exit", dumpAtExitText,
@@ -375,9 +388,7 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
                         "X,Y,W,H"))
         ->option_text("X,Y,W,H");
     cli.add_option("--platform", platformText, "The platform the application runs on")
-        ->check(
-            Checked([](const std::string& text) { return text == "android" || text == "desktop"; },
-                    "android or desktop", "android|desktop"))
+        ->check(OneOf({"android", "desktop"}))
         ->option_text("android|desktop (default android)");
 
     CLI::Option* windowFlag =
@@ -421,11 +432,7 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     set->add_option("VALUE", prefs.value, "The value")->required();
     set->add_option("--type", prefs.type, "The value's type")
         ->required()
-        ->check(Checked(
-            [](const std::string& text) {
-                return text == "int" || text == "float" || text == "string";
-            },
-            "int, float or string", "int|float|string"));
+        ->check(OneOf({"int", "float", "string"}));
     addAction("delete", "Removes a key and saves", PrefsOptions::Action::Delete)
         ->add_option("KEY", prefs.key, "The key")
         ->required();

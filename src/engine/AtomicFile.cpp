@@ -53,6 +53,15 @@ const char* KindOf(mode_t mode) {
     }
 }
 
+// What every aside of `target` is named from: ".NAME.partial-". Built by appending, which GCC 12's
+// restrict check does not misread at -O3 as it does a literal before a temporary string.
+std::string AsidePrefix(const std::filesystem::path& target) {
+    std::string prefix = ".";
+    prefix += target.filename().string();
+    prefix += ASIDE_MARK;
+    return prefix;
+}
+
 // The writer's process id of an aside named ".NAME.partial-PID-XXXXXX"; 0 for any other name.
 pid_t WriterOf(std::string_view name) {
     const auto mark = name.rfind(ASIDE_MARK);
@@ -137,19 +146,6 @@ Status AtomicFile::CheckTarget(const std::filesystem::path& target) {
     return Failure{"cannot write " + target.string() + ": it is " + KindOf(info.st_mode) +
                    ", not a regular file"};
 }
-
-namespace {
-
-// What every aside of `target` is named from: ".NAME.partial-". Built by appending, which GCC 12's
-// restrict check does not misread at -O3 as it does a literal before a temporary string.
-std::string AsidePrefix(const std::filesystem::path& target) {
-    std::string prefix = ".";
-    prefix += target.filename().string();
-    prefix += ASIDE_MARK;
-    return prefix;
-}
-
-} // namespace
 
 Result<AtomicFile> AtomicFile::Create(const std::filesystem::path& target, Options options) {
     if (auto allowed = CheckTarget(target); !allowed) {

@@ -1,7 +1,5 @@
 #include "engine/DownloadHandler.hpp"
 
-#include "engine/PictureDecoder.hpp"
-
 namespace engine {
 
 bool DownloadHandler::Append(const char* data, std::size_t size) {

@@ -4,6 +4,7 @@
 // data-processing error; an image that does not decode, or that is larger than `MaxPixels`, too.
 #pragma once
 
+#include "engine/PictureDecoder.hpp"
 #include "engine/Result.hpp"
 #include "engine/Texture.hpp"
 
@@ -36,9 +37,7 @@ class DownloadHandlerBuffer final : public DownloadHandler {};
 
 class DownloadHandlerTexture final : public DownloadHandler {
 public:
-    static constexpr std::size_t DEFAULT_MAX_PIXELS = 4096 * 4096;
-
-    std::size_t MaxPixels = DEFAULT_MAX_PIXELS;
+    std::size_t MaxPixels = PictureDecoder::DEFAULT_MAX_PIXELS;
 
     // The decoded image, or null when the request failed or has not finished.
     std::shared_ptr<Texture> GetTexture() const { return m_texture; }

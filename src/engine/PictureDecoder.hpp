@@ -22,9 +22,11 @@ namespace engine {
 
 class PictureDecoder {
 public:
+    static constexpr std::size_t DEFAULT_MAX_PIXELS = 4096 * 4096;
+
     struct Limits {
         // Of the picture as its header declares it.
-        std::size_t maxPixels = 4096 * 4096;
+        std::size_t maxPixels = DEFAULT_MAX_PIXELS;
         // Pixels a side, as the header declares them; 0 leaves the sides free.
         int maxSide = 0;
         // The decoded picture is shrunk to fit within this many pixels a side; 0 leaves that side
