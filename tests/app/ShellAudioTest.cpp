@@ -2,6 +2,7 @@
 // moments its log gives (the menu opening, the tap on "Jogar", the kit's scene loading).
 #include "engine/AudioClip.hpp"
 #include "support/Programs.hpp"
+#include "support/TempDir.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -63,19 +64,6 @@ float ScaleError(const std::vector<float>& full, const std::vector<float>& scale
 
 class ShellAudioTest : public ::testing::Test {
 protected:
-    ShellAudioTest() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "shell-audio-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_root = pattern;
-    }
-    ~ShellAudioTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
     std::filesystem::path Folder(const std::string& name) { return m_root / name; }
 
     // Runs the program on the simulated clock with a fixed seed; the script's lines run first,
@@ -134,7 +122,8 @@ private:
         return left;
     }
 
-    std::filesystem::path m_root;
+    testing_support::TempDir m_dir{"shell-audio"};
+    const std::filesystem::path m_root = m_dir.Path();
     int m_runs = 0;
 };
 

@@ -1,6 +1,7 @@
 // A run of the `shell` program stopped by SIGTERM or SIGINT ends as a quit does: the scenes
 // dumped, the WAV holding the whole run, a last line that says why, and the shells' exit code.
 #include "engine/AudioClip.hpp"
+#include "support/TempDir.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -154,20 +155,8 @@ void PrintTo(const StopCase& stop, std::ostream* out) {
 
 class ShellSignalTest : public ::testing::TestWithParam<StopCase> {
 protected:
-    ShellSignalTest() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "shell-signal-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_root = pattern;
-    }
-    ~ShellSignalTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-    std::filesystem::path m_root;
+    testing_support::TempDir m_dir{"shell-signal"};
+    const std::filesystem::path m_root = m_dir.Path();
 };
 
 TEST_P(ShellSignalTest, EndsTheRunAsAQuitDoes) {

@@ -7,19 +7,6 @@ namespace backend_test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "local-backend-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    m_path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
-}
-
 local_backend::Clock FakeClock::AsClock() {
     return [this] { return local_backend::FromUnixSeconds(m_seconds.load()); };
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "local-backend/LocalBackend.hpp"
+#include "support/TempDir.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -20,18 +21,7 @@ namespace backend_test {
 
 using nlohmann::json;
 
-// A folder removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using testing_support::TempDir;
 
 // Starts at 2026-01-01T00:00:00Z and moves only when told.
 class FakeClock {
