@@ -4,6 +4,7 @@
 #include "engine/EventSystem.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
+#include "engine/InterfaceLayout.hpp"
 #include "engine/Log.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Runtime.hpp"
@@ -117,7 +118,8 @@ void BM_PointerRoutingLinearScan(benchmark::State& state) {
     std::vector<engine::Rect> rects;
     engine::FindFirstComponent([&rects](engine::Component* component) {
         if (dynamic_cast<engine::Button*>(component) || dynamic_cast<engine::Text*>(component)) {
-            rects.push_back(RectOf(component->GetGameObject())->GetScreenRect());
+            rects.push_back(
+                engine::InterfaceLayout::Current().ScreenRect(*component->GetGameObject()));
         }
         return false;
     });

@@ -2,8 +2,8 @@
 
 #include "app/OnScreen.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/InterfaceLayout.hpp"
 #include "engine/Log.hpp"
-#include "engine/RectTransform.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +32,8 @@ bool ButtonTapper::IsReady(engine::Button* button) {
 bool ButtonTapper::Tap(engine::Button& button) {
     // Only an interface widget has a place on the screen of its own.
     std::optional<engine::Vector2> centre;
-    if (const auto* rect = dynamic_cast<const engine::RectTransform*>(button.GetTransform())) {
-        const engine::Rect placed = rect->GetScreenRect();
+    if (const auto* item = engine::InterfaceLayout::Current().Find(*button.GetGameObject())) {
+        const engine::Rect placed = item->screen;
         centre = engine::Vector2{placed.x + placed.width / 2, placed.y + placed.height / 2};
     }
     Note(button, centre);

@@ -5,10 +5,9 @@
 #include "engine/CanvasGroup.hpp"
 #include "engine/EventSystem.hpp"
 #include "engine/GameObject.hpp"
-#include "engine/RectTransform.hpp"
+#include "engine/InterfaceLayout.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Text.hpp"
-#include "engine/TextMetrics.hpp"
 #include "ui/SafeArea.hpp"
 
 #include <algorithm>
@@ -91,46 +90,37 @@ bool CoveredByBlockingGroup(const Placed& button) {
     return false;
 }
 
-std::string PathOf(const engine::GameObject& object) {
-    std::string path = object.GetName();
-    for (const engine::Transform* node = object.GetTransform()->GetParent(); node;
-         node = node->GetParent()) {
-        path = node->GetGameObject()->GetName() + "/" + path;
-    }
-    return path;
-}
-
 } // namespace
 
 std::vector<std::string> LayoutCheck::Violations() {
     std::vector<Placed> placed;  // every active object with a button or a text, once
     std::vector<Placed> buttons; // the active buttons
     std::vector<Placed> tappable;
-    std::vector<std::pair<Placed, const engine::Text*>> texts;
-    engine::FindFirstComponent([&](engine::Component* component) {
-        const auto* rect = dynamic_cast<const engine::RectTransform*>(component->GetTransform());
-        if (!rect || !component->IsActiveAndEnabled()) {
-            return false;
-        }
-        const auto* button = dynamic_cast<const engine::Button*>(component);
-        const auto* text = dynamic_cast<const engine::Text*>(component);
-        if (!button && !text) {
-            return false;
-        }
-        const Placed here{component->GetGameObject(), rect->GetScreenRect()};
-        if (placed.empty() || placed.back().object != here.object) {
-            placed.push_back(here);
-        }
-        if (button) {
-            buttons.push_back(here);
-            if (OnScreen::TakesTaps(*button)) {
-                tappable.push_back(here);
+    std::vector<const engine::InterfaceLayout::Item*> texts;
+    engine::InterfaceLayout& layout = engine::InterfaceLayout::Current();
+    const auto& items = layout.Items();
+    for (const auto& root : layout.Canvases()) {
+        for (std::uint32_t i = root.begin; i < root.end; ++i) {
+            const engine::InterfaceLayout::Item& item = items[i];
+            const auto* button = item.object->GetComponent<engine::Button>();
+            const bool hasButton = button && button->IsActiveAndEnabled();
+            const bool hasText = item.text && item.text->IsActiveAndEnabled();
+            if (!item.rect || (!hasButton && !hasText)) {
+                continue;
             }
-        } else {
-            texts.emplace_back(here, text);
+            const Placed here{item.object, item.screen};
+            placed.push_back(here);
+            if (hasButton) {
+                buttons.push_back(here);
+                if (OnScreen::TakesTaps(*button)) {
+                    tappable.push_back(here);
+                }
+            }
+            if (hasText) {
+                texts.push_back(&item);
+            }
         }
-        return false;
-    });
+    }
 
     std::vector<std::string> lines;
     const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::Width()),
@@ -138,22 +128,24 @@ std::vector<std::string> LayoutCheck::Violations() {
     for (const Placed& item : placed) {
         if (!Inside(item.rect, screen)) {
             lines.push_back(fmt::format("{} lies outside the screen: {} on {} x {}",
-                                        PathOf(*item.object), Shown(item.rect), screen.width,
+                                        item.object->PathFromRoot(), Shown(item.rect), screen.width,
                                         screen.height));
         }
         if (const auto area = SafeAreaFor(*item.object); area && !Inside(item.rect, *area)) {
             lines.push_back(fmt::format("{} lies outside the safe area its panel keeps to: {} "
                                         "not inside {}",
-                                        PathOf(*item.object), Shown(item.rect), Shown(*area)));
+                                        item.object->PathFromRoot(), Shown(item.rect),
+                                        Shown(*area)));
         }
     }
     for (std::size_t i = 0; i < tappable.size(); ++i) {
         for (std::size_t j = i + 1; j < tappable.size(); ++j) {
             if (Overlap(tappable[i].rect, tappable[j].rect) &&
                 !CoveredByBlockingGroup(tappable[i]) && !CoveredByBlockingGroup(tappable[j])) {
-                lines.push_back(fmt::format(
-                    "{} and {} take taps and overlap: {} and {}", PathOf(*tappable[i].object),
-                    PathOf(*tappable[j].object), Shown(tappable[i].rect), Shown(tappable[j].rect)));
+                lines.push_back(fmt::format("{} and {} take taps and overlap: {} and {}",
+                                            tappable[i].object->PathFromRoot(),
+                                            tappable[j].object->PathFromRoot(),
+                                            Shown(tappable[i].rect), Shown(tappable[j].rect)));
             }
         }
     }
@@ -162,15 +154,15 @@ std::vector<std::string> LayoutCheck::Violations() {
         const float dp = shorter * 160 / engine::Screen::Dpi();
         if (dp < MIN_BUTTON_DP - SLACK) {
             lines.push_back(fmt::format("{} is {:.1f} dp on its shorter side, less than {} dp",
-                                        PathOf(*button.object), dp, MIN_BUTTON_DP));
+                                        button.object->PathFromRoot(), dp, MIN_BUTTON_DP));
         }
     }
-    for (const auto& [item, text] : texts) {
-        const engine::TextMetrics::Measured drawn = engine::TextMetrics::Measure(*text, item.rect);
+    for (const engine::InterfaceLayout::Item* item : texts) {
+        const engine::TextMetrics::Measured& drawn = item->measured;
         if (!drawn.fits) {
             lines.push_back(fmt::format("{}: its text does not fit: [{}, {}] drawn in [{}, {}]",
-                                        PathOf(*item.object), drawn.size.x, drawn.size.y,
-                                        item.rect.width, item.rect.height));
+                                        item->object->PathFromRoot(), drawn.size.x, drawn.size.y,
+                                        item->screen.width, item->screen.height));
         }
     }
     return lines;

@@ -5,8 +5,8 @@
 // its centre reaches); every active button is at least `MIN_BUTTON_DP` on its shorter side; and
 // every active text fits its rectangle, as `engine::TextMetrics` estimates it.
 //
-// Main thread only, while a runtime exists. Rectangles are where the pointer finds the objects
-// (`engine::RectTransform::GetScreenRect`): scale is not applied, nor are masks.
+// Main thread only, while a runtime exists. Rectangles and text sizes are the interface layout's
+// (`engine::InterfaceLayout`), as drawn and as the pointer finds them. Not supported: masks.
 #pragma once
 
 #include <string>

@@ -6,12 +6,13 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "engine/Tracked.hpp"
 
 namespace engine {
 
 class Canvas : public Component {
 public:
-    int SortingOrder = 0;
+    Tracked<int> SortingOrder{this, 0};
 
     // The outermost canvas on `node` or above it, the one that decides where it is drawn; null
     // when there is none.

@@ -7,15 +7,16 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "engine/Tracked.hpp"
 
 namespace engine {
 
 class CanvasGroup : public Component {
 public:
-    float Alpha = 1;
-    bool Interactable = true;
-    bool BlocksRaycasts = true;
-    bool IgnoreParentGroups = false;
+    Tracked<float> Alpha{this, 1};
+    Tracked<bool> Interactable{this, true};
+    Tracked<bool> BlocksRaycasts{this, true};
+    Tracked<bool> IgnoreParentGroups{this, false};
 
     // What the groups enclosing an object make of it.
     struct Effect {

@@ -3,6 +3,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/Tracked.hpp"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     m_enabled = enabled;
+    NoteLayoutChange(*this);
     if (!m_gameObject->ActiveInHierarchy()) {
         return;
     }

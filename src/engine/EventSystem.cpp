@@ -1,28 +1,19 @@
 #include "engine/EventSystem.hpp"
 
 #include "engine/BoxCollider2D.hpp"
-#include "engine/Button.hpp"
 #include "engine/Camera.hpp"
-#include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
+#include "engine/InterfaceLayout.hpp"
 #include "engine/PointerEvents.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Runtime.hpp"
-#include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
-#include "engine/Text.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 namespace {
-
-bool Contains(const Rect& rect, Vector2 point) {
-    return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y &&
-           point.y < rect.y + rect.height;
-}
 
 // The first enabled component of `object` that implements T.
 template <class T>
@@ -93,116 +84,17 @@ GameObject* EventSystem::RaycastAt(Vector2 position) {
 }
 
 std::optional<int> EventSystem::CoveringOrder() {
-    LayOut();
-    return m_coveringOrder;
-}
-
-// ---- Layout ---------------------------------------------------------------------------------
-
-void EventSystem::Rebuild() {
-    m_nodes.clear();
-    m_takers.clear();
-    m_canvases.clear();
-    const SceneStack& scenes = m_runtime.m_sceneStack;
-    auto addScene = [this](const std::shared_ptr<SceneData>& scene) {
-        for (GameObject* root : Scene(scene).GetRootGameObjects()) {
-            AddCanvases(root, scene.get());
-        }
-    };
-    for (const auto& scene : scenes.Listed()) {
-        addScene(scene);
-    }
-    addScene(scenes.Persistent());
-    m_builtVersion = m_runtime.m_structureVersion;
-}
-
-void EventSystem::AddCanvases(GameObject* object, const SceneData* scene) {
-    if (const auto* canvas = object->GetComponent<Canvas>()) {
-        const auto begin = static_cast<std::uint32_t>(m_nodes.size());
-        AddTree(object, -1);
-        m_canvases.push_back({canvas, scene, begin, static_cast<std::uint32_t>(m_nodes.size())});
-        return;
-    }
-    for (Transform* child : object->GetTransform()->GetChildren()) {
-        AddCanvases(child->GetGameObject(), scene);
-    }
-}
-
-void EventSystem::AddTree(GameObject* object, int parent) {
-    const auto index = static_cast<int>(m_nodes.size());
-    const auto firstTaker = static_cast<std::uint32_t>(m_takers.size());
-    for (const Component* component : object->GetComponents<Component>()) {
-        if (dynamic_cast<const Image*>(component) || dynamic_cast<const Text*>(component) ||
-            dynamic_cast<const Button*>(component)) {
-            m_takers.push_back(component);
-        }
-    }
-    m_nodes.push_back({object, dynamic_cast<const RectTransform*>(object->GetTransform()),
-                       object->GetComponent<CanvasGroup>(), parent, firstTaker,
-                       static_cast<std::uint32_t>(m_takers.size()) - firstTaker});
-    for (Transform* child : object->GetTransform()->GetChildren()) {
-        AddTree(child->GetGameObject(), index);
-    }
-}
-
-void EventSystem::LayOut() {
-    if (m_builtVersion != m_runtime.m_structureVersion) {
-        Rebuild();
-    }
-    m_order.clear();
-    for (const RootCanvas& root : m_canvases) {
-        if (root.canvas->IsActiveAndEnabled() && root.scene->state == SceneData::State::Loaded) {
-            m_order.push_back(&root);
-        }
-    }
-    std::stable_sort(m_order.begin(), m_order.end(), [](const RootCanvas* a, const RootCanvas* b) {
-        return a->canvas->SortingOrder < b->canvas->SortingOrder;
-    });
-    m_placed.resize(m_nodes.size());
-    m_hitRects.clear();
-    m_hitObjects.clear();
-    m_coveringOrder.reset();
-    const Rect screen{0, 0, static_cast<float>(Screen::Width()),
-                      static_cast<float>(Screen::Height())};
-    for (const RootCanvas* root : m_order) {
-        const CanvasGroup::Effect above =
-            CanvasGroup::EffectOn(root->canvas->GetTransform()->GetParent());
-        for (std::uint32_t i = root->begin; i < root->end; ++i) {
-            // An inactive object's components are not enabled, nor are those below it: what is
-            // inactive takes no hit without its activity being read.
-            const Node& node = m_nodes[i];
-            Placed& placed = m_placed[i];
-            const Placed* parent = node.parent < 0 ? nullptr : &m_placed[node.parent];
-            placed.rect = !parent ? screen : node.rect ? node.rect->PlaceIn(parent->rect) : Rect{};
-            const CanvasGroup::Effect outer = parent ? parent->effect : above;
-            placed.effect = node.group ? node.group->Apply(outer) : outer;
-            if (!placed.effect.shown || !placed.effect.blocksRaycasts) {
-                continue;
-            }
-            bool takes = node.group && node.group->IsActiveAndEnabled();
-            for (std::uint32_t t = 0; !takes && t < node.takerCount; ++t) {
-                takes = m_takers[node.firstTaker + t]->IsActiveAndEnabled();
-            }
-            if (takes) {
-                m_hitRects.push_back(placed.rect);
-                m_hitObjects.push_back(node.object);
-                if (!parent) {
-                    m_coveringOrder = root->canvas->SortingOrder;
-                }
-            }
-        }
-    }
-    m_laidOut = true;
+    return m_runtime.GetInterfaceLayout().CoveringOrder();
 }
 
 GameObject* EventSystem::Hit(Vector2 position) {
+    InterfaceLayout& layout = m_runtime.GetInterfaceLayout();
     if (!m_laidOut) {
-        LayOut();
+        layout.Update();
+        m_laidOut = true;
     }
-    for (std::size_t i = m_hitRects.size(); i-- > 0;) {
-        if (Contains(m_hitRects[i], position)) {
-            return m_hitObjects[i];
-        }
+    if (GameObject* hit = layout.HitAt(position)) {
+        return hit;
     }
     return WorldHit(position);
 }

@@ -2,13 +2,10 @@
 // components that handle them (`PointerEvents.hpp`). The runtime calls it once a frame, before
 // the frame hooks.
 //
-// What the pointer hits is the topmost interface object under it, among the root canvases of
-// the loaded scenes (and the persistent one): the canvas with the highest sorting order first,
-// then the object drawn last (later siblings and children are drawn over earlier ones). An
-// object takes the pointer when it is active and holds an enabled image, text or button, or an
-// enabled canvas group that blocks raycasts; not when an enclosing group hides it (alpha 0) or
-// lets the pointer through (`CanvasGroup.hpp`). From the object hit, each notification goes to
-// the first enabled component implementing its handler, on the object or else on the nearest
+// What the pointer hits is the topmost interface object under it that takes the pointer, as the
+// interface layout stacks and places them (`InterfaceLayout.hpp`), scales included, so that a
+// widget takes the pointer exactly where it is drawn. From the object hit, each notification goes
+// to the first enabled component implementing its handler, on the object or else on the nearest
 // parent; when none does, it goes nowhere: nothing beneath gets it. Where no interface object
 // takes the pointer, the world's colliders (`BoxCollider2D.hpp`) under it through the showing
 // camera do, the last in scene and hierarchy order; a press there that moves away by
@@ -22,29 +19,27 @@
 // Observers of `Clicked` hear of each click just before its handler does, so that a caller can
 // tell the pointer's taps from the calls that tap a button directly.
 //
-// Main thread only; one per runtime. The layout is taken once per frame, at the frame's first
-// press or release: what handlers change applies from the next frame. Not supported: several
-// pointers, enter and exit notifications, scrolling, scale and rotation of rectangles, masks.
+// Positions are in screen pixels; a handler that moves a widget divides by its canvas's scale
+// (`InterfaceLayout::Item::toScreen`).
+//
+// Main thread only; one per runtime. The layout is brought up to date once per frame, at the
+// frame's first press or release: what handlers change applies from the next frame. Not
+// supported: several pointers, enter and exit notifications, scrolling, rotation, masks.
 #pragma once
 
-#include "engine/CanvasGroup.hpp"
 #include "engine/Event.hpp"
 #include "engine/Input.hpp"
 #include "engine/Object.hpp"
 #include "engine/Vector.hpp"
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace engine {
 
-class Canvas;
 class Component;
 class GameObject;
-class RectTransform;
 class Runtime;
-struct SceneData;
 
 class EventSystem {
 public:
@@ -70,31 +65,6 @@ public:
     std::optional<int> CoveringOrder();
 
 private:
-    // An interface object as the layout reads it; a root canvas's objects are in drawing order.
-    struct Node {
-        GameObject* object;
-        const RectTransform* rect; // null for a plain transform
-        const CanvasGroup* group;
-        int parent; // index in m_nodes; -1 for a root canvas
-        std::uint32_t firstTaker;
-        std::uint32_t takerCount; // its images, texts and buttons in m_takers
-    };
-    struct RootCanvas {
-        const Canvas* canvas;
-        const SceneData* scene; // whose state is read at each layout
-        std::uint32_t begin;
-        std::uint32_t end;
-    };
-    struct Placed {
-        Rect rect;
-        CanvasGroup::Effect effect;
-    };
-
-    void Rebuild();
-    void AddCanvases(GameObject* object, const SceneData* scene);
-    void AddTree(GameObject* object, int parent);
-    // Computes where everything is and what takes the pointer.
-    void LayOut();
     // What the frame's layout has at `position`, else the world's collider there.
     GameObject* Hit(Vector2 position);
     // The last active collider under `position` through the showing camera; null when none.
@@ -105,18 +75,7 @@ private:
     void Release(Vector2 position);
 
     Runtime& m_runtime;
-    // Objects, components and scenes as they were at this structure version of the runtime.
-    std::uint64_t m_builtVersion = ~std::uint64_t{0};
-    std::vector<Node> m_nodes;
-    std::vector<const Component*> m_takers;
-    std::vector<RootCanvas> m_canvases;
-    // The last layout: what takes the pointer, bottom first.
-    bool m_laidOut = false;
-    std::vector<Placed> m_placed; // per node
-    std::vector<const RootCanvas*> m_order;
-    std::vector<Rect> m_hitRects;
-    std::vector<GameObject*> m_hitObjects;
-    std::optional<int> m_coveringOrder;
+    bool m_laidOut = false; // the layout was brought up to date this frame
 
     // The press in progress.
     bool m_held = false;

@@ -28,6 +28,14 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return scenes.HandleOf(scene).Create(std::move(name), parent, false);
 }
 
+std::string GameObject::PathFromRoot() const {
+    std::string path = GetName();
+    for (const Transform* node = m_transform->GetParent(); node; node = node->GetParent()) {
+        path.insert(0, node->GetGameObject()->GetName() + "/");
+    }
+    return path;
+}
+
 Scene GameObject::GetScene() const {
     return Runtime::Current().m_sceneStack.HandleOf(m_scene);
 }
@@ -37,6 +45,7 @@ void GameObject::SetActive(bool active) {
         return;
     }
     Runtime& runtime = Runtime::Current();
+    runtime.m_layout.Touch(*m_transform);
     m_activeSelf = active;
     const bool wasActive = m_activeInHierarchy;
     Transform* parent = m_transform->GetParent();

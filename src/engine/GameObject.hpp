@@ -82,6 +82,8 @@ public:
     }
 
     Transform* GetTransform() const { return m_transform; }
+    // Its name after its parents' from the root, `Canvas/Dialog/Fechar`.
+    std::string PathFromRoot() const;
     Scene GetScene() const;
 
     bool ActiveSelf() const { return m_activeSelf; }

@@ -20,6 +20,7 @@
 
 #include "engine/Clock.hpp"
 #include "engine/EventSystem.hpp"
+#include "engine/InterfaceLayout.hpp"
 #include "engine/Object.hpp"
 #include "engine/RoutineScheduler.hpp"
 #include "engine/SceneStack.hpp"
@@ -74,6 +75,7 @@ public:
 
     const Clock& GetClock() const { return *m_clock; }
     EventSystem& GetEventSystem() { return m_eventSystem; }
+    InterfaceLayout& GetInterfaceLayout() { return m_layout; }
 
     // An engine facility that lives as long as the runtime (the web transport, for example):
     // made on first use with the runtime as its argument, destroyed after every scene.
@@ -98,6 +100,7 @@ private:
     friend class Component;
     friend class EventSystem;
     friend class GameObject;
+    friend class InterfaceLayout;
     friend class Object;
     friend class Scene;
     friend class SceneInspector;
@@ -138,6 +141,7 @@ private:
     // Changes whenever objects or components are made, destroyed or moved between scenes, or a
     // scene is loaded or unloaded, so that what reads the hierarchy may keep what it found.
     std::uint64_t m_structureVersion = 0;
+    InterfaceLayout m_layout{*this};
     EventSystem m_eventSystem{*this};
 
     std::vector<Component*> m_components; // creation order; null where one was destroyed

@@ -5,6 +5,7 @@
 #include "engine/Demangle.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
+#include "engine/InterfaceLayout.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
@@ -12,7 +13,6 @@
 #include "engine/SpriteRenderer.hpp"
 #include "engine/Text.hpp"
 #include "engine/TextMesh.hpp"
-#include "engine/TextMetrics.hpp"
 
 #include <cctype>
 #include <charconv>
@@ -90,16 +90,18 @@ nlohmann::ordered_json ObjectJson(const GameObject& object, Vector3 parentPositi
             {"sizeDelta", Numbers(rect->SizeDelta)}, {"width", Number(area.width)},
             {"height", Number(area.height)},
         };
-        const Rect placed = rect->GetScreenRect();
+    }
+    const InterfaceLayout::Item* laidOut = InterfaceLayout::Current().Find(object);
+    if (laidOut) {
+        const Rect placed = laidOut->screen;
         json["screenRect"] = {Number(placed.x), Number(placed.y), Number(placed.width),
                               Number(placed.height)};
     }
     if (const auto* text = object.GetComponent<Text>()) {
         json["text"] = text->GetText();
-        if (const auto* rect = dynamic_cast<const RectTransform*>(&transform)) {
-            const TextMetrics::Measured drawn = TextMetrics::Measure(*text, rect->GetScreenRect());
-            json["textSize"] = Numbers(drawn.size);
-            json["fits"] = drawn.fits;
+        if (laidOut) {
+            json["textSize"] = Numbers(laidOut->measured.size);
+            json["fits"] = laidOut->measured.fits;
         }
     } else if (const auto* mesh = object.GetComponent<TextMesh>()) {
         json["text"] = mesh->text;

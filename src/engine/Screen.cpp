@@ -33,6 +33,7 @@ float Screen::Dpi() {
 }
 
 void Screen::SetDpi(float dpi) {
+    ++s_revision;
     g_dpi = dpi;
 }
 

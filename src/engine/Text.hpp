@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "engine/Tracked.hpp"
 
 #include <string>
 
@@ -26,10 +27,10 @@ enum class TextAnchor {
 class Text : public Component {
 public:
     const std::string& GetText() const { return m_text; }
-    void SetText(std::string text) { m_text = std::move(text); }
+    void SetText(std::string text);
 
     // The letters' height in dp; 0 leaves it to the renderer (its size for texts or labels).
-    float FontSize = 0;
+    Tracked<float> FontSize{this, 0};
     TextAnchor Alignment = TextAnchor::MiddleCenter;
 
 private:

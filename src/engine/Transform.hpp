@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "engine/Tracked.hpp"
 #include "engine/Vector.hpp"
 
 #include <vector>
@@ -16,7 +17,7 @@ namespace engine {
 class Transform : public Component {
 public:
     Vector3 LocalPosition;
-    Vector3 LocalScale = Vector3::One();
+    Tracked<Vector3> LocalScale{this, Vector3::One()};
 
     // In the world: the parents' positions and scales applied.
     Vector3 Position() const;

@@ -105,8 +105,8 @@ bool Tween::Advance(double gameDelta, double realDelta) {
 
 Tween& FadeTo(CanvasGroup& group, float alpha, float duration) {
     return Tween::To(
-        &group, [&group] { return group.Alpha; }, [&group](float value) { group.Alpha = value; },
-        alpha, duration);
+        &group, [&group] { return group.Alpha.Get(); },
+        [&group](float value) { group.Alpha = value; }, alpha, duration);
 }
 
 Tween& FadeTo(VideoPlayer& player, float alpha, float duration) {

@@ -2,12 +2,10 @@
 
 #include "engine/AtomicFile.hpp"
 #include "engine/Button.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
+#include "engine/InterfaceLayout.hpp"
 #include "engine/Log.hpp"
-#include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Sprite.hpp"
@@ -43,22 +41,6 @@ constexpr float TEXT_DP = engine::TextMetrics::TEXT_DP;
 constexpr float LABEL_DP = engine::TextMetrics::LABEL_DP;
 constexpr int SMALLEST_FONT_PX = engine::TextMetrics::SMALLEST_FONT_PX;
 
-struct RootCanvas {
-    const engine::Canvas* canvas;
-    std::size_t sequence; // scene and hierarchy order, for equal sorting orders
-    std::size_t scene;    // in the scene list
-};
-
-void FindCanvases(engine::GameObject* object, std::size_t scene, std::vector<RootCanvas>& found) {
-    if (const auto* canvas = object->GetComponent<engine::Canvas>()) {
-        found.push_back({canvas, found.size(), scene});
-        return;
-    }
-    for (engine::Transform* child : object->GetTransform()->GetChildren()) {
-        FindCanvases(child->GetGameObject(), scene, found);
-    }
-}
-
 float WidestWord(TTF_Font* font, const std::string& text) {
     int widest = 0;
     std::size_t start = 0;
@@ -74,20 +56,6 @@ float WidestWord(TTF_Font* font, const std::string& text) {
     }
     return static_cast<float>(widest);
 }
-
-// Layout pixels to screen pixels: a scale and an offset per axis.
-struct Scaling {
-    float x = 1, y = 1, dx = 0, dy = 0;
-
-    engine::Rect Apply(const engine::Rect& rect) const {
-        return {rect.x * x + dx, rect.y * y + dy, rect.width * x, rect.height * y};
-    }
-    // Followed by `scale` about `pivot`, a point in layout pixels.
-    Scaling About(engine::Vector2 pivot, const engine::Vector3& scale) const {
-        return {x * scale.x, y * scale.y, x * pivot.x * (1 - scale.x) + dx,
-                y * pivot.y * (1 - scale.y) + dy};
-    }
-};
 
 bool Shows(const engine::Component* component) {
     return component && component->IsActiveAndEnabled();
@@ -295,47 +263,34 @@ struct Renderer::State {
         FillRounded(rect, colour, alpha);
     }
 
-    // A root canvas covers `parentRect` (the screen) whatever its own rectangle says. Layout
-    // happens unscaled, as the engine places widgets; `toScreen` then applies the scales of the
-    // object's ancestors, each about its own pivot.
-    void DrawTree(const engine::GameObject& object, const engine::Rect& parentRect,
-                  const Scaling& toScreen, float parentAlpha, bool rootCanvas) {
-        if (!object.ActiveInHierarchy()) {
-            return;
-        }
-        const auto* placed = dynamic_cast<const engine::RectTransform*>(object.GetTransform());
-        const engine::Rect layout =
-            placed && !rootCanvas ? placed->PlaceIn(parentRect) : parentRect;
-        Scaling scaling = toScreen;
-        if (placed && !rootCanvas) {
-            scaling = toScreen.About({layout.x + placed->Pivot.x * layout.width,
-                                      layout.y + placed->Pivot.y * layout.height},
-                                     placed->LocalScale);
-        }
-        float alpha = parentAlpha;
-        if (const auto* group = object.GetComponent<engine::CanvasGroup>(); Shows(group)) {
-            alpha = (group->IgnoreParentGroups ? 1 : alpha) * group->Alpha;
-        }
-        if (alpha <= 0 || scaling.x <= 0 || scaling.y <= 0) {
-            return;
-        }
-        const engine::Rect rect = scaling.Apply(layout);
+    // One laid-out object: its image (or a button's panel), then its text over it.
+    void DrawItem(const engine::InterfaceLayout::Item& item) {
+        const engine::GameObject& object = *item.object;
         const auto* image = object.GetComponent<engine::Image>();
         const auto* button = object.GetComponent<engine::Button>();
         if (Shows(image)) {
-            DrawImage(object, *image, rect, alpha);
+            DrawImage(object, *image, item.screen, item.alpha);
         } else if (Shows(button)) {
-            FillRounded(rect, BUTTON, alpha);
+            FillRounded(item.screen, BUTTON, item.alpha);
         }
-        if (const auto* text = object.GetComponent<engine::Text>(); Shows(text)) {
+        if (Shows(item.text)) {
             const engine::Transform* parent = object.GetTransform()->GetParent();
             const bool label =
                 Shows(button) ||
                 (parent && Shows(parent->GetGameObject()->GetComponent<engine::Button>()));
-            DrawText(rect, *text, label, scaling.y, alpha);
+            DrawText(item.screen, *item.text, label, item.toScreen.y, item.alpha);
         }
-        for (const engine::Transform* child : object.GetTransform()->GetChildren()) {
-            DrawTree(*child->GetGameObject(), layout, scaling, alpha, false);
+    }
+
+    // A root canvas's objects in drawing order; nothing below a hidden object.
+    void DrawCanvas(const std::vector<engine::InterfaceLayout::Item>& items,
+                    const engine::InterfaceLayout::RootCanvas& root) {
+        for (std::uint32_t i = root.begin; i < root.end; ++i) {
+            if (!items[i].shown) {
+                i = items[i].end - 1;
+                continue;
+            }
+            DrawItem(items[i]);
         }
     }
 };
@@ -362,41 +317,25 @@ void Renderer::Draw() {
     SDL_RenderClear(state.renderer);
     state.world.Paint(state.renderer);
 
-    // The objects kept across loads come last, as the event system stacks them.
+    engine::InterfaceLayout& layout = engine::InterfaceLayout::Current();
+    const auto& items = layout.Items();
+    std::vector<engine::InterfaceLayout::RootCanvas> canvases = layout.Canvases();
+    // A video covers its own scene's canvases and the earlier scenes', not the later ones'.
     std::vector<engine::Scene> scenes = engine::SceneManager::GetScenes();
     scenes.push_back(engine::SceneManager::GetPersistentScene());
-    std::vector<RootCanvas> canvases;
-    for (std::size_t i = 0; i < scenes.size(); ++i) {
-        if (scenes[i].IsLoaded()) {
-            for (engine::GameObject* root : scenes[i].GetRootGameObjects()) {
-                FindCanvases(root, i, canvases);
-            }
-        }
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const RootCanvas& a, const RootCanvas& b) {
-                         return a.canvas->SortingOrder < b.canvas->SortingOrder;
-                     });
-    // A video covers its own scene's canvases and the earlier scenes', not the later ones'.
     const VideoPainter videos(scenes);
     const auto overVideos =
-        std::stable_partition(canvases.begin(), canvases.end(), [&videos](const RootCanvas& root) {
-            return videos.Covers(root.scene);
-        });
-    const engine::Rect screen{0, 0, static_cast<float>(state.surface->w),
-                              static_cast<float>(state.surface->h)};
-    const auto drawCanvases = [&](auto first, auto last) {
-        for (auto root = first; root != last; ++root) {
-            const engine::Transform* transform = root->canvas->GetTransform();
-            if (root->canvas->IsActiveAndEnabled() &&
-                engine::CanvasGroup::EffectOn(transform->GetParent()).shown) {
-                state.DrawTree(*transform->GetGameObject(), screen, Scaling{}, 1, true);
-            }
-        }
-    };
-    drawCanvases(canvases.begin(), overVideos);
+        std::stable_partition(canvases.begin(), canvases.end(),
+                              [&videos](const engine::InterfaceLayout::RootCanvas& root) {
+                                  return videos.Covers(root.sceneIndex);
+                              });
+    for (auto root = canvases.begin(); root != overVideos; ++root) {
+        state.DrawCanvas(items, *root);
+    }
     videos.Draw(state.renderer, state.surface->w, state.surface->h);
-    drawCanvases(overVideos, canvases.end());
+    for (auto root = overVideos; root != canvases.end(); ++root) {
+        state.DrawCanvas(items, *root);
+    }
     SDL_RenderPresent(state.renderer);
 }
 

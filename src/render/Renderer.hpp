@@ -1,10 +1,9 @@
 // Draws the loaded scenes into a picture the size of the screen, without a window: first the
-// world through the camera that shows it (see WorldPainter.hpp), then over it the interfaces'
-// root canvases by sorting order (then scene and hierarchy order, as the event system stacks
-// them; the objects kept across loads last), rectangles placed by their rect transforms and
-// scaled about their pivots, images as their sprite's pixels (or a rounded panel without one),
-// texts wrapped in DejaVu Sans and placed as their alignment says, buttons as rounded panels
-// with their label, all in one palette; sizes in dp follow `Screen::Dpi()`. Video pictures
+// world through the camera that shows it (see WorldPainter.hpp), then over it the interfaces,
+// stacked and placed as the interface layout has them (`engine/InterfaceLayout.hpp`), so that
+// what is drawn is where the pointer finds it: images as their sprite's pixels (or a rounded
+// panel without one), texts wrapped in DejaVu Sans and placed as their alignment says, buttons as
+// rounded panels with their label, all in one palette. Video pictures
 // cover the canvases of their scene and the earlier ones (see `VideoPainter`).
 //
 // Main thread only, while a runtime exists. A font that cannot be opened is one error line,

@@ -46,7 +46,7 @@ TEST_F(TweenTest, StartValueIsReadOnTheFirstUpdate) {
     EXPECT_FLOAT_EQ(group->Alpha, 0);
     group->Alpha = 1;
     engine::Tween::To(
-        nullptr, [&] { return group->Alpha; }, [&](float v) { group->Alpha = v; }, 0, 1)
+        nullptr, [&] { return group->Alpha.Get(); }, [&](float v) { group->Alpha = v; }, 0, 1)
         .SetEase(engine::Ease::Linear);
     group->Alpha = 0.5f;
     RunFrames(30);

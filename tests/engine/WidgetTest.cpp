@@ -2,6 +2,7 @@
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/InterfaceLayout.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
@@ -265,7 +266,8 @@ TEST_F(RectTransformTest, ScreenRectPutsThePivotAtTheAnchorsPointMovedByThePosit
     panel->AnchorMax = {1, 1};
     panel->SizeDelta = {-20, -40};
     panel->AnchoredPosition = {33, -17};
-    EXPECT_EQ(panel->GetScreenRect(), (engine::Rect{43, 3, 780, 560}));
+    EXPECT_EQ(engine::InterfaceLayout::Current().ScreenRect(*panel->GetGameObject()),
+              (engine::Rect{43, 3, 780, 560}));
 
     // In the panel's lower right corner, hanging from its pivot at the top left.
     RectTransform* corner = Ui("corner", panel->GetGameObject());
@@ -273,7 +275,8 @@ TEST_F(RectTransformTest, ScreenRectPutsThePivotAtTheAnchorsPointMovedByThePosit
     corner->Pivot = {0, 1};
     corner->SizeDelta = {100, 50};
     corner->AnchoredPosition = {-10, 20};
-    EXPECT_EQ(corner->GetScreenRect(), (engine::Rect{813, -27, 100, 50}));
+    EXPECT_EQ(engine::InterfaceLayout::Current().ScreenRect(*corner->GetGameObject()),
+              (engine::Rect{813, -27, 100, 50}));
 
     // With the anchors apart and no offset, the pivot does not move the rectangle.
     RectTransform* part = Ui("part", canvas);
@@ -282,9 +285,11 @@ TEST_F(RectTransformTest, ScreenRectPutsThePivotAtTheAnchorsPointMovedByThePosit
     part->SizeDelta = {0, 0};
     for (const Vector2 pivot : {Vector2{0, 0}, Vector2{1, 1}, Vector2{0.5f, 0.25f}}) {
         part->Pivot = pivot;
-        EXPECT_EQ(part->GetScreenRect(), (engine::Rect{200, 0, 400, 300}));
+        EXPECT_EQ(engine::InterfaceLayout::Current().ScreenRect(*part->GetGameObject()),
+                  (engine::Rect{200, 0, 400, 300}));
     }
-    EXPECT_EQ(RectOf(canvas)->GetScreenRect(), (engine::Rect{0, 0, 800, 600}));
+    EXPECT_EQ(engine::InterfaceLayout::Current().ScreenRect(*canvas),
+              (engine::Rect{0, 0, 800, 600}));
 }
 
 TEST_F(RectTransformTest, SetSizeWithCurrentAnchorsChangesOneSizeDeltaAxis) {

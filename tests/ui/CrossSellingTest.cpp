@@ -6,6 +6,7 @@
 #include "engine/Application.hpp"
 #include "engine/Button.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/InterfaceLayout.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
@@ -130,8 +131,7 @@ TEST_F(CrossSellingTest, BannersComeInTheTitleDataOrderAndATapOpensTheirAndroidL
                           "market://details?id=com.example.gamethree"}));
     // The items side by side, and the hidden template besides.
     const auto rect = [](const auto& item) {
-        return static_cast<engine::RectTransform*>(item->GetGameObject()->GetTransform())
-            ->GetScreenRect();
+        return engine::InterfaceLayout::Current().ScreenRect(*item->GetGameObject());
     };
     EXPECT_LT(rect(items[0]).x + rect(items[0]).width, rect(items[1]).x);
     EXPECT_EQ(rect(items[0]).y, rect(items[1]).y);

@@ -59,10 +59,10 @@ TEST_F(SafeAreaTest, AnchorsFollowTheSafeAreaAndTheBannerRaisesOnlyTheLowerEdge)
         banner->Value = showing;
         SafeArea& safeArea = *AddPanel();
         const float lower = showing ? (100 + BANNER) / HEIGHT : 100 / HEIGHT;
-        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMin.x, 0);
-        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMin.y, lower);
-        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMax.x, 1);
-        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMax.y, 2240 / HEIGHT);
+        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMin->x, 0);
+        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMin->y, lower);
+        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMax->x, 1);
+        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMax->y, 2240 / HEIGHT);
     }
     EXPECT_EQ(CountErrors(), 0);
 }
@@ -110,9 +110,9 @@ TEST_F(SafeAreaTest, ScreenSettersThatChangeNothingApplyNothingAndAnOutsideAreaI
     EXPECT_EQ(CountLog("New safe area"), 0);
 
     panel->ApplySafeArea({0, 0, 1080, 2340});
-    ASSERT_FLOAT_EQ(panel->Panel->AnchorMin.y, 0);
+    ASSERT_FLOAT_EQ(panel->Panel->AnchorMin->y, 0);
     RunFrames(1);
-    EXPECT_FLOAT_EQ(panel->Panel->AnchorMin.y, 100 / HEIGHT) << "the platform's area again";
+    EXPECT_FLOAT_EQ(panel->Panel->AnchorMin->y, 100 / HEIGHT) << "the platform's area again";
     EXPECT_EQ(CountLog("New safe area"), 2);
 }
 
@@ -133,10 +133,10 @@ TEST_F(SafeAreaTest, WithoutConformingAnAxisThePanelSpansTheWholeScreenAlongIt) 
             s.ConformX = c.conformX;
             s.ConformY = c.conformY;
         });
-        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMin.x, c.min.x);
-        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMin.y, c.min.y);
-        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMax.x, c.max.x);
-        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMax.y, c.max.y);
+        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMin->x, c.min.x);
+        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMin->y, c.min.y);
+        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMax->x, c.max.x);
+        EXPECT_FLOAT_EQ(Rect(safeArea).AnchorMax->y, c.max.y);
     }
 }
 

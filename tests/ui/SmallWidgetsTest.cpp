@@ -44,7 +44,7 @@ TEST_F(SmallWidgetsTest, PressShrinksEvenADisabledButtonAndAQuickReleaseEndsAtFu
 
     press->OnPointerDown({});
     RunSeconds(0.2);
-    EXPECT_FLOAT_EQ(object->GetTransform()->LocalScale.x, 0.9f);
+    EXPECT_FLOAT_EQ(object->GetTransform()->LocalScale->x, 0.9f);
 
     press->OnPointerUp({});
     RunSeconds(0.2);

@@ -1,8 +1,8 @@
 #include "platform/images/RemoteImage.hpp"
 
+#include "engine/InterfaceLayout.hpp"
 #include "engine/Log.hpp"
 #include "engine/PictureDecoder.hpp"
-#include "engine/RectTransform.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Tween.hpp"
 #include "platform/images/ImageCache.hpp"
@@ -164,8 +164,8 @@ RemoteImage::Decode(const std::string& bytes) const {
     int fitWidth = 0;
     int fitHeight = 0;
     if (m_target) {
-        const auto* rect = dynamic_cast<const engine::RectTransform*>(m_target->GetTransform());
-        const engine::Rect screen = rect ? rect->GetScreenRect() : engine::Rect{};
+        const engine::Rect screen =
+            engine::InterfaceLayout::Current().ScreenRect(*m_target->GetGameObject());
         if (screen.width >= 1 && screen.height >= 1) {
             fitWidth = static_cast<int>(std::ceil(screen.width * FIT_FACTOR));
             fitHeight = static_cast<int>(std::ceil(screen.height * FIT_FACTOR));
