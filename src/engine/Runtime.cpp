@@ -66,6 +66,7 @@ void Runtime::RunFrame() {
     m_routines.ResumeDue(m_frameCount, m_deltaTime, m_unscaledDeltaTime);
     AdvanceTweens();
     RunDeferredDestroys();
+    m_layout.Update();
 }
 
 Runtime::StopReason Runtime::Run(std::optional<double> maxSeconds) {

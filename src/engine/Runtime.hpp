@@ -10,7 +10,8 @@
 //   5. `Update`;
 //   6. resume timed routines whose wait is over;
 //   7. advance tweens;
-//   8. carry out deferred destroys.
+//   8. carry out deferred destroys;
+//   9. bring the interface layout up to date, for the frame's picture and the next frame's pointer.
 // `Run` stops after a frame in which the application asked to quit, when no scene is left, or
 // when its time limit is reached.
 //

@@ -272,6 +272,16 @@ TEST_F(EventSystemTest, ClickObserversHearOfEachClickBeforeItsHandler) {
     EXPECT_THAT(m_calls, testing::Not(testing::Contains(testing::HasSubstr("level:"))));
 }
 
+TEST_F(EventSystemTest, AShrunkButtonTakesTapsOnlyWhereItIsDrawn) {
+    // Halved about its lower left corner, as a press animation leaves it: (400, 400) to (450, 450).
+    engine::Button* button = AddButton("pressed", m_canvas, 400, 400);
+    button->GetTransform()->LocalScale = {0.5f, 0.5f, 1};
+    RunFrames(1);
+    Tap(470, 470); // inside its unscaled rectangle only
+    Tap(440, 440);
+    EXPECT_THAT(m_calls, ElementsAre("pressed:tap"));
+}
+
 TEST_F(EventSystemTest, WhereNoInterfaceTakesThePointerTheWorldsCollidersDo) {
     // The camera at (5, 5) shows 10 units high on the 1000 x 1000 screen: 100 pixels a unit,
     // the world point (5, 5) at the screen's centre.

@@ -4,8 +4,10 @@
 #include "engine/Button.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
+#include "engine/EventSystem.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
+#include "engine/InterfaceLayout.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Resources.hpp"
 #include "engine/Screen.hpp"
@@ -161,6 +163,39 @@ TEST_F(RendererTest, ScalesApplyAboutEachPivotToTheWholeSubtree) {
     EXPECT_EQ(renderer.PixelAt(90, 110), BLUE);
     EXPECT_EQ(renderer.PixelAt(125, 145), BLUE);
     EXPECT_EQ(renderer.PixelAt(90, 160), BACKGROUND);
+}
+
+TEST_F(RendererTest, ButtonsArePaintedExactlyWhereThePointerFindsThem) {
+    // A button shrunk as a press leaves it, inside a panel scaled about its corner.
+    engine::GameObject* panel = Add(AddCanvas(0), {-40, -60}, {200, 200});
+    auto* rect = static_cast<engine::RectTransform*>(panel->GetTransform());
+    rect->Pivot = {0, 0};
+    rect->LocalScale = {0.75f, 0.75f, 1};
+    engine::GameObject* button = Add(panel, {30, 20}, {120, 60});
+    button->AddComponent<engine::Button>();
+    button->GetTransform()->LocalScale = {0.9f, 0.9f, 1};
+    RunFrames(1);
+    render::Renderer renderer;
+    renderer.Draw();
+    // Along the button's middle row and column, away from its rounded corners.
+    const engine::Rect drawn = engine::InterfaceLayout::Current().ScreenRect(*button);
+    const int midX = static_cast<int>(drawn.x + drawn.width / 2);
+    const int midY = static_cast<int>(drawn.y + drawn.height / 2);
+    int painted = 0;
+    for (int x = 0; x < 360; ++x) {
+        const bool hit =
+            engine::EventSystem::Current().RaycastAt(
+                {static_cast<float>(x) + 0.5f, static_cast<float>(midY) + 0.5f}) == button;
+        EXPECT_EQ(renderer.PixelAt(x, midY) == BUTTON, hit) << "x " << x;
+        painted += hit;
+    }
+    for (int y = 0; y < 640; ++y) {
+        const bool hit =
+            engine::EventSystem::Current().RaycastAt(
+                {static_cast<float>(midX) + 0.5f, static_cast<float>(y) + 0.5f}) == button;
+        EXPECT_EQ(renderer.PixelAt(midX, y) == BUTTON, hit) << "y " << y;
+    }
+    EXPECT_EQ(painted, 81) << "120 x 0.75 x 0.9 pixels wide";
 }
 
 TEST_F(RendererTest, ATextsOwnSizeSetsItsLettersHeight) {
