@@ -4,7 +4,6 @@
 #include "app/scenes/Widgets.hpp"
 #include "backend/GoogleLogin.hpp"
 #include "engine/Button.hpp"
-#include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Object.hpp"
 #include "engine/Scene.hpp"
@@ -12,8 +11,7 @@
 namespace app {
 
 void BuildGoogleSignIn(engine::Scene& scene) {
-    engine::GameObject* canvas = scene.CreateUiObject("Canvas");
-    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* canvas = widgets::AddRootCanvas(scene, "Canvas");
     engine::Button* button =
         widgets::AddButton(scene, "GoogleButton", canvas, {0, 0}, "Entrar com Google");
 

@@ -77,8 +77,7 @@ void AddAppleSignIn(engine::Scene& scene, MainController* controller, engine::Ga
 } // namespace
 
 void BuildMain(engine::Scene& scene) {
-    engine::GameObject* canvas = scene.CreateUiObject("Canvas");
-    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* canvas = widgets::AddRootCanvas(scene, "Canvas");
     engine::GameObject* content = widgets::AddSafeAreaPanel(scene, canvas)->GetGameObject();
 
     auto* controller = scene.CreateGameObject("MainController")->AddComponent<MainController>();

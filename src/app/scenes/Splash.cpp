@@ -3,6 +3,7 @@
 // rewarded video ad component (the managers then move to the persistent scene).
 #include "ads/RewAdmobManager.hpp"
 #include "app/scenes/Scenes.hpp"
+#include "app/scenes/Widgets.hpp"
 #include "backend/NetworkManager.hpp"
 #include "engine/AudioMix.hpp"
 #include "engine/AudioSource.hpp"
@@ -44,8 +45,7 @@ void AddSoundManager(engine::Scene& scene) {
 } // namespace
 
 void BuildSplash(engine::Scene& scene) {
-    engine::GameObject* canvas = scene.CreateUiObject("CanvasSplash");
-    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* canvas = widgets::AddRootCanvas(scene, "CanvasSplash");
     auto* group = canvas->AddComponent<engine::CanvasGroup>();
     group->Alpha = 0; // shown once the connection is confirmed
     engine::GameObject* logo = scene.CreateUiObject("Logo", canvas->GetTransform());

@@ -2,6 +2,7 @@
 
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
+#include "engine/CanvasScaler.hpp"
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Resources.hpp"
@@ -43,6 +44,16 @@ engine::Text* AddText(engine::Scene& scene, const char* name, engine::GameObject
     return label;
 }
 
+engine::GameObject* AddRootCanvas(engine::Scene& scene, const char* name, int sortingOrder) {
+    engine::GameObject* canvas = scene.CreateUiObject(name);
+    canvas->AddComponent<engine::Canvas>()->SortingOrder = sortingOrder;
+    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+    scaler->UiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->ReferenceResolution = {1080, 1920};
+    scaler->MatchWidthOrHeight = 0.5f;
+    return canvas;
+}
+
 engine::Button* AddButton(engine::Scene& scene, const char* name, engine::GameObject* parent,
                           engine::Vector2 position, const char* label) {
     engine::GameObject* object = Add(scene, name, parent, position, {340, 110});
@@ -54,8 +65,7 @@ engine::Button* AddButton(engine::Scene& scene, const char* name, engine::GameOb
 }
 
 DialogFrame AddDialogFrame(engine::Scene& scene, int sortingOrder) {
-    engine::GameObject* canvas = scene.CreateUiObject("Canvas");
-    canvas->AddComponent<engine::Canvas>()->SortingOrder = sortingOrder;
+    engine::GameObject* canvas = AddRootCanvas(scene, "Canvas", sortingOrder);
     auto* group = canvas->AddComponent<engine::CanvasGroup>();
     group->Interactable = true;
     group->BlocksRaycasts = true;

@@ -15,6 +15,10 @@
 
 namespace app::widgets {
 
+// A root canvas drawn at `sortingOrder`, in the units every screen of the shell is designed in:
+// scaled from 1080 x 1920 to the screen, width and height matched halfway, so that a layout that
+// fits 960 x 960 units fits every phone and tablet in both orientations.
+engine::GameObject* AddRootCanvas(engine::Scene& scene, const char* name, int sortingOrder = 0);
 // An interface object under `parent`, at `position` with `size` (anchored at the centre).
 engine::GameObject* Add(engine::Scene& scene, const char* name, engine::GameObject* parent,
                         engine::Vector2 position, engine::Vector2 size);

@@ -4,6 +4,7 @@
 #include "engine/Button.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
+#include "engine/CanvasScaler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
@@ -160,6 +161,10 @@ void BuildGameScene(engine::Scene& scene) {
 
     engine::GameObject* canvas = scene.CreateUiObject("Canvas");
     canvas->AddComponent<engine::Canvas>();
+    // The kit's menus and map buttons are designed for a 1080 x 1920 phone.
+    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+    scaler->UiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->MatchWidthOrHeight = 0.5f;
     auto* menuReference = canvas->AddComponent<MenuReference>();
     MenuPlay* menu = BuildMenus(scene, levelManager, menuReference);
     BuildMap(scene, levelManager, menu, menuReference);
