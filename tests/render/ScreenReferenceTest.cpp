@@ -7,6 +7,7 @@
 // the test with SHELL_UPDATE_SCREENS=1 and look at what it wrote before committing it.
 #include "support/Programs.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -70,19 +72,21 @@ struct ShellRun {
     std::vector<std::string> script; // "{out}" stands for the pictures' folder
 };
 
-class ScreenReferenceTest : public ::testing::TestWithParam<const char*> {
+// Runs the shell and compares its pictures with those named after `Screens()` and the screen.
+class ScreenTest : public ::testing::Test {
 protected:
+    // What the pictures' names start with, e.g. "portrait".
+    virtual std::string Screens() const = 0;
+    // The options that set the screen up.
+    virtual std::vector<std::string> ScreenOptions() const = 0;
+
     void SetUp() override {
         m_root = std::filesystem::temp_directory_path() /
-                 ("screens-" + std::to_string(::getpid()) + "-" + GetParam());
+                 ("screens-" + std::to_string(::getpid()) + "-" + Screens());
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
     }
     void TearDown() override { std::filesystem::remove_all(m_root); }
-
-    std::string Size() const {
-        return GetParam() == std::string("portrait") ? "1080x2340" : "2340x1080";
-    }
 
     // Runs the shell; the pictures land in the run's folder.
     std::filesystem::path Shoot(const ShellRun& run) {
@@ -103,8 +107,6 @@ protected:
                                          "1",
                                          "--max-seconds",
                                          "60",
-                                         "--screen",
-                                         Size(),
                                          "--data-dir",
                                          (folder / "data").string(),
                                          "--device-id",
@@ -113,6 +115,8 @@ protected:
                                          (folder / "shots").string(),
                                          "--script",
                                          (folder / "script.txt").string()};
+        const std::vector<std::string> screen = ScreenOptions();
+        args.insert(args.end(), screen.begin(), screen.end());
         args.insert(args.end(), run.options.begin(), run.options.end());
         const int code = testing_support::RunProgram(args, folder / "log.txt");
         EXPECT_EQ(code, 3) << run.name << ": the script ends in quit; see " << folder / "log.txt";
@@ -137,7 +141,7 @@ protected:
         const Picture actual = Picture::Read(taken);
         ASSERT_FALSE(actual.rgba.empty()) << taken << " is no picture";
         const Picture half = actual.Halved();
-        const std::string name = std::string(GetParam()) + "-" + screen;
+        const std::string name = Screens() + "-" + screen;
         const std::filesystem::path reference =
             std::filesystem::path(SHELL_SCREENS_DIR) / (name + ".png");
         if (std::getenv("SHELL_UPDATE_SCREENS")) {
@@ -182,6 +186,14 @@ protected:
     }
 
     std::filesystem::path m_root;
+};
+
+class ScreenReferenceTest : public ScreenTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string Screens() const override { return GetParam(); }
+    std::vector<std::string> ScreenOptions() const override {
+        return {"--screen", Screens() == "portrait" ? "1080x2340" : "2340x1080"};
+    }
 };
 
 TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted) {
@@ -232,5 +244,76 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
 
 INSTANTIATE_TEST_SUITE_P(BothWays, ScreenReferenceTest, ::testing::Values("portrait", "landscape"),
                          [](const auto& info) { return std::string(info.param); });
+
+// Every device of config/devices.toml, upright and turned, at the sign-in error, the menu and the
+// map: each passes the layout check and looks as committed. The screens do not pass the check on
+// every device yet, and their pictures will change once they do, so these cases run only with
+// SHELL_LAYOUT_MATRIX=1, and their pictures are not committed until then (SHELL_UPDATE_SCREENS=1
+// writes them).
+class DeviceMatrixTest
+    : public ScreenTest,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
+protected:
+    std::string Screens() const override {
+        return std::string("device-") + std::get<0>(GetParam()) + "-" + std::get<1>(GetParam());
+    }
+    std::vector<std::string> ScreenOptions() const override {
+        return {"--device", std::get<0>(GetParam())};
+    }
+};
+
+TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuAndTheMapPassTheLayoutCheckAndLookAsCommitted) {
+    const char* wanted = std::getenv("SHELL_LAYOUT_MATRIX");
+    if (!wanted || std::string(wanted) != "1") {
+        GTEST_SKIP() << "the device matrix runs with SHELL_LAYOUT_MATRIX=1";
+    }
+    std::vector<std::string> script = {"wait-scene DoubleModal",
+                                       "wait 0.5",
+                                       "check-layout",
+                                       "screenshot {out}/sign-in-error.png",
+                                       "tap Entrar anonimamente",
+                                       "wait-scene main",
+                                       "wait 0.5",
+                                       "check-layout",
+                                       "screenshot {out}/menu.png",
+                                       "tap Jogar",
+                                       "wait-scene game",
+                                       "wait 2",
+                                       "check-layout",
+                                       "screenshot {out}/map.png",
+                                       "quit"};
+    if (std::get<1>(GetParam()) == std::string("landscape")) {
+        script.insert(script.begin(), "rotate landscape");
+    }
+    // With --check-layout a broken rule makes the run end with 1 instead.
+    const auto walk = Shoot({"walk", {"--sign-in", "cancel", "--check-layout"}, script});
+    // Each broken rule, named with the screen whose check found it.
+    const std::vector<std::string> screens = {"sign-in-error", "menu", "map"};
+    std::size_t checked = 0;
+    std::ifstream log(walk / "log.txt");
+    for (std::string line; std::getline(log, line);) {
+        if (const auto at = line.find("shell: layout: "); at != std::string::npos) {
+            ADD_FAILURE() << screens[std::min(checked, screens.size() - 1)] << ": "
+                          << line.substr(at);
+        } else if (line.find("shell: layout checked") != std::string::npos) {
+            ++checked;
+        }
+    }
+    for (const std::string& screen : screens) {
+        Compare(screen, walk / (screen + ".png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceMatrixTest,
+                         ::testing::Combine(::testing::Values("small-phone", "phone",
+                                                              "reference-phone", "tall-phone",
+                                                              "tablet-7", "tablet-10"),
+                                            ::testing::Values("portrait", "landscape")),
+                         [](const auto& info) {
+                             std::string name = std::string(std::get<0>(info.param)) + "_" +
+                                                std::get<1>(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
