@@ -56,7 +56,7 @@ engine::GameObject* AddRootCanvas(engine::Scene& scene, const char* name, int so
 
 engine::Button* AddButton(engine::Scene& scene, const char* name, engine::GameObject* parent,
                           engine::Vector2 position, const char* label) {
-    engine::GameObject* object = Add(scene, name, parent, position, {340, 110});
+    engine::GameObject* object = Add(scene, name, parent, position, {340, 150});
     object->AddComponent<engine::Image>();
     auto* button = object->AddComponent<engine::Button>();
     object->AddComponent<PressButtonAnimation>();
