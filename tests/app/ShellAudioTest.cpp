@@ -22,7 +22,7 @@ constexpr double RATE = engine::AudioClip::SAMPLE_RATE;
 constexpr double FRAME = 1.0 / 60;
 // The log lines a recording is cut at, by the names the tests use.
 const std::map<std::string, std::string> MOMENTS = {{"main", "shell: scene \"main\" loaded"},
-                                                    {"tap", "shell: tap \"Jogar\" at 540 970"},
+                                                    {"tap", "shell: tap \"Jogar\" at 540 949"},
                                                     {"game", "shell: scene \"game\" loaded"}};
 // The kit's play action runs this long after the tap on "Jogar".
 constexpr double PLAY_DELAY = 1.5;

@@ -79,7 +79,7 @@ check() {
 # A limit well beyond every run's needs, so that a run that would wait for ever fails instead.
 sim=(--clock simulated --max-seconds 60)
 signed_in='shell: signed in as [0-9A-F]+'
-tapped_jogar='shell: tap "Jogar" at 540 970$'
+tapped_jogar='shell: tap "Jogar" at 540 949$'
 reached_game='scene "game" loaded'
 opens_ops='shell: dialog "OPS!": "Não foi possível estabelecer uma conexão com a internet\. .*" \[OK\]$'
 opens_erro='shell: dialog "Erro!": "Houve um erro ao realizar o login! .*" \[Entrar anonimamente\] \[Fechar\]$'
@@ -158,10 +158,10 @@ expect 3 'shell: the script quits' '!scene "main"' -- \
 # A press and a release on "Jogar" (at the middle, 200 px below the centre of the default
 # 1080 x 2340 screen) tap it, logged as a tap once; the run stays in "game" until the script is
 # done.
-expect 0 'shell: press 540 970' 'shell: release 540 970' "$tapped_jogar" "$reached_game" \
+expect 0 'shell: press 540 949' 'shell: release 540 949' "$tapped_jogar" "$reached_game" \
     'shell: back' 'shell: rotate landscape \(2340x1080\)' 'shell: play-level 3' -- \
     "${sim[@]}" --data-dir "$(fresh)" --script "$(script 'wait-scene main' 'wait 0.5' \
-    'press 540 970' 'release 540 970' 'wait-scene game' 'wait 1' 'back' 'rotate landscape' \
+    'press 540 949' 'release 540 949' 'wait-scene game' 'wait 1' 'back' 'rotate landscape' \
     'play-level 3')"
 [ "$(grep -c 'tap "Jogar"' <<<"$output")" = 1 ] || fail "the click on \"Jogar\" was not logged once"
 grep -q 'shell: scene "game" loaded' <<<"$(sed -n '/shell: back/,$p' <<<"$output")" &&
@@ -320,18 +320,18 @@ expect 2 '^shell: --screen: --device tablet-7 sets the screen.s size; give one o
     --device tablet-7 --screen 1200x1920
 
 # check-layout logs each broken rule; with --check-layout a broken one fails the run, and a
-# screen that passes does not. On the reference phone the menu's buttons are 40 dp high, while
-# the splash screen passes.
+# screen that passes does not. On a 1080x1920 screen of 640 dpi, denser than any phone's the
+# menu is designed for, its two buttons are 37.5 dp high, while the reference phone's menu passes.
 small_menu=$(script 'wait-scene main' 'wait 1' 'check-layout')
-expect 0 'error: shell: layout: Canvas/SafeArea/PlayButton is 40\.0 dp on its shorter side, less than 48 dp' \
+expect 0 'error: shell: layout: Canvas/SafeArea/PlayButton is 37\.5 dp on its shorter side, less than 48 dp' \
     'shell: layout checked, 2 violations' "$reached_game" -- "${sim[@]}" --data-dir "$(fresh)" \
-    --device reference-phone --script "$small_menu"
+    --screen 1080x1920 --dpi 640 --script "$small_menu"
 expect 1 'shell: layout checked, 2 violations' "$reached_game" -- "${sim[@]}" --data-dir "$(fresh)" \
-    --device reference-phone --check-layout --script "$small_menu"
+    --screen 1080x1920 --dpi 640 --check-layout --script "$small_menu"
 last_line 'shell: done: reached "game"; a layout check failed \(exit 1\)$'
 expect 0 'shell: layout checked, 0 violations' '!error:' "$reached_game" -- "${sim[@]}" \
     --data-dir "$(fresh)" --device reference-phone --check-layout \
-    --script "$(script 'wait-scene Splash' 'check-layout')"
+    --script "$small_menu"
 
 # Interactive: the chosen button is tapped; the end of input quits.
 expect 0 'Tap which button \(1-2\)\?' '1\) Entrar anonimamente' "$reached_game" -- \

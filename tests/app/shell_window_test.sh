@@ -95,7 +95,7 @@ SDL_AUDIODRIVER=dummy start --audio-out "$root/run.wav" --dump-at-exit "$root/du
 if wait_for 'scene "main" loaded'; then
     grep -q 'shell: window 432x936 (scale 0.4)' "$root/log" || fail "the window is not 432x936"
     id=$(window)
-    # "Jogar" is at 540 970 on the screen: 216, 548 in the window.
+    # "Jogar" is at 540 949 on the screen, 165 pixels high: 216, 548 in the window lies on it.
     xdotool mousemove --window "$id" 216 548 click 1
     if wait_for 'scene "game" loaded'; then
         # Three notches up the map (button 4), then the close, which lets their frame run.

@@ -176,10 +176,13 @@ TEST_F(KitGameTest, KitMenusAreHiddenAndCloseWithTheirFecharButton) {
         EXPECT_FALSE(object->ActiveSelf());
         auto* menu = object->GetComponent<kit::KitMenu>();
         ASSERT_NE(menu, nullptr);
+        // On the menu's panel, over a backdrop that keeps taps from the map.
         engine::Button* close = nullptr;
-        for (engine::Transform* child : object->GetTransform()->GetChildren()) {
-            if (child->GetGameObject()->GetName() == "CloseButton") {
-                close = child->GetGameObject()->GetComponent<engine::Button>();
+        for (engine::Transform* part : object->GetTransform()->GetChildren()) {
+            for (engine::Transform* child : part->GetChildren()) {
+                if (child->GetGameObject()->GetName() == "CloseButton") {
+                    close = child->GetGameObject()->GetComponent<engine::Button>();
+                }
             }
         }
         ASSERT_NE(close, nullptr);

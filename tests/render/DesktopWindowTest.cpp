@@ -17,7 +17,7 @@ TEST(DesktopWindowTest, AWindowPixelIsTheScreenPointUnderItsCentre) {
         // The top left pixel is at the top of the screen, y counted from the bottom.
         {0, 0, 1, 2340, 0.5f, 2339.5f},
         {1079, 2339, 1, 2340, 1079.5f, 0.5f},
-        // "Jogar" at 540 970 on a 1080x2340 screen, in a window of scale 0.4.
+        // A point on "Jogar" on a 1080x2340 screen, in a window of scale 0.4.
         {215, 547, 0.4f, 2340, 538.75f, 971.25f},
         // A window larger than the screen.
         {3, 1, 2, 100, 1.75f, 99.25f},

@@ -90,7 +90,7 @@ void AddMapWidgets(engine::Scene& scene) {
     // The kit shows its warnings (no lives, not enough gems) through the registered box.
     AtBottom(widgets::AddWarningTextBox(scene, panel, {0, 440})->GetGameObject());
     engine::Button* button =
-        widgets::AddButton(scene, "PowerUpsButton", panel, {-190, 300}, "Power-ups");
+        widgets::AddButton(scene, "PowerUpsButton", panel, {-190, 290}, "Power-ups");
     AtBottom(button->GetGameObject());
     auto* controller = button->GetGameObject()->AddComponent<PowerUpsController>();
     controller->powerUpV = scene.FindGameObject("PowerUpsPortrait");
@@ -103,7 +103,7 @@ void AddMapWidgets(engine::Scene& scene) {
     });
 
     engine::Button* more =
-        widgets::AddButton(scene, "CrossSellingButton", panel, {190, 300}, "Mais jogos");
+        widgets::AddButton(scene, "CrossSellingButton", panel, {190, 290}, "Mais jogos");
     AtBottom(more->GetGameObject());
     auto* crossSelling = more->GetGameObject()->AddComponent<CrossSellingButton>();
     crossSelling->_orientation = kit::MapCamera::CurrentOrientation();
@@ -138,7 +138,7 @@ void AddRewardedVideo(engine::Scene& scene) {
                                     ->GetComponentInChildren<Pellick::SafeArea>()
                                     ->GetGameObject();
     engine::Button* button =
-        widgets::AddButton(scene, "RewardButton", panel, {0, 160}, "Assistir vídeo");
+        widgets::AddButton(scene, "RewardButton", panel, {0, 110}, "Assistir vídeo");
     AtBottom(button->GetGameObject());
     ads->rewardButton = button;
     engine::Ref<kit::AdsManager> ref = ads;

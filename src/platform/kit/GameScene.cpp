@@ -4,6 +4,7 @@
 #include "engine/Button.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
+#include "engine/CanvasGroup.hpp"
 #include "engine/CanvasScaler.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
@@ -42,18 +43,49 @@ engine::Text* AddLabel(engine::Scene& scene, const char* name, engine::GameObjec
     return label;
 }
 
-// A menu is a panel over the middle of the map.
-engine::GameObject* AddMenuPanel(engine::Scene& scene, const char* name,
-                                 engine::GameObject* canvas) {
-    engine::GameObject* object = scene.CreateUiObject(name, canvas->GetTransform());
-    Place(object, {0, 0}, {840, 1000})->AddComponent<engine::Image>();
-    return object;
+// Over the map and its buttons, under the shell's overlays and dialogs.
+constexpr int MENU_SORTING_ORDER = 10;
+
+// The kit's canvases are designed for a 1080 x 1920 phone, scaled to the screen.
+engine::GameObject* AddScaledCanvas(engine::Scene& scene, const char* name, int sortingOrder) {
+    engine::GameObject* canvas = scene.CreateUiObject(name);
+    canvas->AddComponent<engine::Canvas>()->SortingOrder = sortingOrder;
+    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+    scaler->UiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->MatchWidthOrHeight = 0.5f;
+    return canvas;
+}
+
+// A menu is a canvas of its own over the map, whose group keeps taps from the map and its
+// buttons, dimmed behind a panel in the middle; the menu's content goes on the panel.
+engine::GameObject* AddMenuPanel(engine::Scene& scene, const char* name) {
+    engine::GameObject* menu = AddScaledCanvas(scene, name, MENU_SORTING_ORDER);
+    menu->AddComponent<engine::CanvasGroup>();
+    engine::GameObject* backdrop = scene.CreateUiObject("Backdrop", menu->GetTransform());
+    auto* stretched = static_cast<engine::RectTransform*>(backdrop->GetTransform());
+    stretched->AnchorMin = {0, 0};
+    stretched->AnchorMax = {1, 1};
+    stretched->SizeDelta = {0, 0};
+    backdrop->AddComponent<engine::Image>()->Color = {0, 0, 0, 0.6f};
+    // Small enough for a turned phone: 880 units fit the 960 of the least high landscape canvas.
+    engine::GameObject* panel = scene.CreateUiObject("Panel", menu->GetTransform());
+    Place(panel, {0, 0}, {840, 880})->AddComponent<engine::Image>();
+    return menu;
+}
+
+engine::GameObject* PanelOf(const engine::GameObject* menu) {
+    for (engine::Transform* child : menu->GetTransform()->GetChildren()) {
+        if (child->GetGameObject()->GetName() == "Panel") {
+            return child->GetGameObject();
+        }
+    }
+    return nullptr;
 }
 
 engine::Button* AddMenuButton(engine::Scene& scene, const char* name, engine::GameObject* menu,
                               engine::Vector2 centre, const char* label) {
     engine::GameObject* button = scene.CreateUiObject(name, menu->GetTransform());
-    Place(button, centre, {420, 140})->AddComponent<engine::Image>();
+    Place(button, centre, {420, 150})->AddComponent<engine::Image>();
     // The label fills the button.
     auto* text = AddLabel(scene, "Text", button, {0, 0}, {0, 0}, label);
     auto* rect = static_cast<engine::RectTransform*>(text->GetTransform());
@@ -65,7 +97,8 @@ engine::Button* AddMenuButton(engine::Scene& scene, const char* name, engine::Ga
 // The button and label are made before the menu is hidden, so that they belong to it.
 void AddCloseButton(engine::Scene& scene, KitMenu* menu) {
     engine::Button* button =
-        AddMenuButton(scene, "CloseButton", menu->GetGameObject(), {0, -380}, KitMenu::CLOSE_LABEL);
+        AddMenuButton(scene, "CloseButton", PanelOf(menu->GetGameObject()), {0, -290},
+                      KitMenu::CLOSE_LABEL);
     engine::Ref<KitMenu> ref = menu;
     button->OnClick.AddListener([ref] {
         if (ref) {
@@ -75,25 +108,23 @@ void AddCloseButton(engine::Scene& scene, KitMenu* menu) {
 }
 
 template <class T>
-T* AddMenu(engine::Scene& scene, const char* name, engine::GameObject* canvas,
-           MenuReference* menuReference) {
-    auto* menu = AddMenuPanel(scene, name, canvas)->AddComponent<T>();
+T* AddMenu(engine::Scene& scene, const char* name, MenuReference* menuReference) {
+    auto* menu = AddMenuPanel(scene, name)->AddComponent<T>();
     menu->menuReference = menuReference;
     return menu;
 }
 
 MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
                      MenuReference* menuReference) {
-    engine::GameObject* canvas = menuReference->GetGameObject();
-
-    auto* menu = AddMenu<MenuPlay>(scene, "MenuPlay", canvas, menuReference);
+    auto* menu = AddMenu<MenuPlay>(scene, "MenuPlay", menuReference);
     engine::GameObject* object = menu->GetGameObject();
+    engine::GameObject* panel = PanelOf(object);
     menu->levelManager = levelManager;
-    AddLabel(scene, "LevelTitle", object, {0, 360}, {600, 100}, "Nível");
-    menu->levelText = AddLabel(scene, "LevelText", object, {0, 180}, {400, 220}, "");
+    AddLabel(scene, "LevelTitle", panel, {0, 330}, {600, 100}, "Nível");
+    menu->levelText = AddLabel(scene, "LevelText", panel, {0, 150}, {400, 200}, "");
     menu->levelText->FontSize = 64;
     engine::Ref<MenuPlay> ref = menu;
-    AddMenuButton(scene, "PlayButton", object, {0, -180}, "Jogar")->OnClick.AddListener([ref] {
+    AddMenuButton(scene, "PlayButton", panel, {0, -110}, "Jogar")->OnClick.AddListener([ref] {
         if (ref) {
             ref->Play();
         }
@@ -102,10 +133,11 @@ MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
     object->SetActive(false);
 
     for (const char* name : {"PowerUpsPortrait", "PowerUpsLandscape"}) {
-        auto* panel = AddMenu<KitMenu>(scene, name, canvas, menuReference);
-        AddLabel(scene, "Title", panel->GetGameObject(), {0, 360}, {600, 100}, "Power-ups");
-        AddCloseButton(scene, panel);
-        panel->GetGameObject()->SetActive(false);
+        auto* powerUps = AddMenu<KitMenu>(scene, name, menuReference);
+        AddLabel(scene, "Title", PanelOf(powerUps->GetGameObject()), {0, 330}, {600, 100},
+                 "Power-ups");
+        AddCloseButton(scene, powerUps);
+        powerUps->GetGameObject()->SetActive(false);
     }
     return menu;
 }
@@ -159,12 +191,7 @@ void BuildGameScene(engine::Scene& scene) {
     levelManager->levelCamera = levelCamera->AddComponent<engine::Camera>();
     levelManager->levelCamera->SetEnabled(false);
 
-    engine::GameObject* canvas = scene.CreateUiObject("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-    // The kit's menus and map buttons are designed for a 1080 x 1920 phone.
-    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
-    scaler->UiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->MatchWidthOrHeight = 0.5f;
+    engine::GameObject* canvas = AddScaledCanvas(scene, "Canvas", 0);
     auto* menuReference = canvas->AddComponent<MenuReference>();
     MenuPlay* menu = BuildMenus(scene, levelManager, menuReference);
     BuildMap(scene, levelManager, menu, menuReference);
