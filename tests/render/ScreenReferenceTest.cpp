@@ -79,6 +79,8 @@ protected:
     virtual std::string Screens() const = 0;
     // The options that set the screen up.
     virtual std::vector<std::string> ScreenOptions() const = 0;
+    // How many times the pictures are halved before they are compared (and kept).
+    virtual int Halvings() const { return 1; }
 
     void SetUp() override {
         m_root = std::filesystem::temp_directory_path() /
@@ -140,7 +142,10 @@ protected:
         ASSERT_FALSE(taken.empty()) << "no picture of " << screen << " was taken";
         const Picture actual = Picture::Read(taken);
         ASSERT_FALSE(actual.rgba.empty()) << taken << " is no picture";
-        const Picture half = actual.Halved();
+        Picture half = actual.Halved();
+        for (int i = 1; i < Halvings(); ++i) {
+            half = half.Halved();
+        }
         const std::string name = Screens() + "-" + screen;
         const std::filesystem::path reference =
             std::filesystem::path(SHELL_SCREENS_DIR) / (name + ".png");
@@ -246,10 +251,8 @@ INSTANTIATE_TEST_SUITE_P(BothWays, ScreenReferenceTest, ::testing::Values("portr
                          [](const auto& info) { return std::string(info.param); });
 
 // Every device of config/devices.toml, upright and turned, at the sign-in error, the menu and the
-// map: each passes the layout check and looks as committed. The screens do not pass the check on
-// every device yet, and their pictures will change once they do, so these cases run only with
-// SHELL_LAYOUT_MATRIX=1, and their pictures are not committed until then (SHELL_UPDATE_SCREENS=1
-// writes them).
+// map: each passes the layout check and looks as committed, compared (and kept) at a quarter of
+// the device's size.
 class DeviceMatrixTest
     : public ScreenTest,
       public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
@@ -260,13 +263,10 @@ protected:
     std::vector<std::string> ScreenOptions() const override {
         return {"--device", std::get<0>(GetParam())};
     }
+    int Halvings() const override { return 2; }
 };
 
 TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuAndTheMapPassTheLayoutCheckAndLookAsCommitted) {
-    const char* wanted = std::getenv("SHELL_LAYOUT_MATRIX");
-    if (!wanted || std::string(wanted) != "1") {
-        GTEST_SKIP() << "the device matrix runs with SHELL_LAYOUT_MATRIX=1";
-    }
     std::vector<std::string> script = {"wait-scene DoubleModal",
                                        "wait 0.5",
                                        "check-layout",
