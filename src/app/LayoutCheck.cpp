@@ -2,6 +2,7 @@
 
 #include "app/OnScreen.hpp"
 #include "engine/Button.hpp"
+#include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/EventSystem.hpp"
 #include "engine/GameObject.hpp"
@@ -71,6 +72,15 @@ std::optional<engine::Rect> SafeAreaFor(const engine::GameObject& object) {
     return std::nullopt;
 }
 
+// Whether the button could be tapped somewhere: shown, interactable, and under no canvas that
+// stops the pointer all over the screen. Overlapping buttons are a fault even where one covers the
+// other's centre.
+bool Tappable(const engine::Button& button, std::optional<int> coveringOrder) {
+    const engine::Canvas* canvas = engine::Canvas::RootOf(button.GetTransform());
+    return OnScreen::IsShown(button) && button.IsInteractable() &&
+           (!coveringOrder || (canvas && canvas->SortingOrder >= *coveringOrder));
+}
+
 // Whether a tap at the button's centre reaches a group that blocks the pointer and does not
 // hold the button.
 bool CoveredByBlockingGroup(const Placed& button) {
@@ -99,6 +109,7 @@ std::vector<std::string> LayoutCheck::Violations() {
     std::vector<const engine::InterfaceLayout::Item*> texts;
     engine::InterfaceLayout& layout = engine::InterfaceLayout::Current();
     const auto& items = layout.Items();
+    const std::optional<int> covering = layout.CoveringOrder();
     for (const auto& root : layout.Canvases()) {
         for (std::uint32_t i = root.begin; i < root.end; ++i) {
             const engine::InterfaceLayout::Item& item = items[i];
@@ -112,7 +123,7 @@ std::vector<std::string> LayoutCheck::Violations() {
             placed.push_back(here);
             if (hasButton) {
                 buttons.push_back(here);
-                if (OnScreen::TakesTaps(*button)) {
+                if (Tappable(*button, covering)) {
                     tappable.push_back(here);
                 }
             }

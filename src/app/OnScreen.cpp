@@ -4,6 +4,7 @@
 #include "engine/CanvasGroup.hpp"
 #include "engine/EventSystem.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/InterfaceLayout.hpp"
 #include "engine/Text.hpp"
 #include "platform/kit/KitMenu.hpp"
 #include "ui/ExitGameConfirmation.hpp"
@@ -131,8 +132,26 @@ bool OnScreen::TakesTaps(const engine::Button& button) {
 }
 
 bool OnScreen::TakesTaps(const engine::Button& button, int blockingOrder) {
-    return IsShown(button) && button.IsInteractable() &&
-           SortingOrderOf(*button.GetGameObject()) >= blockingOrder;
+    if (!IsShown(button) || !button.IsInteractable()) {
+        return false;
+    }
+    engine::InterfaceLayout& layout = engine::InterfaceLayout::Current();
+    const engine::InterfaceLayout::Item* item = layout.Find(*button.GetGameObject());
+    if (!item) {
+        // A button in the world (a level's node) is covered only by a dialog.
+        return SortingOrderOf(*button.GetGameObject()) >= blockingOrder;
+    }
+    // What the pointer would reach at its centre: the button, or its label over it.
+    const engine::Vector2 centre{item->screen.x + item->screen.width / 2,
+                                 item->screen.y + item->screen.height / 2};
+    const engine::GameObject* hit = layout.HitAt(centre);
+    for (const engine::Transform* node = hit ? hit->GetTransform() : nullptr; node;
+         node = node->GetParent()) {
+        if (node == button.GetTransform()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void OnScreen::Annotate(const engine::GameObject& object, nlohmann::ordered_json& json) {

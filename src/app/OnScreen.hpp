@@ -1,9 +1,11 @@
 // What a player would see and could tap: the open dialogs and the buttons that take taps.
 //
 // Main thread only, while a runtime exists. A button is shown when its object is active and no
-// enclosing canvas group is fully transparent; it takes taps when it is shown, interactable, and
-// no canvas that stops the pointer all over the screen is drawn over its own canvas (a dialog
-// over the menu, say): the same rules as the engine's event system (`engine/EventSystem.hpp`).
+// enclosing canvas group is fully transparent; an interface button takes taps when it is shown,
+// interactable, and the pointer at its centre would reach it (or its label), as the interface
+// layout stacks the screen (`engine/InterfaceLayout.hpp`): a dialog or a menu over it, or another
+// widget drawn over its centre, takes the tap instead. A button in the world (a level's node)
+// takes taps unless a canvas that stops the pointer all over the screen is drawn over it.
 #pragma once
 
 #include "engine/Button.hpp"

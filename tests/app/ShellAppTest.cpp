@@ -13,7 +13,9 @@
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
 #include "engine/Input.hpp"
+#include "engine/RectTransform.hpp"
 #include "engine/Resources.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Text.hpp"
@@ -475,6 +477,21 @@ TEST_F(OnScreenTest, ADialogTakesTheTapsOfTheSceneBelowUntilItCloses) {
     BaseController::Hide("DoubleModal");
     RunFrames(2);
     EXPECT_EQ(app::OnScreen::TappableButton("Continuar"), m_button);
+}
+
+TEST_F(OnScreenTest, AButtonTakesTapsWhenThePointerAtItsCentreWouldReachIt) {
+    // A panel made later is drawn over the button's centre.
+    engine::GameObject* panel =
+        m_canvas->GetScene().CreateUiObject("Panel", m_canvas->GetTransform());
+    panel->AddComponent<engine::Image>();
+    EXPECT_FALSE(app::OnScreen::TakesTaps(*m_button));
+    EXPECT_EQ(app::OnScreen::TappableButton("Continuar"), nullptr);
+    auto* group = panel->AddComponent<engine::CanvasGroup>();
+    group->BlocksRaycasts = false;
+    EXPECT_TRUE(app::OnScreen::TakesTaps(*m_button)) << "the panel lets the pointer through";
+    group->BlocksRaycasts = true;
+    static_cast<engine::RectTransform*>(panel->GetTransform())->AnchoredPosition = {0, 60};
+    EXPECT_TRUE(app::OnScreen::TakesTaps(*m_button)) << "the panel moved off its centre";
 }
 
 TEST_F(OnScreenTest, AButtonInATransparentOrShutGroupIsNotTappable) {
