@@ -171,6 +171,53 @@ TEST_F(CrossSellingTest, BannersComeInTheTitleDataOrderAndATapOpensTheirAndroidL
     ASSERT_NO_FATAL_FAILURE(CloseOnce(VERTICAL));
 }
 
+TEST_F(CrossSellingTest, BannersScaleToFillTheirOverlayOnEveryScreen) {
+    ASSERT_NO_FATAL_FAILURE(OpenOverlay(VERTICAL, 3));
+    engine::InterfaceLayout& layout = engine::InterfaceLayout::Current();
+    const engine::GameObject* list = View()->transformParent->GetGameObject();
+    struct Case {
+        int width, height;
+    };
+    // A small phone, the reference phone, a 10" tablet (upright: turning closes the overlay).
+    for (const Case c : {Case{720, 1280}, Case{1080, 2340}, Case{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::Screen::SetSize(c.width, c.height);
+        RunFrames(1);
+        ASSERT_NE(View(), nullptr);
+        ASSERT_NE(layout.Find(*list), nullptr);
+        const engine::Rect area = layout.ScreenRect(*list);
+        const engine::Rect scaledArea =
+            layout.Find(*list)->toScreen.Apply(layout.Find(*list)->local);
+        EXPECT_EQ(scaledArea, area);
+        // The banners' extent, which reaches the area's edges on one side or the other.
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (const auto& item : View()->Items()) {
+            const engine::Rect r = layout.ScreenRect(*item->GetGameObject());
+            left = std::min(left, r.x);
+            right = std::max(right, r.x + r.width);
+            bottom = std::min(bottom, r.y);
+            top = std::max(top, r.y + r.height);
+        }
+        const engine::Rect panel =
+            layout.ScreenRect(*View()->buttonClose->GetTransform()->GetParent()->GetGameObject());
+        EXPECT_GE(left, panel.x);
+        EXPECT_LE(right, panel.x + panel.width);
+        EXPECT_GT(bottom, layout.ScreenRect(*View()->buttonClose->GetGameObject()).y +
+                              layout.ScreenRect(*View()->buttonClose->GetGameObject()).height)
+            << "above the close button";
+        EXPECT_LE(top, panel.y + panel.height);
+        const float scale = list->GetTransform()->LocalScale->x;
+        EXPECT_LE(scale, UICrossSelling::MAX_SCALE);
+        if (scale < UICrossSelling::MAX_SCALE) {
+            const engine::Rect unscaled = layout.Find(*list)->local;
+            const float pixelsPerUnit = layout.Find(*list)->toScreen.x / scale;
+            EXPECT_TRUE(std::abs((right - left) - unscaled.width * pixelsPerUnit) < 1 ||
+                        std::abs((top - bottom) - unscaled.height * pixelsPerUnit) < 1)
+                << "the banners fill their area's width or height";
+        }
+    }
+}
+
 TEST_F(CrossSellingTest, ATapWhileTheOverlayIsOpenLoadsNoSecondCopy) {
     ASSERT_NO_FATAL_FAILURE(OpenOverlay(VERTICAL, 3));
     ASSERT_TRUE(MapButton()->Click());

@@ -7,7 +7,7 @@
 namespace app {
 
 void BuildCrossSellingHorizontal(engine::Scene& scene) {
-    UICrossSelling* view = widgets::AddCrossSellingView(scene, {{0, 330}, {0, -230}, {440, 220}});
+    UICrossSelling* view = widgets::AddCrossSellingView(scene, {{0, 230}, {0, -230}, {440, 220}});
     scene.CreateGameObject("CrossSellingHController")
         ->AddComponent<CrossSellingHController>()
         ->uiCrossSelling = view;

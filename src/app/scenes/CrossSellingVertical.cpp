@@ -7,7 +7,7 @@
 namespace app {
 
 void BuildCrossSellingVertical(engine::Scene& scene) {
-    UICrossSelling* view = widgets::AddCrossSellingView(scene, {{-330, 100}, {330, 0}, {300, 600}});
+    UICrossSelling* view = widgets::AddCrossSellingView(scene, {{-330, 0}, {330, 0}, {300, 600}});
     scene.CreateGameObject("CrossSellingController")
         ->AddComponent<CrossSellingController>()
         ->uiCrossSelling = view;

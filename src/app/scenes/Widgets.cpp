@@ -125,7 +125,10 @@ UICrossSelling* AddCrossSellingView(engine::Scene& scene, const BannerList& list
     auto* view = frame.canvas->AddComponent<UICrossSelling>();
     view->itemSpacing = list.spacing;
 
+    // The banners fill the panel above the close button.
     engine::GameObject* banners = AddStretched(scene, "Banners", frame.panel);
+    RectOf(banners)->AnchoredPosition = {0, 95};
+    RectOf(banners)->SizeDelta = {-60, -250};
     view->transformParent = banners->GetTransform();
     engine::GameObject* item =
         Add(scene, "BannerTemplate", banners, list.firstBanner, list.bannerSize);
