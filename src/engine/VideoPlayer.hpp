@@ -46,9 +46,14 @@ public:
     std::vector<std::filesystem::path> FrameFiles;
 };
 
+// How a picture of another shape than the screen's is fitted to it: cropped so that it covers
+// the screen, or whole inside it with bands of the background beside it.
+enum class VideoAspectRatio { FitOutside, FitInside };
+
 class VideoPlayer : public Component {
 public:
     std::shared_ptr<VideoClip> Clip;
+    VideoAspectRatio AspectRatio = VideoAspectRatio::FitOutside;
     bool PlayOnAwake = true;
     bool IsLooping = false;
     // Overall opacity in [0, 1] with which the video is drawn over the camera image.

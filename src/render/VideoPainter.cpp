@@ -66,8 +66,11 @@ void VideoPainter::Draw(SDL_Renderer* renderer, int width, int height) const {
             w, h, 32, sheet.Width * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Texture* drawn = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
         if (drawn) {
-            const float scale = std::max(static_cast<float>(width) / static_cast<float>(w),
-                                         static_cast<float>(height) / static_cast<float>(h));
+            const float across = static_cast<float>(width) / static_cast<float>(w);
+            const float down = static_cast<float>(height) / static_cast<float>(h);
+            const float scale = player->AspectRatio == engine::VideoAspectRatio::FitInside
+                                    ? std::min(across, down)
+                                    : std::max(across, down);
             SDL_FRect target{(static_cast<float>(width) - w * scale) / 2,
                              (static_cast<float>(height) - h * scale) / 2, w * scale, h * scale};
             SDL_Rect source{0, 0, w, h};

@@ -1,11 +1,11 @@
 // Draws the video players' pictures over the screen, as a player's video on the camera's near
 // plane: each enabled player on an active object that has a picture to show (playing, or held
-// on its last one after the end) fills the screen with it, cropped to keep its shape and
-// centred, at the player's `TargetCameraAlpha`. The videos lie over the canvases of their scenes
+// on its last one after the end) fills the screen with it, centred and keeping its shape, cropped
+// or whole as its `AspectRatio` says, at the player's `TargetCameraAlpha`. The videos lie over the canvases of their scenes
 // and of the scenes loaded before them, and under those of scenes loaded later (dialogs).
 //
 // Main thread only, within a draw of the renderer. Not supported: render targets other than the
-// camera's plane, aspect modes other than cropping, DXT1 frames (not drawn).
+// camera's plane, stretching, DXT1 frames (not drawn).
 #pragma once
 
 #include "engine/Scene.hpp"

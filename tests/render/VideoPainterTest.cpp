@@ -1,5 +1,6 @@
 // The renderer's video pass: a player's current picture covers the screen, cropped to its
-// shape, faded by the player's opacity, over its scene's canvases and under later scenes'.
+// shape (or fits inside it whole), faded by the player's opacity, over its scene's canvases and
+// under later scenes'.
 #include "Pixels.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
@@ -118,6 +119,21 @@ TEST_F(VideoPainterTest, TheCurrentFrameCoversTheScreenCroppedAndFaded) {
         shown->GetGameObject()->SetActive(false);
     }
     EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(VideoPainterTest, AWholeFrameFitsInsideTheScreenBetweenBandsOfTheBackground) {
+    engine::VideoPlayer* player = AddPlayer(m_scene);
+    player->AspectRatio = engine::VideoAspectRatio::FitInside;
+    RunFrames(1);
+    render::Renderer renderer;
+    renderer.Draw();
+    // 80 x 20 scaled 4.5 times to the screen's width: 90 pixels high about its middle row.
+    EXPECT_EQ(renderer.PixelAt(0, 320), WHITE);
+    EXPECT_EQ(renderer.PixelAt(100, 320), RED);
+    EXPECT_EQ(renderer.PixelAt(359, 320), BLUE);
+    EXPECT_EQ(renderer.PixelAt(359, 276), BLUE);
+    EXPECT_EQ(renderer.PixelAt(359, 272), BACKGROUND);
+    EXPECT_EQ(renderer.PixelAt(180, 368), BACKGROUND);
 }
 
 TEST_F(VideoPainterTest, TheVideoLiesOverItsOwnAndEarlierScenesAndUnderLaterOnes) {

@@ -24,6 +24,9 @@ engine::GameObject* AddPlayer(engine::Scene& scene, const char* name, const char
     engine::GameObject* object = scene.CreateGameObject(name);
     auto* player = object->AddComponent<engine::VideoPlayer>();
     player->Clip = engine::Resources::Load<engine::VideoClip>(clip);
+    // Whole on any screen, so that a tablet sees the title card too: the clips' night blue meets
+    // the background beside them.
+    player->AspectRatio = engine::VideoAspectRatio::FitInside;
     if (!player->Clip && active) {
         engine::Log::Info(std::string("Vinheta: the intro is skipped, as ") + clip +
                           " cannot be played");
