@@ -166,7 +166,8 @@ std::vector<std::string> LayoutCheck::Violations() {
         }
     }
     for (const auto& [item, text] : texts) {
-        const engine::TextMetrics::Measured drawn = engine::TextMetrics::Measure(*text, item.rect);
+        const engine::TextMetrics::Measured drawn =
+            engine::TextMetrics::Measure(*text, item.rect, 1);
         if (!drawn.fits) {
             lines.push_back(fmt::format("{}: its text does not fit: [{}, {}] drawn in [{}, {}]",
                                         PathOf(*item.object), drawn.size.x, drawn.size.y,

@@ -97,7 +97,8 @@ nlohmann::ordered_json ObjectJson(const GameObject& object, Vector3 parentPositi
     if (const auto* text = object.GetComponent<Text>()) {
         json["text"] = text->GetText();
         if (const auto* rect = dynamic_cast<const RectTransform*>(&transform)) {
-            const TextMetrics::Measured drawn = TextMetrics::Measure(*text, rect->GetScreenRect());
+            const TextMetrics::Measured drawn =
+                TextMetrics::Measure(*text, rect->GetScreenRect(), 1);
             json["textSize"] = Numbers(drawn.size);
             json["fits"] = drawn.fits;
         }

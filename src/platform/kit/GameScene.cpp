@@ -90,7 +90,7 @@ MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
     menu->levelManager = levelManager;
     AddLabel(scene, "LevelTitle", object, {0, 360}, {600, 100}, "Nível");
     menu->levelText = AddLabel(scene, "LevelText", object, {0, 180}, {400, 220}, "");
-    menu->levelText->FontSize = 64;
+    menu->levelText->FontSize = 176;
     engine::Ref<MenuPlay> ref = menu;
     AddMenuButton(scene, "PlayButton", object, {0, -180}, "Jogar")->OnClick.AddListener([ref] {
         if (ref) {
