@@ -118,9 +118,10 @@ void InterfaceLayout::Update() {
     if (m_builtVersion != m_runtime.m_structureVersion) {
         Rebuild();
     }
-    if (m_screenRevision != Screen::Revision() || m_dpi != Screen::Dpi()) {
+    if (m_screenRevision != Screen::Revision() ||
+        m_measureRevision != TextMetrics::MeasureRevision()) {
         m_screenRevision = Screen::Revision();
-        m_dpi = Screen::Dpi();
+        m_measureRevision = TextMetrics::MeasureRevision();
         m_everything = true;
     }
     m_lastRecomputed = 0;
@@ -209,7 +210,7 @@ void InterfaceLayout::Recompute(std::uint32_t index, float canvasScale) {
     }
     item.takesPointer = item.shown && item.effect.blocksRaycasts && taker;
     if (item.text) {
-        item.measured = TextMetrics::Measure(*item.text, item.screen);
+        item.measured = TextMetrics::Measure(*item.text, item.screen, item.toScreen.y);
         NoteFit(item);
     }
 }

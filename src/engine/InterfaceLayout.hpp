@@ -16,8 +16,8 @@
 //
 // The layout is brought up to date when it is read, and recomputes only what changed since: the
 // objects whose tracked fields were assigned (`Tracked.hpp`), were activated or deactivated or
-// had a component enabled or disabled, and everything below them; all of it when the screen or
-// the hierarchy changed. A read with nothing changed costs a few comparisons.
+// had a component enabled or disabled, and everything below them; all of it when the screen, the
+// hierarchy or the font measure changed. A read with nothing changed costs a few comparisons.
 //
 // Main thread only; one per runtime. Screen rectangles are in pixels from the bottom left.
 // Not supported: rotation, masks, world-space canvases, nested canvases' own sorting.
@@ -128,7 +128,7 @@ private:
     Runtime& m_runtime;
     std::uint64_t m_builtVersion = ~std::uint64_t{0};
     std::uint64_t m_screenRevision = ~std::uint64_t{0};
-    float m_dpi = 0;
+    std::uint64_t m_measureRevision = ~std::uint64_t{0};
     std::vector<Item> m_items;
     std::vector<RootCanvas> m_all;     // every root canvas, in scene and hierarchy order
     std::vector<RootCanvas> m_ordered; // the live ones, bottom first

@@ -29,7 +29,8 @@ public:
     const std::string& GetText() const { return m_text; }
     void SetText(std::string text);
 
-    // The letters' height in dp; 0 leaves it to the renderer (its size for texts or labels).
+    // The letters' size in canvas units; 0 takes the default for texts or for button labels
+    // (see TextMetrics.hpp).
     Tracked<float> FontSize{this, 0};
     TextAnchor Alignment = TextAnchor::MiddleCenter;
 

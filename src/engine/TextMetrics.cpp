@@ -1,32 +1,27 @@
 #include "engine/TextMetrics.hpp"
 
 #include "engine/Button.hpp"
+#include "engine/FontMeasure.hpp"
 #include "engine/GameObject.hpp"
-#include "engine/Screen.hpp"
 #include "engine/Text.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace engine {
 namespace {
 
-TextMetrics::LineWidth& CustomWidth() {
-    static TextMetrics::LineWidth width;
-    return width;
+std::uint64_t g_measureRevision = 0;
+
+std::vector<const FontMeasure*>& Installed() {
+    static std::vector<const FontMeasure*> installed;
+    return installed;
 }
 
-float WidthOf(std::string_view line, float fontPx) {
-    if (const auto& custom = CustomWidth()) {
-        return custom(line, fontPx);
-    }
-    // Letters, not bytes: a UTF-8 continuation byte adds nothing.
-    const auto letters = std::count_if(line.begin(), line.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    });
-    return static_cast<float>(letters) * fontPx * TextMetrics::ADVANCE;
+const FontMeasure& CurrentMeasure() {
+    static const FontMeasure estimate;
+    return Installed().empty() ? estimate : *Installed().back();
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -41,35 +36,34 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
-float WidestWord(std::string_view text, float fontPx) {
+// `letters` at `fontPx`, words put on a line while they fit the area's width.
+TextMetrics::Measured WrapAt(std::string_view letters, int fontPx, TextMetrics::Measured measured) {
+    const FontMeasure& measure = CurrentMeasure();
+    const auto px = static_cast<float>(fontPx);
+    const bool bold = measured.bold;
     float widest = 0;
-    for (std::string_view paragraph : Split(text, '\n')) {
-        for (std::string_view word : Split(paragraph, ' ')) {
-            widest = std::max(widest, WidthOf(word, fontPx));
-        }
-    }
-    return widest;
-}
-
-// The widest line and the number of lines, words put on a line while they fit its width.
-std::pair<float, int> Wrap(std::string_view text, float fontPx, float width) {
-    float widest = 0;
-    int lines = 0;
-    for (std::string_view paragraph : Split(text, '\n')) {
+    measured.lines.clear();
+    for (std::string_view paragraph : Split(letters, '\n')) {
         std::string line;
         for (std::string_view word : Split(paragraph, ' ')) {
             std::string longer = line.empty() ? std::string(word) : line + ' ' + std::string(word);
-            if (!line.empty() && WidthOf(longer, fontPx) > width) {
-                widest = std::max(widest, WidthOf(line, fontPx));
-                ++lines;
+            if (!line.empty() && measure.LineWidth(longer, px, bold) > measured.area.width) {
+                widest = std::max(widest, measure.LineWidth(line, px, bold));
+                measured.lines.push_back(std::move(line));
                 longer = std::string(word);
             }
             line = std::move(longer);
         }
-        widest = std::max(widest, WidthOf(line, fontPx));
-        ++lines;
+        widest = std::max(widest, measure.LineWidth(line, px, bold));
+        measured.lines.push_back(std::move(line));
     }
-    return {widest, lines};
+    measured.fontPx = px;
+    // A word alone on its line is the only way a line can be wider than the area.
+    measured.size = {widest,
+                     static_cast<float>(measured.lines.size()) * measure.LineHeight(px, bold)};
+    measured.fits =
+        measured.size.x <= measured.area.width && measured.size.y <= measured.area.height;
+    return measured;
 }
 
 bool IsLabel(const Text& text) {
@@ -78,42 +72,72 @@ bool IsLabel(const Text& text) {
            (parent && parent->GetGameObject()->GetComponent<Button>());
 }
 
-// The font size in pixels a text starts from, before it is made smaller to fit.
-int FontPixels(const Text& text, const Rect& area) {
-    const float dp = text.FontSize > 0 ? text.FontSize
-                     : IsLabel(text)   ? TextMetrics::LABEL_DP
-                                       : TextMetrics::TEXT_DP;
-    const int size = static_cast<int>(std::lround(dp * Screen::Dpi() / 160));
-    return std::max(TextMetrics::SMALLEST_FONT_PX,
-                    std::min(size, static_cast<int>(area.height * 0.8f)));
+// Padding that would leave less than half of an axis is left out on that axis.
+Rect Padded(Rect area, float padding) {
+    if (area.width > 4 * padding) {
+        area.x += padding;
+        area.width -= 2 * padding;
+    }
+    if (area.height > 4 * padding) {
+        area.y += padding;
+        area.height -= 2 * padding;
+    }
+    return area;
 }
 
 } // namespace
 
-void TextMetrics::SetLineWidth(LineWidth width) {
-    CustomWidth() = std::move(width);
+void TextMetrics::InstallFontMeasure(const FontMeasure& measure) {
+    Installed().push_back(&measure);
+    ++g_measureRevision;
 }
 
-TextMetrics::Measured TextMetrics::Measure(const Text& text, const Rect& area) {
+void TextMetrics::UninstallFontMeasure(const FontMeasure& measure) {
+    std::erase(Installed(), &measure);
+    ++g_measureRevision;
+}
+
+std::uint64_t TextMetrics::MeasureRevision() {
+    return g_measureRevision;
+}
+
+TextMetrics::Measured TextMetrics::Measure(const Text& text, const Rect& area, float unitPx) {
+    Measured measured;
+    measured.bold = IsLabel(text);
+    measured.area = measured.bold ? Padded(area, LABEL_PADDING * unitPx) : area;
     const std::string& letters = text.GetText();
+    const float asked = (text.FontSize > 0 ? text.FontSize
+                         : measured.bold   ? LABEL_SIZE
+                                           : TEXT_SIZE) *
+                        unitPx;
+    const int smallest = std::max(
+        SMALLEST_FONT_PX, static_cast<int>(std::lround(std::min(asked, MIN_SIZE * unitPx))));
+    const int largest = std::max(smallest, std::min(static_cast<int>(std::lround(asked)),
+                                                    static_cast<int>(measured.area.height * 0.8f)));
     if (letters.empty()) {
-        return {};
+        measured.fontPx = static_cast<float>(largest);
+        return measured;
     }
-    int size = FontPixels(text, area);
-    for (;;) {
-        const auto px = static_cast<float>(size);
-        // Rather smaller letters than a word broken in two.
-        if (size > SMALLEST_FONT_PX && WidestWord(letters, px) > area.width) {
-            size = std::max(SMALLEST_FONT_PX, size * 5 / 6);
-            continue;
-        }
-        const auto [width, lines] = Wrap(letters, px, area.width);
-        const Vector2 drawn{width, static_cast<float>(lines) * std::round(px * LINE_HEIGHT)};
-        if ((drawn.y <= area.height && drawn.x <= area.width) || size <= SMALLEST_FONT_PX) {
-            return {drawn, drawn.x <= area.width && drawn.y <= area.height};
-        }
-        size = std::max(SMALLEST_FONT_PX, size * 5 / 6);
+    // The largest size that fits, searched between the two: a larger font never needs fewer
+    // lines or a narrower width.
+    Measured best = WrapAt(letters, largest, measured);
+    if (best.fits || largest == smallest) {
+        return best;
     }
+    best = WrapAt(letters, smallest, measured);
+    int low = smallest; // fits
+    int high = largest; // does not
+    while (best.fits && high - low > 1) {
+        const int middle = (low + high) / 2;
+        Measured tried = WrapAt(letters, middle, measured);
+        if (tried.fits) {
+            low = middle;
+            best = std::move(tried);
+        } else {
+            high = middle;
+        }
+    }
+    return best;
 }
 
 } // namespace engine

@@ -1,44 +1,64 @@
-// How large a text comes out when drawn in its rectangle, without a font: an estimate from the
-// font size alone (each letter 0.55 of the size wide, lines 1.2 of it apart), wrapped word by
-// word to the rectangle's width and made smaller until it fits, as the renderer draws texts.
-// A font library can take the estimate's place by measuring lines itself (`SetLineWidth`).
+// The one place that decides how a text is drawn in its rectangle: its font size, its lines and
+// where they go, so that the renderer draws, and the inspector and the layout check report,
+// the same thing. Lines are measured by the installed `FontMeasure` (the renderer's font while
+// one exists), else by the estimate.
 //
-// Main thread only. Not supported: kerning, letters of different widths (unless a line width
-// is set), words broken inside, right-to-left scripts.
+// Sizes are in canvas units, `unitPx` screen pixels each. A text that sets no size is drawn at
+// `TEXT_SIZE`, a button's label (a text on the button's object or on its direct child) at
+// `LABEL_SIZE`, bold, `LABEL_PADDING` in from each side of an area more than four paddings
+// long. The font starts at the size in pixels, no larger than 0.8 of the area's height, and
+// shrinks to the largest whole pixel size at which every word fits the width (a word is never
+// broken; lines break at spaces and line breaks) and the lines fit the height. It shrinks no
+// further than `MIN_SIZE` units, or the text's own size if that is smaller, and never below
+// `SMALLEST_FONT_PX`; a text that does not fit there is drawn at that size, spilling out, and
+// reported as not fitting.
+//
+// `Measured` gives the lines' size as drawn ([w, h] px: the widest line, the lines' count times
+// the line height), whether it fits, the font size in pixels, whether it is bold, the lines, and
+// the area (screen pixels, after the padding) in which the lines are placed by the alignment.
+//
+// Main thread only. Not supported: breaking inside a word (none is hyphenated), tabs, spaces
+// that vary in width to justify, right-to-left scripts.
 #pragma once
 
 #include "engine/Vector.hpp"
 
-#include <functional>
-#include <string_view>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace engine {
 
+class FontMeasure;
 class Text;
 
 class TextMetrics {
 public:
-    // The letters' height in dp when a text sets none: a button's label, any other text.
-    static constexpr float LABEL_DP = 16;
-    static constexpr float TEXT_DP = 18;
-    // No text is drawn smaller than this, whether it fits or not.
+    static constexpr float TEXT_SIZE = 48;
+    static constexpr float LABEL_SIZE = 44;
+    static constexpr float MIN_SIZE = 20;
+    static constexpr float LABEL_PADDING = 12;
     static constexpr int SMALLEST_FONT_PX = 8;
-    static constexpr float ADVANCE = 0.55f;
-    static constexpr float LINE_HEIGHT = 1.2f;
 
     struct Measured {
-        Vector2 size; // [w, h] in pixels, as drawn
+        Vector2 size;
         bool fits = true;
+        float fontPx = 0;
+        bool bold = false;
+        std::vector<std::string> lines;
+        Rect area;
     };
 
-    // The width in pixels of one line of text at a font size in pixels.
-    using LineWidth = std::function<float(std::string_view line, float fontPx)>;
-    // Empty goes back to the estimate.
-    static void SetLineWidth(LineWidth width);
+    // Lines are measured by the measure installed last and not yet uninstalled. Renderers
+    // overlap (a window's and a screenshot's), so each uninstalls only its own; `measure` must
+    // outlive its installation.
+    static void InstallFontMeasure(const FontMeasure& measure);
+    static void UninstallFontMeasure(const FontMeasure& measure);
+    // Grows with every installation and uninstallation, so that a text measured before by
+    // another measure is measured again.
+    static std::uint64_t MeasureRevision();
 
-    // `text` drawn in `area` (screen pixels): a button's label, the text on a button or on its
-    // child, is drawn at `LABEL_DP` when it sets no size of its own.
-    static Measured Measure(const Text& text, const Rect& area);
+    static Measured Measure(const Text& text, const Rect& area, float unitPx);
 };
 
 } // namespace engine

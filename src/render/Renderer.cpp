@@ -2,6 +2,7 @@
 
 #include "engine/AtomicFile.hpp"
 #include "engine/Button.hpp"
+#include "engine/FontMeasure.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
 #include "engine/InterfaceLayout.hpp"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,26 +38,6 @@ constexpr SDL_Color BUTTON{246, 140, 30, 255};
 constexpr SDL_Color LETTERING{255, 255, 255, 255};
 
 constexpr float CORNER_DP = 10;
-// The sizes the inspector's estimate of drawn texts starts from too.
-constexpr float TEXT_DP = engine::TextMetrics::TEXT_DP;
-constexpr float LABEL_DP = engine::TextMetrics::LABEL_DP;
-constexpr int SMALLEST_FONT_PX = engine::TextMetrics::SMALLEST_FONT_PX;
-
-float WidestWord(TTF_Font* font, const std::string& text) {
-    int widest = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
-        if (end > start) {
-            int width = 0;
-            if (TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &width, nullptr) == 0) {
-                widest = std::max(widest, width);
-            }
-        }
-        start = end + 1;
-    }
-    return static_cast<float>(widest);
-}
 
 bool Shows(const engine::Component* component) {
     return component && component->IsActiveAndEnabled();
@@ -67,16 +49,17 @@ std::uint8_t Channel(float value) {
 
 } // namespace
 
-struct Renderer::State {
+// Serves `TextMetrics` with the fonts it draws in, so that texts are laid out as drawn.
+struct Renderer::State : engine::FontMeasure {
     std::filesystem::path fonts[2]; // regular, bold
-    bool fontsUsable = true;
-    std::map<std::pair<bool, int>, TTF_Font*> opened;
+    mutable bool fontsUsable = true;
+    mutable std::map<std::pair<bool, int>, TTF_Font*> opened;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     float dp = 1;
     WorldPainter world{[this](int size) { return Font(true, size); }};
 
-    ~State() {
+    ~State() override {
         Release();
         for (auto& [key, font] : opened) {
             TTF_CloseFont(font);
@@ -174,7 +157,7 @@ struct Renderer::State {
         SDL_FreeSurface(pixels);
     }
 
-    TTF_Font* Font(bool bold, int size) {
+    TTF_Font* Font(bool bold, int size) const {
         if (!fontsUsable) {
             return nullptr;
         }
@@ -193,56 +176,55 @@ struct Renderer::State {
         return font;
     }
 
-    // Placed in `rect` as its alignment says, wrapped to its width, the font made smaller
-    // until the lines fit.
-    void DrawText(const engine::Rect& rect, const engine::Text& label, bool bold, float scale,
+    // Without a usable font, the estimate.
+    float LineWidth(std::string_view line, float fontPx, bool bold) const override {
+        int width = 0;
+        TTF_Font* font = Font(bold, static_cast<int>(std::lround(fontPx)));
+        if (!font || TTF_SizeUTF8(font, std::string(line).c_str(), &width, nullptr) != 0) {
+            return FontMeasure::LineWidth(line, fontPx, bold);
+        }
+        return static_cast<float>(width);
+    }
+
+    float LineHeight(float fontPx, bool bold) const override {
+        TTF_Font* font = Font(bold, static_cast<int>(std::lround(fontPx)));
+        return font ? static_cast<float>(TTF_FontLineSkip(font))
+                    : FontMeasure::LineHeight(fontPx, bold);
+    }
+
+    // The lines `TextMetrics` chose, at its size, placed in its area as the alignment says.
+    // As the layout measured it, with the fonts that draw.
+    void DrawText(const engine::TextMetrics::Measured& measured, const engine::Text& text,
                   float alpha) {
-        const std::string& text = label.GetText();
-        const float fontSize = label.FontSize;
-        const int column = static_cast<int>(label.Alignment) % 3; // left, centre, right
-        const int row = static_cast<int>(label.Alignment) / 3;    // top, middle, bottom
-        const SDL_FRect area = Flip(rect);
-        if (text.empty() || area.w < 1 || area.h < 1) {
+        TTF_Font* font = Font(measured.bold, static_cast<int>(measured.fontPx));
+        if (!font || measured.lines.empty()) {
             return;
         }
-        const SDL_Color colour{LETTERING.r, LETTERING.g, LETTERING.b, 255};
-        const float sizeDp = fontSize > 0 ? fontSize : bold ? LABEL_DP : TEXT_DP;
-        int size = static_cast<int>(std::lround(sizeDp * dp * scale));
-        size = std::max(SMALLEST_FONT_PX, std::min(size, static_cast<int>(area.h * 0.8f)));
-        SDL_Surface* lines = nullptr;
-        for (;;) {
-            TTF_Font* font = Font(bold, size);
-            if (!font) {
-                return;
+        const int column = static_cast<int>(text.Alignment) % 3; // left, centre, right
+        const int row = static_cast<int>(text.Alignment) / 3;    // top, middle, bottom
+        const SDL_FRect area = Flip(measured.area);
+        const float lineHeight = measured.size.y / static_cast<float>(measured.lines.size());
+        float top = area.y + (area.h - measured.size.y) * static_cast<float>(row) / 2;
+        for (const std::string& line : measured.lines) {
+            // An empty line (between two line breaks) has nothing to draw.
+            SDL_Surface* letters =
+                line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), LETTERING);
+            SDL_Texture* drawn =
+                letters ? SDL_CreateTextureFromSurface(renderer, letters) : nullptr;
+            if (drawn) {
+                const auto width = static_cast<float>(letters->w);
+                const SDL_FRect target{area.x + (area.w - width) * static_cast<float>(column) / 2,
+                                       top, width, static_cast<float>(letters->h)};
+                SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureAlphaMod(drawn, Channel(alpha));
+                SDL_RenderCopyF(renderer, drawn, nullptr, &target);
+                SDL_DestroyTexture(drawn);
             }
-            TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                          : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                        : TTF_WRAPPED_ALIGN_RIGHT);
-            if (size > SMALLEST_FONT_PX && WidestWord(font, text) > area.w) {
-                size = std::max(SMALLEST_FONT_PX, size * 5 / 6);
-                continue; // rather smaller letters than a word broken in two
+            if (letters) {
+                SDL_FreeSurface(letters);
             }
-            lines = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour,
-                                                   static_cast<Uint32>(area.w));
-            if (!lines || lines->h <= area.h || size <= SMALLEST_FONT_PX) {
-                break;
-            }
-            SDL_FreeSurface(lines);
-            size = std::max(SMALLEST_FONT_PX, size * 5 / 6);
+            top += lineHeight;
         }
-        if (!lines) {
-            return;
-        }
-        if (SDL_Texture* drawn = SDL_CreateTextureFromSurface(renderer, lines)) {
-            const SDL_FRect target{area.x + (area.w - static_cast<float>(lines->w)) * column / 2,
-                                   area.y + (area.h - static_cast<float>(lines->h)) * row / 2,
-                                   static_cast<float>(lines->w), static_cast<float>(lines->h)};
-            SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureAlphaMod(drawn, Channel(alpha));
-            SDL_RenderCopyF(renderer, drawn, nullptr, &target);
-            SDL_DestroyTexture(drawn);
-        }
-        SDL_FreeSurface(lines);
     }
 
     void DrawImage(const engine::GameObject& object, const engine::Image& image,
@@ -274,11 +256,7 @@ struct Renderer::State {
             FillRounded(item.screen, BUTTON, item.alpha);
         }
         if (Shows(item.text)) {
-            const engine::Transform* parent = object.GetTransform()->GetParent();
-            const bool label =
-                Shows(button) ||
-                (parent && Shows(parent->GetGameObject()->GetComponent<engine::Button>()));
-            DrawText(item.screen, *item.text, label, item.toScreen.y, item.alpha);
+            DrawText(item.measured, *item.text, item.alpha);
         }
     }
 
@@ -303,9 +281,12 @@ Renderer::Renderer(std::filesystem::path font, std::filesystem::path boldFont)
         engine::Log::Error(std::string("render: no text: ") + TTF_GetError());
         m_state->fontsUsable = false;
     }
+    engine::TextMetrics::InstallFontMeasure(*m_state);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    engine::TextMetrics::UninstallFontMeasure(*m_state);
+}
 
 void Renderer::Draw() {
     State& state = *m_state;

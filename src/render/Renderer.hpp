@@ -2,14 +2,16 @@
 // world through the camera that shows it (see WorldPainter.hpp), then over it the interfaces,
 // stacked and placed as the interface layout has them (`engine/InterfaceLayout.hpp`), so that
 // what is drawn is where the pointer finds it: images as their sprite's pixels (or a rounded
-// panel without one), texts wrapped in DejaVu Sans and placed as their alignment says, buttons as
-// rounded panels with their label, all in one palette. Video pictures
-// cover the canvases of their scene and the earlier ones (see `VideoPainter`).
+// panel without one), texts in DejaVu Sans as `TextMetrics` lays them out (measured with these
+// fonts while the renderer exists), buttons as rounded panels with their label, all in one
+// palette; corners in dp follow `Screen::Dpi()`. Video pictures cover the canvases of their scene
+// and the earlier ones (see `VideoPainter`).
 //
 // Main thread only, while a runtime exists. A font that cannot be opened is one error line,
-// and the pictures have no text. Not supported: rotation of widgets, masks, DXT1 textures
-// (drawn as panels), sprite pivots in widgets (the sprite fills the rect), world objects drawn
-// between canvases (the world is always under them), canvases in world space.
+// the pictures have no text and texts are measured by the estimate. Not supported: rotation of
+// widgets, masks, DXT1 textures (drawn as panels), sprite pivots in widgets (the sprite fills the
+// rect), world objects drawn between canvases (the world is always under them), canvases in world
+// space.
 #pragma once
 
 #include "engine/Result.hpp"

@@ -132,7 +132,7 @@ TEST_F(LayoutCheckTest, EachBrokenRuleIsOneLineNamingTheObject) {
          [](LayoutCheckTest& t, engine::GameObject* canvas) {
              t.AddText("T", canvas, "abcdefghijklmnopqrstuvwxyz", 50, 10);
          },
-         {"Canvas/T: its text does not fit: [114.4, 10] drawn in [50, 10]"}},
+         {"Canvas/T: its text does not fit: [286, 24] drawn in [50, 10]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 #include "engine/Screen.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
+#include "engine/TextMetrics.hpp"
 #include "support/EngineTest.hpp"
 
 #include <stb_image.h>
@@ -206,7 +207,7 @@ TEST_F(RendererTest, ATextsOwnSizeSetsItsLettersHeight) {
         text->FontSize = size;
     };
     addText({-90, 0}, 0);
-    addText({90, 0}, 48);
+    addText({90, 0}, 96);
     RunFrames(1);
     render::Renderer renderer;
     renderer.Draw();
@@ -221,7 +222,7 @@ TEST_F(RendererTest, ATextsOwnSizeSetsItsLettersHeight) {
     const int usual = height(10, 170);
     const int large = height(190, 350);
     EXPECT_GT(usual, 8);
-    EXPECT_NEAR(large, usual * 48 / 18, usual / 2) << "18 dp by default, 48 asked for";
+    EXPECT_NEAR(large, usual * 2, usual / 4) << "48 units by default, 96 asked for";
 }
 
 TEST_F(RendererTest, ATextSitsInItsRectangleAsItsAlignmentSays) {
@@ -241,6 +242,7 @@ TEST_F(RendererTest, ATextSitsInItsRectangleAsItsAlignmentSays) {
         static_cast<engine::RectTransform*>(object->GetTransform())->SizeDelta = {300, 200};
         auto* text = object->AddComponent<engine::Text>();
         text->SetText("Olá");
+        text->FontSize = 18; // small enough that the font's own gaps stay within the slack
         text->Alignment = c.alignment;
         RunFrames(1);
         render::Renderer renderer;
@@ -271,6 +273,92 @@ TEST_F(RendererTest, ATextSitsInItsRectangleAsItsAlignmentSays) {
         engine::SceneManager::UnloadSceneAsync(scene.GetName());
         RunFrames(2);
     }
+}
+
+// What the layout is told of a text is where its letters are drawn: a plain text and a button's
+// bold, padded label, measured while the renderer serves its fonts, each line where the
+// alignment puts the measured lines.
+TEST_F(RendererTest, TheLetteringLiesWhereTheMeasuredLinesArePlaced) {
+    using engine::TextAnchor;
+    struct Case {
+        TextAnchor alignment;
+        bool label;
+    };
+    render::Renderer renderer;
+    for (const Case& c : {Case{TextAnchor::UpperLeft, false}, Case{TextAnchor::MiddleCenter, false},
+                          Case{TextAnchor::LowerRight, false}, Case{TextAnchor::MiddleCenter, true},
+                          Case{TextAnchor::UpperRight, true}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.alignment)) + (c.label ? " label" : ""));
+        engine::Scene scene = MakeScene("Measured" + std::to_string(static_cast<int>(c.alignment)) +
+                                        (c.label ? "Label" : ""));
+        engine::GameObject* canvas = scene.CreateUiObject("Canvas");
+        canvas->AddComponent<engine::Canvas>()->SortingOrder = 10;
+        engine::GameObject* object = scene.CreateUiObject("Text", canvas->GetTransform());
+        auto* rect = static_cast<engine::RectTransform*>(object->GetTransform());
+        rect->SizeDelta = {300, 240};
+        if (c.label) {
+            object->AddComponent<engine::Button>();
+        }
+        auto* text = object->AddComponent<engine::Text>();
+        text->SetText("Jogar com os amigos agora");
+        text->Alignment = c.alignment;
+        RunFrames(1);
+        renderer.Draw();
+        const engine::TextMetrics::Measured measured =
+            engine::InterfaceLayout::Current().Find(*object)->measured;
+        ASSERT_GE(measured.lines.size(), 2u);
+        ASSERT_TRUE(measured.fits);
+        EXPECT_EQ(measured.bold, c.label);
+        renderer.Draw();
+
+        // The box of every pixel that is neither the background nor the button's panel.
+        int left = 360, right = -1, bottom = 640, top = -1;
+        for (int y = 0; y < 640; ++y) {
+            for (int x = 0; x < 360; ++x) {
+                const Pixel pixel = renderer.PixelAt(x, y);
+                if (pixel != BACKGROUND && pixel != BUTTON) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    bottom = std::min(bottom, y);
+                    top = std::max(top, y + 1);
+                }
+            }
+        }
+        const int column = static_cast<int>(c.alignment) % 3;
+        const int row = static_cast<int>(c.alignment) / 3;
+        const engine::Rect& area = measured.area;
+        const float x0 = area.x + (area.width - measured.size.x) * column / 2;
+        const float y1 = area.y + area.height - (area.height - measured.size.y) * row / 2;
+        const float y0 = y1 - measured.size.y;
+        // Inside the measured box, give or take a pixel of rounding, and filling it but for the
+        // font's side bearings and the gaps above the capitals and below the last line.
+        EXPECT_GE(left, x0 - 1);
+        EXPECT_LE(right, x0 + measured.size.x + 1);
+        EXPECT_GE(bottom, y0 - 1);
+        EXPECT_LE(top, y1 + 1);
+        EXPECT_GT(right - left, measured.size.x - 0.2f * measured.fontPx);
+        EXPECT_GT(top - bottom, measured.size.y - 0.6f * measured.fontPx);
+        engine::SceneManager::UnloadSceneAsync(scene.GetName());
+        RunFrames(2);
+    }
+}
+
+// A window's renderer and a screenshot's overlap: the fonts measure while any renderer lives.
+TEST_F(RendererTest, TextsAreMeasuredByTheFontsWhileARendererExistsAndEstimatedAfter) {
+    auto* text = Add(AddCanvas(0), {0, 0}, {200, 50})->AddComponent<engine::Text>();
+    text->SetText("ab");
+    text->FontSize = 20;
+    const auto measure = [&] { return engine::TextMetrics::Measure(*text, {0, 0, 200, 50}, 1); };
+    const engine::Vector2 estimate = measure().size;
+    engine::Vector2 byFont;
+    {
+        const render::Renderer window;
+        byFont = measure().size;
+        EXPECT_NE(byFont, estimate);
+        { const render::Renderer screenshot; }
+        EXPECT_EQ(measure().size, byFont);
+    }
+    EXPECT_EQ(measure().size, estimate);
 }
 
 TEST_F(RendererTest, ObjectsKeptAcrossLoadsAreDrawnOverTheScenes) {

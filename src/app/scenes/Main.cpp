@@ -36,14 +36,14 @@ void AddTitleBoard(engine::Scene& scene, engine::GameObject* canvas, engine::Gam
     engine::GameObject* title = widgets::AddStretched(scene, "Title", board);
     auto* text = title->AddComponent<engine::Text>();
     text->SetText("Match");
-    text->FontSize = 48;
+    text->FontSize = 132;
 }
 
 // The Apple button opens a confirmation panel whose "Continuar" and "Voltar" both close it: no
 // Apple sign-in is made here, and the buttons would otherwise sit on the menu doing nothing.
 void AddAppleSignIn(engine::Scene& scene, MainController* controller, engine::GameObject* content) {
     engine::Button* apple =
-        widgets::AddButton(scene, "AppleLoginButton", content, {0, -360}, "Entrar com Apple");
+        widgets::AddButton(scene, "AppleLoginButton", content, {0, -380}, "Entrar com Apple");
     controller->_appleLoginButton = apple->GetGameObject();
 
     engine::GameObject* modal =

@@ -122,7 +122,7 @@ MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
     menu->levelManager = levelManager;
     AddLabel(scene, "LevelTitle", panel, {0, 330}, {600, 100}, "Nível");
     menu->levelText = AddLabel(scene, "LevelText", panel, {0, 150}, {400, 200}, "");
-    menu->levelText->FontSize = 64;
+    menu->levelText->FontSize = 176;
     engine::Ref<MenuPlay> ref = menu;
     AddMenuButton(scene, "PlayButton", panel, {0, -110}, "Jogar")->OnClick.AddListener([ref] {
         if (ref) {
