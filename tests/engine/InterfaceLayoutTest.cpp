@@ -6,6 +6,7 @@
 #include "engine/Canvas.hpp"
 #include "engine/CanvasGroup.hpp"
 #include "engine/CanvasScaler.hpp"
+#include "engine/FontMeasure.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
@@ -203,6 +204,10 @@ TEST_F(InterfaceLayoutTest, AnUpdateRecomputesOnlyWhatAChangeTouched) {
     auto* text = a->AddComponent<engine::Text>();
     engine::GameObject* b = AddImage("B", panel, 200, 0);
     engine::GameObject* c = AddImage("C", canvas, 800, 800);
+    // A font whose every line is 50 pixels wide.
+    struct Wide : engine::FontMeasure {
+        float LineWidth(std::string_view, float, bool) const override { return 50; }
+    } wide;
     Layout().Update();
     struct Case {
         const char* what;
@@ -257,6 +262,8 @@ TEST_F(InterfaceLayoutTest, AnUpdateRecomputesOnlyWhatAChangeTouched) {
          [&] {
              return ScreenOf(c) == Rect{800, 800, 50, 50};
          }},
+        {"the font measure", [&] { engine::TextMetrics::InstallFontMeasure(wide); }, 5,
+         [&] { return Layout().Find(*a)->measured.size.x == 50; }},
     };
     for (const Case& change : cases) {
         change.change();
@@ -266,6 +273,7 @@ TEST_F(InterfaceLayoutTest, AnUpdateRecomputesOnlyWhatAChangeTouched) {
         Layout().Update();
         EXPECT_EQ(Layout().LastRecomputed(), 0u) << change.what << ", read again";
     }
+    engine::TextMetrics::UninstallFontMeasure(wide);
 }
 
 TEST_F(InterfaceLayoutTest, ATweenedScaleMovesWhereTheWidgetIsOnEveryFrame) {
