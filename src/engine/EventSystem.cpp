@@ -7,6 +7,8 @@
 #include "engine/PointerEvents.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SceneStack.hpp"
 #include "engine/Screen.hpp"
 
 #include <algorithm>
@@ -15,25 +17,46 @@
 namespace engine {
 namespace {
 
-// The first enabled component of `object` that implements T.
 template <class T>
-T* HandlerOn(const GameObject* object) {
+void FindHandlers(const GameObject& object, std::vector<std::pair<Component*, T*>>& found) {
+    for (Component* component : object.GetComponents<Component>()) {
+        if (auto* handler = dynamic_cast<T*>(component)) {
+            found.emplace_back(component, handler);
+        }
+    }
+}
+
+} // namespace
+
+void EventSystem::CatchUp() {
+    if (m_foundVersion != m_runtime.m_structureVersion) {
+        m_foundVersion = m_runtime.m_structureVersion;
+        m_anyCollider.reset();
+        m_handlers.clear();
+    }
+}
+
+template <class T>
+T* EventSystem::HandlerOn(const GameObject* object) {
     if (!object) {
         return nullptr;
     }
-    for (Component* component : object->GetComponents<Component>()) {
+    CatchUp();
+    auto [entry, added] = m_handlers.try_emplace(object);
+    if (added) {
+        std::apply([object](auto&... found) { (FindHandlers(*object, found), ...); },
+                   entry->second);
+    }
+    for (const auto& [component, handler] : std::get<Found<T>>(entry->second)) {
         if (component->IsActiveAndEnabled()) {
-            if (auto* handler = dynamic_cast<T*>(component)) {
-                return handler;
-            }
+            return handler;
         }
     }
     return nullptr;
 }
 
-// The first handler of T on `object`, else on its nearest parent that has one.
 template <class T>
-T* HandlerFrom(const GameObject* object) {
+T* EventSystem::HandlerFrom(const GameObject* object) {
     for (const Transform* node = object ? object->GetTransform() : nullptr; node;
          node = node->GetParent()) {
         if (T* handler = HandlerOn<T>(node->GetGameObject())) {
@@ -43,7 +66,7 @@ T* HandlerFrom(const GameObject* object) {
     return nullptr;
 }
 
-GameObject* DragObjectFrom(GameObject* object) {
+GameObject* EventSystem::DragObjectFrom(GameObject* object) {
     for (const Transform* node = object ? object->GetTransform() : nullptr; node;
          node = node->GetParent()) {
         GameObject* candidate = node->GetGameObject();
@@ -54,8 +77,6 @@ GameObject* DragObjectFrom(GameObject* object) {
     }
     return nullptr;
 }
-
-} // namespace
 
 EventSystem& EventSystem::Current() {
     return Runtime::Current().GetEventSystem();
@@ -100,6 +121,22 @@ GameObject* EventSystem::Hit(Vector2 position) {
 }
 
 GameObject* EventSystem::WorldHit(Vector2 position) {
+    CatchUp();
+    if (!m_anyCollider) {
+        const SceneStack& scenes = m_runtime.m_sceneStack;
+        auto holdsCollider = [](const std::shared_ptr<SceneData>& scene) {
+            return std::any_of(scene->objects.begin(), scene->objects.end(),
+                               [](const auto& object) {
+                                   return object->template GetComponent<BoxCollider2D>() != nullptr;
+                               });
+        };
+        m_anyCollider =
+            std::any_of(scenes.Listed().begin(), scenes.Listed().end(), holdsCollider) ||
+            holdsCollider(scenes.Persistent());
+    }
+    if (!*m_anyCollider) {
+        return nullptr;
+    }
     const Camera* camera = Camera::Showing();
     const float height = static_cast<float>(Screen::Height());
     if (!camera || camera->OrthographicSize <= 0 || height <= 0) {

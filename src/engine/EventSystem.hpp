@@ -30,9 +30,14 @@
 #include "engine/Event.hpp"
 #include "engine/Input.hpp"
 #include "engine/Object.hpp"
+#include "engine/PointerEvents.hpp"
 #include "engine/Vector.hpp"
 
+#include <cstdint>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -70,12 +75,36 @@ private:
     // The last active collider under `position` through the showing camera; null when none.
     GameObject* WorldHit(Vector2 position);
 
+    // Forgets what was found when the structure changed.
+    void CatchUp();
+    // The first enabled component of `object` that implements T; null when none.
+    template <class T>
+    T* HandlerOn(const GameObject* object);
+    // The first handler of T on `object`, else on its nearest parent that has one.
+    template <class T>
+    T* HandlerFrom(const GameObject* object);
+    GameObject* DragObjectFrom(GameObject* object);
+
     void Press(Vector2 position);
     void Move(Vector2 position);
     void Release(Vector2 position);
 
     Runtime& m_runtime;
     bool m_laidOut = false; // the layout was brought up to date this frame
+    // What is found in the hierarchy is kept while the runtime's structure version stays at
+    // m_foundVersion: components and objects come and go only with a new one.
+    std::uint64_t m_foundVersion = ~std::uint64_t{0};
+    // Whether any scene holds a collider: without one, a press on no widget needs no search for
+    // the camera and the colliders. Empty until asked.
+    std::optional<bool> m_anyCollider;
+    // The components of an object that implement each handler, in the object's order; enabled
+    // or not, which is asked as they are used.
+    template <class T>
+    using Found = std::vector<std::pair<Component*, T*>>;
+    using Handlers = std::tuple<Found<IPointerDownHandler>, Found<IPointerUpHandler>,
+                                Found<IPointerClickHandler>, Found<IBeginDragHandler>,
+                                Found<IDragHandler>, Found<IEndDragHandler>>;
+    std::unordered_map<const GameObject*, Handlers> m_handlers;
 
     // The press in progress.
     bool m_held = false;

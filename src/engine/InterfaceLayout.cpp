@@ -19,11 +19,6 @@
 namespace engine {
 namespace {
 
-bool Contains(const Rect& rect, Vector2 point) {
-    return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y &&
-           point.y < rect.y + rect.height;
-}
-
 bool Live(const Component* component) {
     return component && component->IsActiveAndEnabled();
 }
@@ -57,6 +52,8 @@ void InterfaceLayout::Touch(const Transform& transform) {
 
 void InterfaceLayout::Rebuild() {
     m_items.clear();
+    m_parts.clear();
+    m_takers.clear();
     m_all.clear();
     m_index.clear();
     m_aboveCanvas.clear();
@@ -72,6 +69,7 @@ void InterfaceLayout::Rebuild() {
         addScene(scene);
     }
     addScene(scenes.Persistent());
+    m_parts.push_back({nullptr, static_cast<std::uint32_t>(m_takers.size())});
     m_canvasScale.assign(m_all.size(), 1);
     for (std::uint32_t c = 0; c < m_all.size(); ++c) {
         for (const Transform* node = m_all[c].canvas->GetTransform()->GetParent(); node;
@@ -105,6 +103,14 @@ void InterfaceLayout::AddTree(GameObject* object, std::int32_t parent) {
     item.text = object->GetComponent<Text>();
     item.parent = parent;
     m_items.push_back(item);
+    m_parts.push_back(
+        {object->GetComponent<CanvasGroup>(), static_cast<std::uint32_t>(m_takers.size())});
+    for (const Component* component : object->GetComponents<Component>()) {
+        if (dynamic_cast<const Image*>(component) || dynamic_cast<const Text*>(component) ||
+            dynamic_cast<const Button*>(component)) {
+            m_takers.push_back(component);
+        }
+    }
     m_index.emplace(object->GetTransform(), index);
     for (Transform* child : object->GetTransform()->GetChildren()) {
         AddTree(child->GetGameObject(), static_cast<std::int32_t>(index));
@@ -129,47 +135,62 @@ void InterfaceLayout::Update() {
         return;
     }
     // What changed, as ranges of items: an item and everything below it.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
-    if (m_everything) {
-        ranges.emplace_back(0, static_cast<std::uint32_t>(m_items.size()));
+    const bool everything = m_everything;
+    m_ranges.clear();
+    if (everything) {
+        m_ranges.emplace_back(0, static_cast<std::uint32_t>(m_items.size()));
     } else {
         for (const Transform* touched : m_touched) {
             if (const auto found = m_index.find(touched); found != m_index.end()) {
-                ranges.emplace_back(found->second, m_items[found->second].end);
+                m_ranges.emplace_back(found->second, m_items[found->second].end);
             }
             const auto [first, last] = m_aboveCanvas.equal_range(touched);
             for (auto above = first; above != last; ++above) {
-                ranges.emplace_back(m_all[above->second].begin, m_all[above->second].end);
+                m_ranges.emplace_back(m_all[above->second].begin, m_all[above->second].end);
             }
         }
-        std::sort(ranges.begin(), ranges.end());
+        std::sort(m_ranges.begin(), m_ranges.end());
     }
     m_touched.clear();
     m_everything = false;
-    // Items are in depth-first order, so each parent is laid out before its children.
+    // Items are in depth-first order, so each parent is laid out before its children. The hit
+    // list is collected again only when what is in it may have changed, else its rectangles
+    // follow their items.
+    bool regroup = everything;
     std::uint32_t done = 0;
     std::size_t canvas = 0;
-    for (const auto& [begin, end] : ranges) {
+    for (const auto& [begin, end] : m_ranges) {
         for (std::uint32_t i = std::max(begin, done); i < end; ++i) {
             while (m_all[canvas].end <= i) {
                 ++canvas;
             }
+            const Item& item = m_items[i];
+            const bool shown = item.shown;
+            const bool takesPointer = item.takesPointer;
             if (i == m_all[canvas].begin) {
-                m_canvasScale[canvas] = CanvasScaler::ScaleOf(*m_items[i].object);
+                m_canvasScale[canvas] = CanvasScaler::ScaleOf(*item.object);
+                regroup = true;
             }
             Recompute(i, m_canvasScale[canvas]);
             ++m_lastRecomputed;
+            if (item.shown != shown || item.takesPointer != takesPointer) {
+                regroup = true;
+            } else if (!regroup && m_hitOf[i] != NOT_HIT) {
+                m_hitBoxes[m_hitOf[i]] = HitBox(item.screen);
+            }
         }
         done = std::max(done, end);
     }
-    Order();
-    CollectTakers();
+    if (Order() || regroup) {
+        CollectTakers();
+    }
 }
 
 void InterfaceLayout::Recompute(std::uint32_t index, float canvasScale) {
     Item& item = m_items[index];
     const GameObject& object = *item.object;
-    const auto* group = object.GetComponent<CanvasGroup>();
+    const Parts& parts = m_parts[index];
+    const CanvasGroup* group = parts.group;
     item.active = object.ActiveInHierarchy();
     if (item.parent < 0) {
         // A root canvas covers the screen, in its scaler's units.
@@ -200,13 +221,8 @@ void InterfaceLayout::Recompute(std::uint32_t index, float canvasScale) {
                      item.toScreen.x > 0 && item.toScreen.y > 0;
     }
     bool taker = Live(group);
-    for (const Component* component : object.GetComponents<Component>()) {
-        if (taker) {
-            break;
-        }
-        taker = Live(component) &&
-                (dynamic_cast<const Image*>(component) || dynamic_cast<const Text*>(component) ||
-                 dynamic_cast<const Button*>(component));
+    for (std::uint32_t t = parts.takers; !taker && t < m_parts[index + 1].takers; ++t) {
+        taker = Live(m_takers[t]);
     }
     item.takesPointer = item.shown && item.effect.blocksRaycasts && taker;
     if (item.text) {
@@ -232,22 +248,29 @@ void InterfaceLayout::NoteFit(const Item& item) {
     }
 }
 
-void InterfaceLayout::Order() {
-    m_ordered.clear();
+bool InterfaceLayout::Order() {
+    m_reordered.clear();
     for (const RootCanvas& root : m_all) {
         if (root.canvas->IsActiveAndEnabled() && root.scene->state == SceneData::State::Loaded) {
-            m_ordered.push_back(root);
+            m_reordered.push_back(root);
         }
     }
-    std::stable_sort(m_ordered.begin(), m_ordered.end(),
+    std::stable_sort(m_reordered.begin(), m_reordered.end(),
                      [](const RootCanvas& a, const RootCanvas& b) {
                          return a.canvas->SortingOrder < b.canvas->SortingOrder;
                      });
+    // Within one build a canvas keeps its items, so the stacking is the order of the canvases.
+    const bool changed =
+        !std::equal(m_reordered.begin(), m_reordered.end(), m_ordered.begin(), m_ordered.end(),
+                    [](const RootCanvas& a, const RootCanvas& b) { return a.canvas == b.canvas; });
+    m_ordered.swap(m_reordered);
+    return changed;
 }
 
 void InterfaceLayout::CollectTakers() {
-    m_hitRects.clear();
+    m_hitBoxes.clear();
     m_hitObjects.clear();
+    m_hitOf.assign(m_items.size(), NOT_HIT);
     m_coveringOrder.reset();
     for (const RootCanvas& root : m_ordered) {
         for (std::uint32_t i = root.begin; i < root.end; ++i) {
@@ -257,7 +280,8 @@ void InterfaceLayout::CollectTakers() {
                 continue;
             }
             if (item.takesPointer) {
-                m_hitRects.push_back(item.screen);
+                m_hitOf[i] = static_cast<std::uint32_t>(m_hitBoxes.size());
+                m_hitBoxes.emplace_back(item.screen);
                 m_hitObjects.push_back(item.object);
                 if (item.parent < 0) {
                     m_coveringOrder = root.canvas->SortingOrder;
@@ -291,8 +315,10 @@ Rect InterfaceLayout::ScreenRect(const GameObject& object) {
 }
 
 GameObject* InterfaceLayout::HitAt(Vector2 position) {
-    for (std::size_t i = m_hitRects.size(); i-- > 0;) {
-        if (Contains(m_hitRects[i], position)) {
+    for (std::size_t i = m_hitBoxes.size(); i-- > 0;) {
+        const HitBox& box = m_hitBoxes[i];
+        if (position.x >= box.left && position.x < box.right && position.y >= box.bottom &&
+            position.y < box.top) {
             return m_hitObjects[i];
         }
     }

@@ -118,8 +118,8 @@ private:
     void Rebuild();
     void AddCanvases(GameObject* object, const SceneData* scene, std::size_t sceneIndex);
     void AddTree(GameObject* object, std::int32_t parent);
-    // Stacks the live canvases.
-    void Order();
+    // Stacks the live canvases; returns whether that changed the stacking.
+    bool Order();
     void Recompute(std::uint32_t index, float canvasScale);
     void CollectTakers();
     // Logs a text that stopped fitting.
@@ -130,17 +130,37 @@ private:
     std::uint64_t m_screenRevision = ~std::uint64_t{0};
     std::uint64_t m_measureRevision = ~std::uint64_t{0};
     std::vector<Item> m_items;
-    std::vector<RootCanvas> m_all;     // every root canvas, in scene and hierarchy order
-    std::vector<RootCanvas> m_ordered; // the live ones, bottom first
-    std::vector<float> m_canvasScale;  // per entry of m_all
+    std::vector<RootCanvas> m_all;       // every root canvas, in scene and hierarchy order
+    std::vector<RootCanvas> m_ordered;   // the live ones, bottom first
+    std::vector<RootCanvas> m_reordered; // the next stacking, compared with m_ordered
+    std::vector<float> m_canvasScale;    // per entry of m_all
+    // Per item, what its object holds that decides whether it takes the pointer: components come
+    // and go only with a rebuild, so they are looked up once there.
+    struct Parts {
+        const CanvasGroup* group;
+        std::uint32_t takers; // its images, texts and buttons start here in m_takers
+    };
+    std::vector<Parts> m_parts; // one past the items, so that an item's takers end at the next's
+    std::vector<const Component*> m_takers;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_ranges; // kept for its capacity
     std::unordered_map<const Transform*, std::uint32_t> m_index;
     // Transforms above a root canvas that are not items themselves, with the canvas they hold.
     std::unordered_multimap<const Transform*, std::uint32_t> m_aboveCanvas;
     std::vector<const Transform*> m_touched;
     bool m_everything = true; // recompute it all at the next update
 
-    std::vector<Rect> m_hitRects; // bottom first
+    // A rectangle by its corners, so that a hit test is four comparisons.
+    struct HitBox {
+        float left, bottom, right, top;
+        explicit HitBox(const Rect& rect)
+            : left(rect.x), bottom(rect.y), right(rect.x + rect.width), top(rect.y + rect.height) {}
+    };
+    std::vector<HitBox> m_hitBoxes; // bottom first
     std::vector<GameObject*> m_hitObjects;
+    // Per item, its place in the hit list; NOT_HIT for one that is not there. A change that
+    // only moves objects updates their boxes in place.
+    static constexpr std::uint32_t NOT_HIT = ~std::uint32_t{0};
+    std::vector<std::uint32_t> m_hitOf;
     std::optional<int> m_coveringOrder;
     std::size_t m_lastRecomputed = 0;
     // The texts said not to fit, and on which screen size.

@@ -25,13 +25,13 @@ void SafeArea::Awake() {
 }
 
 void SafeArea::Update() {
-    Refresh();
+    if (!Unchanged()) {
+        Refresh();
+    }
 }
 
 void SafeArea::Refresh() {
-    // Nothing of the screen was set since the last check: only the banner flag can have changed.
-    const std::uint64_t revision = engine::Screen::Revision();
-    if (revision == m_screenRevision && ShowingBanner() == lastShowingBanner) {
+    if (Unchanged()) {
         return;
     }
     const engine::Rect r = GetSafeArea();
@@ -44,7 +44,7 @@ void SafeArea::Refresh() {
         LastOrientation = orientation;
         ApplySafeArea(r);
     }
-    m_screenRevision = revision;
+    m_screenRevision = engine::Screen::Revision();
 }
 
 engine::Rect SafeArea::GetSafeArea() const {

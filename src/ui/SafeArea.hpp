@@ -42,6 +42,12 @@ public:
     // Shared with whatever shows the bottom banner; none reads as off.
     std::shared_ptr<Bool> isShowingBanner;
 
+private:
+    // The screen's revision at the last full check; one before the first, so that it runs.
+    // A full check compares every value, so a setter that changed nothing applies nothing.
+    std::uint64_t m_screenRevision = engine::Screen::Revision() - 1;
+
+public:
     engine::Ref<engine::RectTransform> Panel;
     bool ConformX = true; // false: the panel spans the full width
     bool ConformY = true; // false: the panel spans the full height
@@ -73,7 +79,8 @@ public:
     // A standard banner's height in pixels: 50 density-independent units.
     static float adHeight();
 
-    void Refresh();
+    // Out of line, so that the per-frame check in `Update` saves no registers for it.
+    [[gnu::noinline]] void Refresh();
     // In pixels, origin bottom left.
     engine::Rect GetSafeArea() const;
     void ApplySafeArea(engine::Rect r);
@@ -84,10 +91,11 @@ protected:
 
 private:
     bool ShowingBanner() const { return isShowingBanner && isShowingBanner->Value; }
-
-    // The screen's revision at the last full check; one before the first, so that it runs.
-    // A full check compares every value, so a setter that changed nothing applies nothing.
-    std::uint64_t m_screenRevision = engine::Screen::Revision() - 1;
+    // Nothing of the screen was set since the last full check, and the banner flag is as it was.
+    bool Unchanged() const {
+        return engine::Screen::Revision() == m_screenRevision &&
+               ShowingBanner() == lastShowingBanner;
+    }
 };
 
 } // namespace Pellick

@@ -317,4 +317,30 @@ TEST_F(EventSystemTest, WhereNoInterfaceTakesThePointerTheWorldsCollidersDo) {
     EXPECT_EQ(HitName(540, 540), "nothing") << "no camera shows the world";
 }
 
+TEST_F(EventSystemTest, HandlersAndCollidersAddedOrRemovedLaterTakeTheNextPress) {
+    engine::GameObject* icon = AddImage("icon", m_canvas, 0, 0, 100, 100);
+    Tap(50, 50);   // an image that handles nothing
+    Tap(550, 550); // no widget, and no world yet
+    EXPECT_THAT(m_calls, IsEmpty());
+
+    Recorder* recorder = Record(icon);
+    m_scene.CreateGameObject("Camera")->AddComponent<engine::Camera>();
+    engine::GameObject* node = m_scene.CreateGameObject("node");
+    node->AddComponent<engine::BoxCollider2D>();
+    node->AddComponent<engine::Button>()->OnClick.AddListener(
+        [this] { m_calls.push_back("node:tap"); });
+    Tap(50, 50);
+    Tap(500, 500); // the camera at the origin shows the node at the screen's centre
+    EXPECT_THAT(m_calls,
+                ElementsAre("icon:Down 50,50", "icon:Up 50,50", "icon:Click 50,50", "node:tap"));
+
+    m_calls.clear();
+    recorder->SetEnabled(false);
+    engine::Object::Destroy(node);
+    RunFrames(1);
+    Tap(50, 50);
+    Tap(500, 500);
+    EXPECT_THAT(m_calls, IsEmpty()) << "a disabled handler and a destroyed collider take nothing";
+}
+
 } // namespace

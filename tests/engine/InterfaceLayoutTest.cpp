@@ -223,7 +223,8 @@ TEST_F(InterfaceLayoutTest, AnUpdateRecomputesOnlyWhatAChangeTouched) {
          },
          1,
          [&] {
-             return ScreenOf(c) == Rect{800, 800, 50, 50};
+             return ScreenOf(c) == Rect{800, 800, 50, 50} && HitName({820, 820}) == "C" &&
+                    HitName({870, 870}) == "nothing";
          }},
         {"the same size again",
          [&] {
@@ -236,7 +237,7 @@ TEST_F(InterfaceLayoutTest, AnUpdateRecomputesOnlyWhatAChangeTouched) {
          },
          3,
          [&] {
-             return ScreenOf(a) == Rect{400, 300, 100, 100};
+             return ScreenOf(a) == Rect{400, 300, 100, 100} && HitName({410, 310}) == "A";
          }},
         {"a parent's scale",
          [&] {
@@ -244,7 +245,8 @@ TEST_F(InterfaceLayoutTest, AnUpdateRecomputesOnlyWhatAChangeTouched) {
          },
          3,
          [&] {
-             return ScreenOf(a) == Rect{500, 400, 50, 50};
+             return ScreenOf(a) == Rect{500, 400, 50, 50} && HitName({510, 410}) == "A" &&
+                    HitName({560, 460}) == "Panel";
          }},
         {"an object deactivated", [&] { b->SetActive(false); }, 1,
          [&] { return !Layout().Find(*b)->shown && Layout().Find(*a)->shown; }},
@@ -255,7 +257,13 @@ TEST_F(InterfaceLayoutTest, AnUpdateRecomputesOnlyWhatAChangeTouched) {
         {"a text's letters", [&] { text->SetText("Jogar"); }, 1,
          [&] { return Layout().Find(*a)->measured.size.x > 0; }},
         {"an image disabled", [&] { c->GetComponent<engine::Image>()->SetEnabled(false); }, 1,
-         [&] { return !Layout().Find(*c)->takesPointer; }},
+         [&] {
+             return !Layout().Find(*c)->takesPointer && HitName({820, 820}) == "nothing";
+         }},
+        {"a button added", [&] { c->AddComponent<engine::Button>(); }, 5,
+         [&] {
+             return HitName({820, 820}) == "C";
+         }},
         {"a canvas's sorting order",
          [&] { canvas->GetComponent<engine::Canvas>()->SortingOrder = 3; }, 5, [] { return true; }},
         {"the screen's size", [] { engine::Screen::SetSize(800, 800); }, 5,
