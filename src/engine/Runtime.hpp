@@ -140,7 +140,8 @@ private:
 
     SceneStack m_sceneStack{*this};
     // Changes whenever objects or components are made, destroyed or moved between scenes, or a
-    // scene is loaded or unloaded, so that what reads the hierarchy may keep what it found.
+    // scene is loaded, queued to unload or unloaded, so that what reads the hierarchy may keep
+    // what it found.
     std::uint64_t m_structureVersion = 0;
     InterfaceLayout m_layout{*this};
     EventSystem m_eventSystem{*this};

@@ -64,6 +64,8 @@ std::shared_ptr<AsyncOperation> SceneStack::QueueUnload(std::string_view name) {
         return nullptr;
     }
     scene->state = SceneData::State::Unloading;
+    // What reads the hierarchy (the interface layout) leaves a scene on its way out at once.
+    ++m_runtime.m_structureVersion;
     auto operation = std::make_shared<AsyncOperation>();
     m_operations.push_back({false, scene, LoadSceneMode::Additive, operation});
     return operation;
@@ -209,6 +211,7 @@ void SceneStack::CarryOut(Operation& operation) {
     }
     Activate(*scene);
     scene->state = SceneData::State::Loaded;
+    ++m_runtime.m_structureVersion;
     if (operation.mode == LoadSceneMode::Single || !ForNewObjects() || m_active.expired()) {
         m_active = scene;
     }

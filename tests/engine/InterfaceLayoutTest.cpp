@@ -195,6 +195,14 @@ TEST_F(InterfaceLayoutTest, SortingOrdersAndGroupsDecideWhatTakesThePointer) {
     EXPECT_EQ(Layout().Canvases().front().canvas->GetGameObject(), dialog);
 }
 
+TEST_F(InterfaceLayoutTest, ASceneOnItsWayOutTakesNoTapsFromTheMomentItsUnloadIsQueued) {
+    AddImage("Button", AddCanvas("Canvas"), 100, 100);
+    EXPECT_EQ(HitName({150, 150}), "Button");
+    engine::SceneManager::UnloadSceneAsync("Test");
+    EXPECT_EQ(HitName({150, 150}), "nothing");
+    EXPECT_TRUE(Layout().Canvases().empty());
+}
+
 TEST_F(InterfaceLayoutTest, AnUpdateRecomputesOnlyWhatAChangeTouched) {
     // Canvas (1) > Panel (2) > A (3, a text), B (4); C (5).
     engine::GameObject* canvas = AddCanvas("Canvas");
