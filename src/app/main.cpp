@@ -1,6 +1,6 @@
 // `shell`: runs the application shell headless from "Splash" to the kit's "game" against a local
 // backend, or edits a data folder's persistent store (`shell prefs`).
-#include "app/LocalRun.hpp"
+#include "app/ShellRun.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/ShellOptions.hpp"
 
@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
     if (options.command == app::ShellOptions::Command::Prefs) {
         return app::PrefsCommand(std::cout, std::cerr).Run(options.prefs, options.dataDir);
     }
-    return app::LocalRun(std::move(options.run), options.dataDir).Execute();
+    return app::ShellRun(std::move(options.run), options.dataDir).Execute();
 }

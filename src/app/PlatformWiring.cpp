@@ -1,0 +1,122 @@
+#include "app/PlatformWiring.hpp"
+
+#include "backend/InternetConnection.hpp"
+#include "engine/Application.hpp"
+#include "engine/Log.hpp"
+#include "engine/PlayerPrefs.hpp"
+#include "engine/Screen.hpp"
+#include "engine/SystemInfo.hpp"
+#include "engine/WebRequest.hpp"
+#include "local-backend/Faults.hpp"
+#include "platform/admob/AdNetwork.hpp"
+#include "platform/firebase/FirebaseSettings.hpp"
+#include "platform/gpgs/PlayGamesPlatform.hpp"
+#include "platform/images/RemoteImage.hpp"
+#include "platform/playfab/PlayFabSettings.hpp"
+#include "ui/AvatarController.hpp"
+
+namespace app {
+namespace {
+
+GooglePlayGames::SignInSettings SignIn(const SignInChoice& choice, const Settings& settings,
+                                       const std::string& address) {
+    using Outcome = GooglePlayGames::SignInSettings::Outcome;
+    GooglePlayGames::SignInSettings signIn;
+    switch (choice.outcome) {
+    case SignInChoice::Outcome::Succeed:
+        signIn.outcome = Outcome::Succeed;
+        break;
+    case SignInChoice::Outcome::Cancel:
+        signIn.outcome = Outcome::Cancel;
+        break;
+    case SignInChoice::Outcome::Fail:
+        signIn.outcome = Outcome::Fail;
+        signIn.failMessage = choice.failMessage;
+        break;
+    }
+    signIn.endpoint = address + "/google/sign-in";
+    signIn.applicationId = settings.googleApplicationId;
+    signIn.webClientId = settings.googleWebClientId;
+    return signIn;
+}
+
+} // namespace
+
+engine::Result<std::unique_ptr<local_backend::LocalBackend>>
+PlatformWiring::StartLocalBackend(const DataFolder& folder, const std::string& titleId) {
+    if (auto made = DataFolder::MakePrivateFolder(folder.BackendFolder()); !made) {
+        return engine::Failure{made.Error()};
+    }
+    local_backend::Options options;
+    options.dataFile = folder.BackendFolder() / DataFolder::PLAYERS_FILE;
+    options.certDir = folder.BackendFolder();
+    options.titleId = titleId;
+    std::string error;
+    auto backend = local_backend::LocalBackend::Start(options, error);
+    if (!backend) {
+        return engine::Failure{error};
+    }
+    return backend;
+}
+
+std::string PlatformWiring::ProbeAddress(const Settings& settings,
+                                         const std::string& backendAddress, bool backendGiven) {
+    if (backendGiven || settings.probeAddress.empty()) {
+        return backendAddress + "/";
+    }
+    return settings.probeAddress;
+}
+
+void PlatformWiring::Configure(const RunPlan& plan, const RunOptions& options,
+                               const std::string& address, const std::filesystem::path& caFile,
+                               const std::string& probeAddress) {
+    engine::Screen::SetSize(plan.screen.width, plan.screen.height);
+    engine::Screen::SetDpi(plan.screen.dpi);
+    engine::Screen::SetOrientation(
+        DeviceScreen::OrientationOf(plan.screen.width, plan.screen.height));
+    if (plan.screen.safeArea) {
+        engine::Screen::SetSafeArea(*plan.screen.safeArea);
+    } else {
+        engine::Screen::ClearSafeArea();
+    }
+    engine::Application::SetPlatform(plan.screen.platform);
+    engine::SystemInfo::SetDeviceUniqueIdentifier(plan.deviceId);
+    engine::PlayerPrefs::Open(plan.folder->PrefsFile());
+    Firebase::FirebaseSettings::DataFolder = plan.folder->Path();
+    images::RemoteImage::SetCacheFolder(plan.folder->Path() / DataFolder::IMAGE_CACHE_FOLDER);
+    engine::WebRequest::SetExtraCaFile(caFile);
+    engine::WebRequest::SetCertificateAdvice(
+        "--ca-file FILE trusts a server whose certificate, or its CA's, is in FILE");
+    PlayFab::PlayFabSettings::TitleId = plan.settings.titleId;
+    PlayFab::PlayFabSettings::BaseAddress = address;
+    GooglePlayGames::PlayGamesPlatform::Configure(SignIn(options.signIn, plan.settings, address));
+    Utility::InternetConnection::ProbeAddress = probeAddress;
+    AvatarController::PlaceholderAddress = plan.settings.avatarPlaceholderAddress.empty()
+                                               ? address + "/static/avatar.png"
+                                               : plan.settings.avatarPlaceholderAddress;
+    GoogleMobileAds::Api::AdNetworkSettings ads = plan.settings.ads;
+    if (!ads.seed && options.seed) {
+        ads.seed = *options.seed;
+    }
+    GoogleMobileAds::Api::AdNetwork::Current().Configure(std::move(ads));
+}
+
+ScriptRunner::Hooks PlatformWiring::WorldHooks(const ClosedPort& closedPort,
+                                               std::string probeAddress,
+                                               local_backend::LocalBackend* backend) {
+    ScriptRunner::Hooks hooks;
+    hooks.setOffline = [&closedPort, probeAddress](bool offline) {
+        Utility::InternetConnection::ProbeAddress = offline ? closedPort.Url() : probeAddress;
+        engine::Log::Info(offline ? "shell: offline from now on" : "shell: online again");
+    };
+    // Only a script without faults runs against a backend at an address.
+    hooks.setFault = [backend](const std::string& option) {
+        std::string problem;
+        auto fault = local_backend::Faults::FromOption(option, problem);
+        backend->SetFault(fault->first, fault->second);
+        engine::Log::Info("shell: the local backend's " + fault->first + " calls fail from now on");
+    };
+    return hooks;
+}
+
+} // namespace app

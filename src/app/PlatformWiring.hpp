@@ -1,0 +1,39 @@
+// How a run plugs the program into its backend and its phone: the local backend started in the
+// process, the store, the platform stand-ins and the connectivity probe pointed at the data
+// folder and the backend, the screen and the platform made the phone's, and what the script's
+// world-changing actions act on.
+//
+// Main thread only.
+#pragma once
+
+#include "app/ClosedPort.hpp"
+#include "app/RunPlan.hpp"
+#include "app/ScriptRunner.hpp"
+#include "engine/Result.hpp"
+#include "local-backend/LocalBackend.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace app {
+
+class PlatformWiring {
+public:
+    // The local backend, its players and certificate in the data folder's backend folder.
+    static engine::Result<std::unique_ptr<local_backend::LocalBackend>>
+    StartLocalBackend(const DataFolder& folder, const std::string& titleId);
+    // Where the connectivity probe asks: a backend named on the command line is probed itself,
+    // whatever the settings say.
+    static std::string ProbeAddress(const Settings& settings, const std::string& backendAddress,
+                                    bool backendGiven);
+    static void Configure(const RunPlan& plan, const RunOptions& options,
+                          const std::string& address, const std::filesystem::path& caFile,
+                          const std::string& probeAddress);
+    // What the script's `offline`, `online` and `fault` act on; `backend` is null for a backend at
+    // an address, which the plan lets no fault reach.
+    static ScriptRunner::Hooks WorldHooks(const ClosedPort& closedPort, std::string probeAddress,
+                                          local_backend::LocalBackend* backend);
+};
+
+} // namespace app
