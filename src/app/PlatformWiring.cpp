@@ -43,16 +43,24 @@ GooglePlayGames::SignInSettings SignIn(const SignInChoice& choice, const Setting
 } // namespace
 
 engine::Result<std::unique_ptr<local_backend::LocalBackend>>
-PlatformWiring::StartLocalBackend(const DataFolder& folder, const std::string& titleId) {
+PlatformWiring::StartLocalBackend(const RunPlan& plan, const RunOptions& options) {
+    const DataFolder& folder = *plan.folder;
     if (auto made = DataFolder::MakePrivateFolder(folder.BackendFolder()); !made) {
         return engine::Failure{made.Error()};
     }
-    local_backend::Options options;
-    options.dataFile = folder.BackendFolder() / DataFolder::PLAYERS_FILE;
-    options.certDir = folder.BackendFolder();
-    options.titleId = titleId;
+    local_backend::Options backendOptions;
+    backendOptions.dataFile = folder.BackendFolder() / DataFolder::PLAYERS_FILE;
+    backendOptions.certDir = folder.BackendFolder();
+    backendOptions.titleId = plan.settings.titleId;
+    if (options.simulatedClock) {
+        // Checked by the plan.
+        const local_backend::TimePoint start =
+            *local_backend::ParseTime(plan.settings.simulatedStart);
+        backendOptions.clock = [start] { return start; };
+        backendOptions.seed = options.seed;
+    }
     std::string error;
-    auto backend = local_backend::LocalBackend::Start(options, error);
+    auto backend = local_backend::LocalBackend::Start(backendOptions, error);
     if (!backend) {
         return engine::Failure{error};
     }

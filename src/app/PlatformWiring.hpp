@@ -20,9 +20,11 @@ namespace app {
 
 class PlatformWiring {
 public:
-    // The local backend, its players and certificate in the data folder's backend folder.
+    // The local backend, its players and certificate in the data folder's backend folder. On the
+    // simulated clock its clock stands at the settings' start and, with a seed, what it makes
+    // up comes from the seed, so that the run repeats.
     static engine::Result<std::unique_ptr<local_backend::LocalBackend>>
-    StartLocalBackend(const DataFolder& folder, const std::string& titleId);
+    StartLocalBackend(const RunPlan& plan, const RunOptions& options);
     // Where the connectivity probe asks: a backend named on the command line is probed itself,
     // whatever the settings say.
     static std::string ProbeAddress(const Settings& settings, const std::string& backendAddress,

@@ -3,6 +3,7 @@
 #include "app/RunLog.hpp"
 #include "engine/AtomicFile.hpp"
 #include "engine/Scene.hpp"
+#include "local-backend/Time.hpp"
 #include "platform/images/ImageCache.hpp"
 #include "startup/SplashController.hpp"
 
@@ -75,6 +76,11 @@ std::variant<RunPlan, RunPlan::Refusal> RunPlan::Read(const RunOptions& options,
         for (const std::string& warning : plan.settings.warnings) {
             RunLog::PrintWarning(warning);
         }
+    }
+    if (!local_backend::ParseTime(plan.settings.simulatedStart)) {
+        return failed("the settings' [clock] simulated_start is not a time such as "
+                      "2026-01-01T00:00:00Z: \"" +
+                      plan.settings.simulatedStart + "\"");
     }
     plan.screen = options.Screen(plan.settings.screen);
     if (!plan.screen.SafeAreaFits()) {

@@ -29,6 +29,7 @@ constexpr std::array MEMBERS = {
     Member{"google_play_games", "web_client_id", &Settings::googleWebClientId},
     Member{"connectivity", "probe_address", &Settings::probeAddress},
     Member{"avatar", "placeholder_address", &Settings::avatarPlaceholderAddress},
+    Member{"clock", "simulated_start", &Settings::simulatedStart},
 };
 
 constexpr std::string_view SCREEN = "screen";

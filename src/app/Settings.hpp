@@ -67,6 +67,9 @@ struct Settings {
     std::string probeAddress;
     // The avatar's placeholder picture; empty: the backend's own /static/avatar.png.
     std::string avatarPlaceholderAddress;
+    // [clock]: the date and time a run on the simulated clock starts at, `YYYY-MM-DDTHH:MM:SSZ`:
+    // the embedded backend's clock stands there, so that the dates it stamps repeat.
+    std::string simulatedStart = "2026-01-01T00:00:00Z";
     DeviceScreen screen;
     // [ads]: the simulated ad network.
     GoogleMobileAds::Api::AdNetworkSettings ads;

@@ -201,7 +201,7 @@ int ShellRun::Execute() {
     std::string address = plan.address;
     std::filesystem::path caFile = plan.caFile;
     if (address.empty()) {
-        auto started = PlatformWiring::StartLocalBackend(*plan.folder, plan.settings.titleId);
+        auto started = PlatformWiring::StartLocalBackend(plan, m_options);
         if (!started) {
             RunLog::PrintError("the local backend could not start: " + started.Error());
             return ExitCode::FAILED;
@@ -209,7 +209,10 @@ int ShellRun::Execute() {
         backend = std::move(*started);
         address = backend->Address();
         caFile = backend->CertificatePath();
-        engine::Log::Info("shell: local backend at " + address);
+        // Its port differs from run to run, which a simulated run's log must not.
+        if (!m_options.simulatedClock) {
+            engine::Log::Info("shell: local backend at " + address);
+        }
     }
     const std::string probeAddress =
         PlatformWiring::ProbeAddress(plan.settings, address, !m_options.backend.empty());

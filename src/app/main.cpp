@@ -1,8 +1,8 @@
 // `shell`: runs the application shell headless from "Splash" to the kit's "game" against a local
 // backend, or edits a data folder's persistent store (`shell prefs`).
-#include "app/ShellRun.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/ShellOptions.hpp"
+#include "app/ShellRun.hpp"
 
 #include <iostream>
 #include <sys/stat.h>

@@ -88,8 +88,10 @@ opens_erro='shell: dialog "Erro!": "Houve um erro ao realizar o login! .*" \[Ent
 
 # A fresh launch signs in with Google, taps "Jogar" on the menu and stops once "game" is loaded;
 # a second launch with the same data folder is the same player.
+# On the simulated clock the log leaves out the embedded backend's address, whose port differs
+# from run to run.
 data=$(fresh)
-expect 0 'shell: local backend at https://127\.0\.0\.1:' 'scene "Splash" loaded' \
+expect 0 'scene "Splash" loaded' '!local backend at' \
     'scene "Vinheta" loaded \(additive\)' "$signed_in" 'scene "main" loaded' "$tapped_jogar" \
     "$reached_game" '!dialog' '!error:' -- "${sim[@]}" --data-dir "$data"
 last_line 'shell: done: reached "game" \(exit 0\)$'
@@ -103,6 +105,14 @@ modes=$(cd "$data" && stat -c '%n %a' . device-id prefs.sqlite backend backend/p
 run "${sim[@]}" --data-dir "$data"
 second=$(grep -oE "$signed_in" <<<"$output")
 [ -n "$first" ] && [ "$first" = "$second" ] || fail "signed in as '$second', first as '$first'"
+# With a seed, the embedded backend makes up the same player id on a new data folder; without
+# one, another.
+run "${sim[@]}" --seed 7 --data-dir "$(fresh)"
+seeded=$(grep -oE "$signed_in" <<<"$output")
+run "${sim[@]}" --seed 7 --data-dir "$(fresh)"
+[ -n "$seeded" ] && [ "$(grep -oE "$signed_in" <<<"$output")" = "$seeded" ] ||
+    fail "two runs of seed 7 signed in as '$seeded' and '$(grep -oE "$signed_in" <<<"$output")'"
+[ "$seeded" != "$first" ] || fail "the unseeded run signed in as the seeded one, '$first'"
 
 # Offline: the intro's probe fails before any sign-in, and the one-button dialog's tap quits.
 expect 3 "$opens_ops" 'shell: tap "OK"' '!signed in|sign-in failed' -- \
@@ -403,6 +413,8 @@ for _ in $(seq 600); do
 done
 kill -KILL "$killed"
 wait "$killed" 2>/dev/null
+grep -q 'shell: local backend at https://127\.0\.0\.1:' "$root/killed.log" ||
+    fail "a run on the real clock does not say where its local backend is"
 left=$(ls -A "$tmp")
 TMPDIR=$tmp run "${sim[@]}" --data-dir "$(fresh)"
 [ -n "$left" ] && [ -z "$(ls -A "$tmp")" ] ||
@@ -448,6 +460,9 @@ expect 2 ':1: there is no scene "Nowhere"' -- \
 expect 1 'cannot read the settings: .*missing\.toml' -- \
     "${sim[@]}" --data-dir "$(fresh)" --config "$root/missing.toml"
 settings="$root/no-ca.toml"
+printf '[clock]\nsimulated_start = "2026-02-30T00:00:00Z"\n' >"$settings"
+expect 1 "^shell: the settings' \[clock\] simulated_start is not a time such as 2026-01-01T00:00:00Z: \"2026-02-30T00:00:00Z\"$" -- \
+    "${sim[@]}" --data-dir "$(fresh)" --config "$settings"
 printf '[tls]\nextra_ca_file = "missing.pem"\n' >"$settings"
 expect 1 "cannot read the settings' \[tls\] extra_ca_file $root/missing\.pem" -- \
     "${sim[@]}" --data-dir "$(fresh)" --config "$settings" --backend https://127.0.0.1:1

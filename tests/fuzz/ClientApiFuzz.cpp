@@ -20,6 +20,7 @@ using namespace local_backend;
 constexpr int INPUTS_PER_STORE = 20'000;
 
 struct Backend {
+    IdMaker ids;
     std::unique_ptr<PlayerStore> store;
     std::unique_ptr<GoogleSignIn> google;
     std::unique_ptr<ClientApi> client;
@@ -29,15 +30,15 @@ struct Backend {
 std::unique_ptr<Backend> MakeBackend() {
     auto backend = std::make_unique<Backend>();
     std::string error;
-    backend->store = PlayerStore::Open(std::nullopt, error);
+    backend->store = PlayerStore::Open(std::nullopt, backend->ids, error);
     if (!backend->store) {
         std::fprintf(stderr, "cannot open the player store: %s\n", error.c_str());
         std::abort();
     }
-    backend->google = std::make_unique<GoogleSignIn>(Clock());
+    backend->google = std::make_unique<GoogleSignIn>(Clock(), backend->ids);
     backend->client = std::make_unique<ClientApi>(*backend->store, *backend->google,
                                                   TitleConfig::BuiltIn().WithBase("http://fuzz"),
-                                                  "LOCAL", Clock());
+                                                  "LOCAL", Clock(), backend->ids);
     backend->ticket =
         backend->client
             ->Call("LoginWithCustomID",

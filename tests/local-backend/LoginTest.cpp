@@ -51,6 +51,50 @@ TEST_F(LoginTest, CreateAccountThenFindItAgain) {
     EXPECT_NE(LoginCustom("device-2")["PlayFabId"], id);
 }
 
+TEST_F(LoginTest, ASeedMakesUpTheSameIdsAndTicketsInEveryRun) {
+    // What a run of two logins (and a Google sign-in code) makes up, on a new store.
+    const auto run = [this](std::optional<std::uint64_t> seed) {
+        StartBackend([seed](local_backend::Options& options) { options.seed = seed; });
+        const json first = LoginCustom("device-1");
+        const json second = LoginCustom("device-1");
+        const Reply code = Post("/google/sign-in", R"({"PlayerName": "Ana"})");
+        return std::vector<std::string>{first.value("PlayFabId", ""),
+                                        first.value("SessionTicket", ""),
+                                        second.value("SessionTicket", ""),
+                                        first["EntityToken"].value("EntityToken", ""),
+                                        first["EntityToken"]["Entity"].value("Id", ""),
+                                        code.body.value("ServerAuthCode", "")};
+    };
+    const std::vector<std::string> seven = run(7);
+    EXPECT_TRUE(IsMadeOf(seven[0], 16, UPPER_HEX)) << seven[0];
+    EXPECT_TRUE(IsMadeOf(seven[1].substr(17), 64, LOWER_HEX)) << seven[1];
+    EXPECT_NE(seven[1], seven[2]) << "each login its own ticket";
+    EXPECT_FALSE(seven[5].empty());
+    EXPECT_EQ(run(7), seven);
+    const std::vector<std::string> eight = run(8);
+    const std::vector<std::string> unseeded = run(std::nullopt);
+    for (std::size_t i = 0; i < seven.size(); ++i) {
+        EXPECT_NE(eight[i], seven[i]) << i;
+        EXPECT_NE(unseeded[i], seven[i]) << i;
+    }
+    EXPECT_NE(run(std::nullopt)[1], unseeded[1]) << "without a seed, random";
+
+    // A later run on the same store with the same seed keeps its player and gets a ticket that
+    // the store does not hold yet.
+    const auto login = [this] {
+        StartBackend([this](local_backend::Options& options) {
+            options.dataFile = m_dir.Path() / "players.sqlite";
+            options.seed = 7;
+        });
+        return LoginCustom("device-1");
+    };
+    const json earlier = login();
+    const json later = login();
+    EXPECT_EQ(later["PlayFabId"], earlier["PlayFabId"]);
+    EXPECT_NE(later["SessionTicket"], earlier["SessionTicket"]);
+    EXPECT_EQ(Call("GetUserInventory", json::object(), later["SessionTicket"]).status, 200);
+}
+
 TEST_F(LoginTest, SimultaneousFirstLoginsMakeOneAccount) {
     std::vector<std::future<json>> logins;
     for (int i = 0; i < 8; ++i) {

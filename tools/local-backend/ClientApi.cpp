@@ -93,9 +93,9 @@ bool IsClientOperation(std::string_view operation) {
 }
 
 ClientApi::ClientApi(PlayerStore& store, GoogleSignIn& google, TitleConfig title,
-                     std::string titleId, Clock clock)
+                     std::string titleId, Clock clock, IdMaker& ids)
     : m_store(store), m_google(google), m_title(std::move(title)), m_titleId(std::move(titleId)),
-      m_clock(ClockOrSystem(std::move(clock))) {}
+      m_clock(ClockOrSystem(std::move(clock))), m_ids(ids) {}
 
 nlohmann::json ClientApi::Call(const std::string& operation, std::string_view body,
                                const std::optional<std::string>& ticket) {
@@ -188,8 +188,10 @@ nlohmann::json ClientApi::LoginResult(const LoginAccount& account,
                                       const std::optional<InfoRequest>& info) {
     const TimePoint now = m_clock();
     const auto previous = m_store.RecordLogin(account.playFabId, now);
-    const std::string ticket = account.playFabId + "-" + RandomHex(32);
-    m_store.AddTicket(Sha256Hex(ticket), account.playFabId, now + TICKET_LIFETIME, now);
+    std::string ticket;
+    do {
+        ticket = account.playFabId + "-" + m_ids.Hex(32, "ticket " + account.playFabId);
+    } while (!m_store.AddTicket(Sha256Hex(ticket), account.playFabId, now + TICKET_LIFETIME, now));
     const auto player = m_store.Find(account.playFabId);
     if (!player) {
         throw Error("AccountNotFound");
@@ -201,7 +203,7 @@ nlohmann::json ClientApi::LoginResult(const LoginAccount& account,
         {"NewlyCreated", account.newlyCreated},
         {"LastLoginTime", previous ? FormatTime(*previous) : NEVER},
         {"EntityToken",
-         {{"EntityToken", RandomHex(32)},
+         {{"EntityToken", m_ids.Hex(32, "entity token " + account.playFabId)},
           {"TokenExpiration", FormatTime(now + TICKET_LIFETIME)},
           {"Entity", Entity(player->entityId)}}},
         {"SettingsForUser",

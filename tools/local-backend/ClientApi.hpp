@@ -4,6 +4,7 @@
 #pragma once
 
 #include "local-backend/GoogleSignIn.hpp"
+#include "local-backend/IdMaker.hpp"
 #include "local-backend/PlayerStore.hpp"
 #include "local-backend/RequestReader.hpp"
 #include "local-backend/Time.hpp"
@@ -33,8 +34,9 @@ public:
     static constexpr std::chrono::hours TICKET_LIFETIME{24};
 
     // `title` already has its "{base}" replaced.
+    // Tickets and tokens come from `ids`, which must outlive this.
     ClientApi(PlayerStore& store, GoogleSignIn& google, TitleConfig title, std::string titleId,
-              Clock clock);
+              Clock clock, IdMaker& ids);
 
     // Answers one call of a known operation with the success envelope's `data`; throws
     // ApiError. `ticket` is the X-Authorization header, when the request had one.
@@ -64,6 +66,7 @@ private:
     const TitleConfig m_title;
     const std::string m_titleId;
     const Clock m_clock;
+    IdMaker& m_ids;
 };
 
 } // namespace local_backend

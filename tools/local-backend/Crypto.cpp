@@ -1,7 +1,6 @@
 #include "local-backend/Crypto.hpp"
 
 #include <array>
-#include <cctype>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <stdexcept>
@@ -29,14 +28,6 @@ std::string RandomHex(std::size_t bytes) {
         throw std::runtime_error("the random number generator failed");
     }
     return ToHex(buffer.data(), buffer.size());
-}
-
-std::string RandomUpperHex(std::size_t bytes) {
-    std::string hex = RandomHex(bytes);
-    for (char& c : hex) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return hex;
 }
 
 std::string Sha256Hex(std::string_view data) {

@@ -9,7 +9,6 @@ namespace local_backend {
 
 // `bytes` random bytes as lower-case hex, from OpenSSL's CSPRNG; throws if it has no entropy.
 std::string RandomHex(std::size_t bytes);
-std::string RandomUpperHex(std::size_t bytes);
 
 std::string Sha256Hex(std::string_view data);
 

@@ -7,10 +7,11 @@
 
 namespace local_backend {
 
-GoogleSignIn::GoogleSignIn(Clock clock) : m_clock(ClockOrSystem(std::move(clock))) {}
+GoogleSignIn::GoogleSignIn(Clock clock, IdMaker& ids)
+    : m_clock(ClockOrSystem(std::move(clock))), m_ids(ids) {}
 
 std::string GoogleSignIn::IssueCode(const std::string& playerName) {
-    const std::string code = "4/" + RandomHex(24);
+    const std::string code = "4/" + m_ids.Hex(24, "google code " + playerName);
     const TimePoint now = m_clock();
     std::lock_guard lock(m_mutex);
     std::erase_if(m_codes, [now](const auto& entry) { return entry.second.expires <= now; });

@@ -2,6 +2,7 @@
 // LoginWithGoogleAccount redeems once within ten minutes. Codes live in memory only. Any thread.
 #pragma once
 
+#include "local-backend/IdMaker.hpp"
 #include "local-backend/PlayerStore.hpp"
 #include "local-backend/Time.hpp"
 
@@ -18,7 +19,8 @@ class GoogleSignIn {
 public:
     static constexpr std::chrono::minutes CODE_LIFETIME{10};
 
-    explicit GoogleSignIn(Clock clock);
+    // Codes come from `ids`, which must outlive this.
+    GoogleSignIn(Clock clock, IdMaker& ids);
 
     // A fresh single-use code for the player of that name.
     std::string IssueCode(const std::string& playerName);
@@ -35,6 +37,7 @@ private:
     };
 
     Clock m_clock;
+    IdMaker& m_ids;
     std::mutex m_mutex;
     // By the code's hash, so that a memory dump does not hand out live codes.
     std::unordered_map<std::string, Issued> m_codes;

@@ -190,7 +190,8 @@ std::unique_ptr<LocalBackend> LocalBackend::Start(const Options& options, std::s
 }
 
 LocalBackend::LocalBackend(Options options)
-    : m_options(std::move(options)), m_clock(ClockOrSystem(m_options.clock)) {}
+    : m_options(std::move(options)), m_clock(ClockOrSystem(m_options.clock)),
+      m_ids(m_options.seed) {}
 
 LocalBackend::~LocalBackend() {
     Stop();
@@ -206,7 +207,7 @@ bool LocalBackend::Open(std::string& error) {
     } else {
         m_title = std::make_unique<TitleConfig>(TitleConfig::BuiltIn());
     }
-    m_store = PlayerStore::Open(m_options.dataFile, error);
+    m_store = PlayerStore::Open(m_options.dataFile, m_ids, error);
     m_deadlines = std::make_unique<ConnectionDeadlines>(m_options.requestDeadline);
     if (!m_store || !MakeServer(error)) {
         return false;
@@ -243,9 +244,9 @@ bool LocalBackend::Open(std::string& error) {
     m_address = fmt::format("{}://{}:{}", m_options.plainHttp ? "http" : "https", AddressHost(host),
                             m_port);
     *m_title = m_title->WithBase(m_address);
-    m_google = std::make_unique<GoogleSignIn>(m_clock);
-    m_client =
-        std::make_unique<ClientApi>(*m_store, *m_google, *m_title, m_options.titleId, m_clock);
+    m_google = std::make_unique<GoogleSignIn>(m_clock, m_ids);
+    m_client = std::make_unique<ClientApi>(*m_store, *m_google, *m_title, m_options.titleId,
+                                           m_clock, m_ids);
     m_admin = std::make_unique<AdminApi>(*m_store, m_faults, *m_title, m_clock);
     Route();
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "local-backend/Faults.hpp"
+#include "local-backend/IdMaker.hpp"
 #include "local-backend/Time.hpp"
 
 #include <atomic>
@@ -51,6 +52,10 @@ struct Options {
     std::string playerName = "Jogador Local";
     // Read for every time the server stamps or checks; the system clock when empty.
     Clock clock;
+    // Draws the ids, tickets and codes it makes up from this seed instead of the system's random
+    // numbers, so that a simulated run repeats (`IdMaker.hpp`). Never for a backend others can
+    // reach: whoever knows the seed can tell its tickets.
+    std::optional<std::uint64_t> seed;
     // Receives one line per request (method, path, outcome) from the server's threads; nothing
     // is logged when empty.
     std::function<void(const std::string& line)> log;
@@ -103,6 +108,7 @@ private:
 
     Options m_options;
     Clock m_clock;
+    IdMaker m_ids;
     std::unique_ptr<TitleConfig> m_title;
     std::unique_ptr<PlayerStore> m_store;
     std::unique_ptr<GoogleSignIn> m_google;

@@ -98,7 +98,7 @@ std::int32_t Saturate(std::int64_t value) {
 } // namespace
 
 std::unique_ptr<PlayerStore> PlayerStore::Open(const std::optional<std::filesystem::path>& file,
-                                               std::string& error) {
+                                               IdMaker& ids, std::string& error) {
     const std::string name = file ? file->string() : ":memory:";
     if (file && !file->parent_path().empty()) {
         std::error_code code;
@@ -122,14 +122,15 @@ std::unique_ptr<PlayerStore> PlayerStore::Open(const std::optional<std::filesyst
                                 name, found);
             return nullptr;
         }
-        return std::unique_ptr<PlayerStore>(new PlayerStore(std::move(db)));
+        return std::unique_ptr<PlayerStore>(new PlayerStore(std::move(db), ids));
     } catch (const std::exception& failure) {
         error = fmt::format("cannot use data file {}: {}", name, failure.what());
         return nullptr;
     }
 }
 
-PlayerStore::PlayerStore(std::unique_ptr<SQLite::Database> db) : m_db(std::move(db)) {}
+PlayerStore::PlayerStore(std::unique_ptr<SQLite::Database> db, IdMaker& ids)
+    : m_db(std::move(db)), m_ids(ids) {}
 
 PlayerStore::~PlayerStore() = default;
 
@@ -138,7 +139,7 @@ std::string PlayerStore::CreatePlayerLocked(const std::string& origination, cons
     // Ids are random; a clash with an existing one is astronomically rare but cheap to retry.
     std::string playFabId;
     while (true) {
-        playFabId = RandomUpperHex(8);
+        playFabId = m_ids.UpperHex(8, "player " + origination);
         SQLite::Statement taken(*m_db, "SELECT 1 FROM players WHERE playfab_id = ?1");
         SQLite::bind(taken, playFabId);
         if (!taken.executeStep()) {
@@ -147,7 +148,8 @@ std::string PlayerStore::CreatePlayerLocked(const std::string& origination, cons
     }
     SQLite::Statement insert(*m_db, "INSERT INTO players(playfab_id, entity_id, origination, "
                                     "created) VALUES(?1, ?2, ?3, ?4)");
-    SQLite::bind(insert, playFabId, RandomUpperHex(8), origination, ToUnixSeconds(now));
+    SQLite::bind(insert, playFabId, m_ids.UpperHex(8, "entity " + origination), origination,
+                 ToUnixSeconds(now));
     insert.exec();
     for (const auto& [code, balance] : initial) {
         SetBalanceLocked(playFabId, code, balance);
@@ -222,18 +224,19 @@ std::optional<TimePoint> PlayerStore::RecordLogin(const std::string& playFabId, 
     return last;
 }
 
-void PlayerStore::AddTicket(const std::string& ticketHash, const std::string& playFabId,
+bool PlayerStore::AddTicket(const std::string& ticketHash, const std::string& playFabId,
                             TimePoint expires, TimePoint now) {
     std::lock_guard lock(m_mutex);
     SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement prune(*m_db, "DELETE FROM tickets WHERE expires <= ?1");
     SQLite::bind(prune, ToUnixSeconds(now));
     prune.exec();
-    SQLite::Statement insert(
-        *m_db, "INSERT INTO tickets(ticket_hash, playfab_id, expires) VALUES(?1, ?2, ?3)");
+    SQLite::Statement insert(*m_db, "INSERT OR IGNORE INTO tickets(ticket_hash, playfab_id, "
+                                    "expires) VALUES(?1, ?2, ?3)");
     SQLite::bind(insert, ticketHash, playFabId, ToUnixSeconds(expires));
-    insert.exec();
+    const bool added = insert.exec() == 1;
     transaction.commit();
+    return added;
 }
 
 std::optional<std::string> PlayerStore::PlayerForTicket(const std::string& ticketHash,

@@ -4,6 +4,7 @@
 // changes of several rows in one transaction.
 #pragma once
 
+#include "local-backend/IdMaker.hpp"
 #include "local-backend/Time.hpp"
 
 #include <cstdint>
@@ -61,8 +62,9 @@ class PlayerStore {
 public:
     // Without a file the store lives in memory. nullptr and `error` set when the file cannot
     // be used (not a database, made by a newer version, unwritable).
+    // New players' ids come from `ids`, which must outlive the store.
     static std::unique_ptr<PlayerStore> Open(const std::optional<std::filesystem::path>& file,
-                                             std::string& error);
+                                             IdMaker& ids, std::string& error);
     ~PlayerStore();
     PlayerStore(const PlayerStore&) = delete;
     PlayerStore& operator=(const PlayerStore&) = delete;
@@ -78,8 +80,10 @@ public:
     // Marks a login now; returns the previous login, nullopt for the first.
     std::optional<TimePoint> RecordLogin(const std::string& playFabId, TimePoint now);
 
-    // Tickets are looked up by hash; expired ones are dropped as new ones are added.
-    void AddTicket(const std::string& ticketHash, const std::string& playFabId, TimePoint expires,
+    // Tickets are looked up by hash; expired ones are dropped as new ones are added. False, and
+    // nothing added, when the store holds that ticket already (one made up from the same seed by
+    // an earlier run on the same store).
+    bool AddTicket(const std::string& ticketHash, const std::string& playFabId, TimePoint expires,
                    TimePoint now);
     std::optional<std::string> PlayerForTicket(const std::string& ticketHash, TimePoint now);
 
@@ -101,7 +105,7 @@ public:
     void SetBalances(const std::string& playFabId, const Balances& balances);
 
 private:
-    explicit PlayerStore(std::unique_ptr<SQLite::Database> db);
+    PlayerStore(std::unique_ptr<SQLite::Database> db, IdMaker& ids);
     std::string CreatePlayerLocked(const std::string& origination, const Balances& initial,
                                    TimePoint now);
     std::optional<PlayerRecord> FindLocked(const std::string& playFabId);
@@ -112,6 +116,7 @@ private:
 
     std::mutex m_mutex;
     std::unique_ptr<SQLite::Database> m_db;
+    IdMaker& m_ids;
 };
 
 } // namespace local_backend

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace local_backend {
 
@@ -17,6 +19,9 @@ inline constexpr const char* NEVER = "0001-01-01T00:00:00Z";
 
 // `2026-12-23T02:15:00Z`; fractions of a second are dropped.
 std::string FormatTime(TimePoint time);
+// The time `FormatTime` writes, from 1970 to 2200; nullopt for anything else or a date that does
+// not exist.
+std::optional<TimePoint> ParseTime(std::string_view text);
 
 std::int64_t ToUnixSeconds(TimePoint time);
 TimePoint FromUnixSeconds(std::int64_t seconds);

@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
                  "until SIGINT or SIGTERM.\n\n"
                  "Exit codes: 0 stopped by a signal, 1 cannot start, 2 bad usage.",
                  "shell-backend"};
-    cli.set_version_flag("--version", "shell-backend " SHELL_VERSION,
-                         "Print the version and exit");
+    cli.set_version_flag("--version", "shell-backend " SHELL_VERSION, "Print the version and exit");
     cli.failure_message([](const CLI::App*, const CLI::Error& error) {
         return "shell-backend: " + OneLine(error.what()) + " (see --help)\n";
     });
