@@ -19,14 +19,14 @@ engine::Result<std::unique_ptr<PlayWindow>> PlayWindow::Open(engine::Runtime& ru
     }
     engine::Log::Info(fmt::format("shell: window {}x{} (scale {:.4g})", (*window)->Width(),
                                   (*window)->Height(), (*window)->Scale()));
-    std::unique_ptr<PlayWindow> play(new PlayWindow(std::move(*window), safeArea));
+    std::unique_ptr<PlayWindow> play(new PlayWindow(runtime, std::move(*window), safeArea));
     runtime.AddFrameHook([raw = play.get()] { raw->Frame(); });
     return play;
 }
 
-PlayWindow::PlayWindow(std::unique_ptr<render::DesktopWindow> window,
+PlayWindow::PlayWindow(engine::Runtime& runtime, std::unique_ptr<render::DesktopWindow> window,
                        std::optional<engine::Rect> safeArea)
-    : m_window(std::move(window)), m_safeArea(safeArea) {
+    : m_window(std::move(window)), m_redraw(runtime), m_safeArea(safeArea) {
     if (auto sound = render::SoundDevice::Open(); sound) {
         m_sound = std::move(*sound);
     } else {
@@ -41,7 +41,8 @@ void PlayWindow::Frame() {
     const render::DesktopWindow::Requests requests = m_window->Poll();
     if (requests.close && !m_closed) {
         // The quit waits a frame, so that the input given before the close has its frame.
-        engine::Log::Info("shell: the window was closed");
+        engine::Log::Info(fmt::format(
+            "shell: the window was closed ({} pictures drawn in {} frames)", m_pictures, m_frames));
         m_closed = true;
     }
     if (requests.back) {
@@ -50,8 +51,15 @@ void PlayWindow::Frame() {
     if (requests.rotate) {
         ScriptRunner::Rotate(engine::Screen::Width() <= engine::Screen::Height(), m_safeArea);
     }
-    m_renderer.Draw();
-    m_window->Show(m_renderer);
+    ++m_frames;
+    if (m_redraw.Needed()) {
+        m_renderer.Draw();
+        m_redraw.Drawn();
+        ++m_pictures;
+        m_window->Show(m_renderer);
+    } else if (requests.exposed) {
+        m_window->Show(m_renderer);
+    }
 }
 
 } // namespace app

@@ -1,17 +1,21 @@
 // The desktop window of a `--window` run: every frame it hands the mouse and the keys to the
-// engine, shows the screen as the renderer draws it, and plays the mix through the sound device
-// (a run without one is silent, with one line that says so). Closing the window quits the
+// engine, draws the screen again when something visible changed (`engine::Redraw`) and shows it,
+// and plays the mix through the sound device (a run without one is silent, with one line that
+// says so). A frame in which nothing visible changed draws nothing: the window keeps its last
+// picture, shown again when the desktop asks for it. Closing the window quits the
 // application; R turns the phone, as the script's `rotate` does, and the window turns with it.
 //
 // Main thread only; it lives while the runtime runs frames. Not supported: a second window.
 #pragma once
 
+#include "engine/Redraw.hpp"
 #include "engine/Result.hpp"
 #include "engine/Vector.hpp"
 #include "render/DesktopWindow.hpp"
 #include "render/Renderer.hpp"
 #include "render/SoundDevice.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -33,13 +37,20 @@ public:
 
     // Where the mix's samples go to be heard; null without a sound device.
     render::SoundDevice* Sound() { return m_sound.get(); }
+    // How many pictures the window has drawn, and in how many frames.
+    std::uint64_t Pictures() const { return m_pictures; }
+    std::uint64_t Frames() const { return m_frames; }
 
 private:
-    PlayWindow(std::unique_ptr<render::DesktopWindow> window, std::optional<engine::Rect> safeArea);
+    PlayWindow(engine::Runtime& runtime, std::unique_ptr<render::DesktopWindow> window,
+               std::optional<engine::Rect> safeArea);
     void Frame();
 
     std::unique_ptr<render::DesktopWindow> m_window;
     render::Renderer m_renderer;
+    engine::Redraw m_redraw;
+    std::uint64_t m_pictures = 0;
+    std::uint64_t m_frames = 0;
     std::unique_ptr<render::SoundDevice> m_sound;
     std::optional<engine::Rect> m_safeArea;
     bool m_closed = false;

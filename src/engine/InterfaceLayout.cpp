@@ -181,8 +181,12 @@ void InterfaceLayout::Update() {
         }
         done = std::max(done, end);
     }
-    if (Order() || regroup) {
+    const bool restacked = Order();
+    if (restacked || regroup) {
         CollectTakers();
+    }
+    if (restacked || m_lastRecomputed > 0) {
+        ++m_revision;
     }
 }
 

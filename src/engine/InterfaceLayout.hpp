@@ -110,6 +110,9 @@ public:
 
     // How many items the last update recomputed; 0 when nothing had changed.
     std::size_t LastRecomputed() const { return m_lastRecomputed; }
+    // Grows with every update that recomputed anything or changed the stacking, so that what
+    // was drawn from the layout can tell it is stale; read it after an update.
+    std::uint64_t Revision() const { return m_revision; }
 
     // Called through `NoteLayoutChange` and by the engine for activity and enabling.
     void Touch(const Transform& transform);
@@ -163,6 +166,7 @@ private:
     std::vector<std::uint32_t> m_hitOf;
     std::optional<int> m_coveringOrder;
     std::size_t m_lastRecomputed = 0;
+    std::uint64_t m_revision = 0;
     // The texts said not to fit, and on which screen size.
     std::unordered_map<const GameObject*, std::pair<int, int>> m_misfits;
 };

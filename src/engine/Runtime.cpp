@@ -316,6 +316,9 @@ void Runtime::RunDeferredDestroys() {
 void Runtime::AdvanceTweens() {
     // Tweens created by a completion action start on the next frame.
     const std::size_t count = m_tweens.size();
+    if (count > 0) {
+        ++m_tweenFrames;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         if (!m_tweens[i]->Advance(m_deltaTime, m_unscaledDeltaTime)) {
             m_tweens[i]->Expire();

@@ -103,6 +103,7 @@ private:
     friend class GameObject;
     friend class InterfaceLayout;
     friend class Object;
+    friend class Redraw;
     friend class Scene;
     friend class SceneInspector;
     friend class SceneManager;
@@ -154,6 +155,7 @@ private:
     RoutineScheduler m_routines;
 
     std::vector<std::unique_ptr<Tween>> m_tweens;
+    std::uint64_t m_tweenFrames = 0; // frames in which any tween advanced
 
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> m_services;
     std::vector<std::function<void()>> m_frameHooks;

@@ -11,6 +11,12 @@
 #include <string>
 
 namespace engine {
+namespace {
+
+// Textures may be decoded on other threads.
+std::atomic<std::uint64_t> g_latestRevision{0};
+
+} // namespace
 
 std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -42,8 +48,11 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat fo
 }
 
 std::uint64_t Texture::NextRevision() {
-    static std::atomic<std::uint64_t> next{1};
-    return next++;
+    return ++g_latestRevision;
+}
+
+std::uint64_t Texture::LatestRevision() {
+    return g_latestRevision.load();
 }
 
 bool Texture::LoadImage(const std::string& bytes) {

@@ -38,6 +38,9 @@ public:
     // writes `Pixels` of a texture that may have been drawn calls `MarkChanged`.
     std::uint64_t Revision() const { return m_revision; }
     void MarkChanged() { m_revision = NextRevision(); }
+    // The newest revision any texture was given, so that one comparison tells whether any
+    // texture was made or had its pixels changed since.
+    static std::uint64_t LatestRevision();
 
     TextureFormat Format() const { return m_format; }
     bool HasMipChain() const { return m_mipChain; }

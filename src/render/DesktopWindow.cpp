@@ -127,6 +127,11 @@ DesktopWindow::Requests DesktopWindow::Poll() {
         case SDL_QUIT:
             requests.close = true;
             break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                requests.exposed = true;
+            }
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
                 m_state->held = true;

@@ -36,9 +36,10 @@ public:
     int Height() const;
 
     struct Requests {
-        bool close = false;  // the window's close button, or the desktop asked it to quit
-        bool rotate = false; // the R key
-        bool back = false;   // Escape, queued as the back key already
+        bool close = false;   // the window's close button, or the desktop asked it to quit
+        bool rotate = false;  // the R key
+        bool back = false;    // Escape, queued as the back key already
+        bool exposed = false; // the desktop lost what the window showed and needs it again
     };
     // Queues the mouse and key input since the last call as the engine's next frame's.
     Requests Poll();
