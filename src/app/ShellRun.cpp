@@ -18,6 +18,7 @@
 #include "app/scenes/Scenes.hpp"
 #include "engine/Application.hpp"
 #include "engine/EventSystem.hpp"
+#include "engine/Identifiers.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/PlayerPrefs.hpp"
@@ -189,6 +190,8 @@ int ShellRun::Execute() {
     StopSignal stopSignal;
     auto runtime = std::make_unique<engine::Runtime>(MakeClock(m_options.simulatedClock));
     RegisterScenes();
+    // A seeded simulated run makes up the same device id and tokens each time.
+    engine::Identifiers::Seed(m_options.simulatedClock ? m_options.seed : std::nullopt);
 
     auto read = RunPlan::Read(m_options, m_dataDir);
     if (const auto* refusal = std::get_if<RunPlan::Refusal>(&read)) {

@@ -1,7 +1,6 @@
 #include "engine/SystemInfo.hpp"
 
-#include <fmt/format.h>
-#include <random>
+#include "engine/Identifiers.hpp"
 
 namespace engine {
 namespace {
@@ -22,12 +21,7 @@ void SystemInfo::SetDeviceUniqueIdentifier(std::string identifier) {
 }
 
 std::string SystemInfo::NewIdentifier() {
-    std::random_device random;
-    std::string identifier;
-    for (int i = 0; i < 4; ++i) {
-        identifier += fmt::format("{:08x}", random());
-    }
-    return identifier;
+    return Identifiers::Hex(16, "device id");
 }
 
 } // namespace engine

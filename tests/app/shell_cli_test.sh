@@ -107,12 +107,16 @@ second=$(grep -oE "$signed_in" <<<"$output")
 [ -n "$first" ] && [ "$first" = "$second" ] || fail "signed in as '$second', first as '$first'"
 # With a seed, the embedded backend makes up the same player id on a new data folder; without
 # one, another.
-run "${sim[@]}" --seed 7 --data-dir "$(fresh)"
-seeded=$(grep -oE "$signed_in" <<<"$output")
-run "${sim[@]}" --seed 7 --data-dir "$(fresh)"
-[ -n "$seeded" ] && [ "$(grep -oE "$signed_in" <<<"$output")" = "$seeded" ] ||
-    fail "two runs of seed 7 signed in as '$seeded' and '$(grep -oE "$signed_in" <<<"$output")'"
-[ "$seeded" != "$first" ] || fail "the unseeded run signed in as the seeded one, '$first'"
+# The device id and the push token it makes up are the same too.
+made_up() { grep -oE "$signed_in|Token Received: .*" <<<"$output"; cat "$1/device-id"; }
+seeded_data=$(fresh)
+run "${sim[@]}" --seed 7 --data-dir "$seeded_data"
+seeded=$(made_up "$seeded_data")
+again_data=$(fresh)
+run "${sim[@]}" --seed 7 --data-dir "$again_data"
+[ "$(wc -l <<<"$seeded")" = 3 ] && [ "$(made_up "$again_data")" = "$seeded" ] ||
+    fail "two runs of seed 7 made up '$seeded' and '$(made_up "$again_data")'"
+grep -qF "${first#shell: }" <<<"$seeded" && fail "the unseeded run signed in as the seeded one"
 
 # Offline: the intro's probe fails before any sign-in, and the one-button dialog's tap quits.
 expect 3 "$opens_ops" 'shell: tap "OK"' '!signed in|sign-in failed' -- \

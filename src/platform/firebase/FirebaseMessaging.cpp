@@ -1,10 +1,8 @@
 #include "platform/firebase/FirebaseMessaging.hpp"
 
+#include "engine/Identifiers.hpp"
 #include "engine/Runtime.hpp"
 #include "platform/firebase/TaskCompletionSource.hpp"
-
-#include <fmt/format.h>
-#include <random>
 
 namespace Firebase::Messaging {
 namespace {
@@ -20,12 +18,7 @@ struct MessagingState {
 MessagingState g_state;
 
 std::string MadeUpToken() {
-    std::random_device random;
-    std::string token = "local-fcm:";
-    for (int i = 0; i < 4; ++i) {
-        token += fmt::format("{:08x}", random());
-    }
-    return token;
+    return "local-fcm:" + engine::Identifiers::Hex(16, "push token");
 }
 
 } // namespace

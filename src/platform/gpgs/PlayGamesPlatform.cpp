@@ -1,11 +1,11 @@
 #include "platform/gpgs/PlayGamesPlatform.hpp"
 
+#include "engine/Identifiers.hpp"
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/WebRequest.hpp"
 
 #include <nlohmann/json.hpp>
-#include <random>
 
 namespace GooglePlayGames {
 namespace {
@@ -16,8 +16,7 @@ std::shared_ptr<PlayGamesPlatform>& TheInstance() {
 }
 
 std::string OfflineCode() {
-    std::random_device random;
-    return "offline-" + std::to_string(random()) + std::to_string(random());
+    return "offline-" + engine::Identifiers::Hex(8, "offline code");
 }
 
 void Later(std::function<void()> work) {
