@@ -15,6 +15,7 @@
 #include <openssl/bio.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <optional>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -141,6 +142,13 @@ int CountCertificates(const std::string& text) {
 
 } // namespace
 
+// On the simulated clock, the longest a frame waits on the wall clock for an answer due in it:
+// far longer than a local server takes on a loaded machine, short enough that a server holding
+// its answer back does not hold the run up for long. A request with a time-out waits at most a
+// quarter of it, since the engine's clock stands still meanwhile and its time-out would come
+// that much later on the wall clock.
+constexpr std::chrono::milliseconds LONGEST_WAIT{500};
+
 // The libcurl multi handle of one runtime, polled in step 3 of every frame.
 class WebTransport {
 public:
@@ -154,6 +162,9 @@ public:
     ~WebTransport() {
         for (auto& transfer : m_transfers) {
             curl_multi_remove_handle(m_multi, transfer->easy);
+            Release(*transfer);
+        }
+        for (auto& [transfer, code] : m_done) {
             Release(*transfer);
         }
         curl_multi_cleanup(m_multi);
@@ -174,6 +185,12 @@ private:
         // On the engine's clock (RealtimeSinceStartup); infinite without a time-out.
         double deadline = std::numeric_limits<double>::infinity();
         char error[CURL_ERROR_SIZE] = {};
+        // On the simulated clock: the frame whose poll hands the answer over, and until when the
+        // wall clock waits for it then; an answer later than that comes when it comes.
+        std::uint64_t sequence = 0;
+        std::uint64_t answerFrame = 0;
+        SteadyClock::time_point waitUntil;
+        bool late = false;
     };
     using Finished = std::vector<std::pair<std::unique_ptr<Transfer>, CURLcode>>;
 
@@ -181,8 +198,13 @@ private:
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user);
 
     void Poll();
-    bool Advance(); // lets libcurl work, then finishes transfers done or due; true if any
-    void Finish(Finished done);
+    // Lets libcurl work, then moves the transfers done or past their deadline to m_done.
+    void Advance();
+    // Waits on the wall clock for the answers due in this frame, up to each one's wait.
+    void AwaitDue();
+    // Hands over what is done: all of it on the real clock, on the simulated one what is due by
+    // this frame, in the order the requests were sent.
+    void Finish();
     static void Complete(Transfer& transfer, CURLcode code);
     static std::string TransportError(const Transfer& transfer, CURLcode code);
     static void Release(Transfer& transfer) {
@@ -193,9 +215,12 @@ private:
     Runtime& m_runtime;
     CURLM* m_multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> m_transfers;
+    Finished m_done; // done, not yet handed over
     std::vector<std::shared_ptr<WebRequest>> m_aborted;
-    // Where the previous frame's poll ended on the wall clock: a simulated frame waits for the
-    // network until a clock step after it.
+    std::uint64_t m_sent = 0;
+    // Where the previous frame's poll ended on the wall clock: with answers still out, a
+    // simulated frame lasts until a clock step after it, unless one comes sooner, so that the
+    // engine's time keeps pace with a late answer instead of running ahead of it.
     SteadyClock::time_point m_lastPoll = SteadyClock::now();
 };
 
@@ -254,6 +279,14 @@ void WebTransport::Start(const std::shared_ptr<WebRequest>& request) {
             curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
         }
     }
+    transfer->sequence = m_sent++;
+    transfer->answerFrame = m_runtime.FrameCount() + 1;
+    transfer->waitUntil =
+        SteadyClock::now() +
+        (request->m_timeoutSeconds > 0
+             ? std::min<std::chrono::milliseconds>(
+                   std::chrono::milliseconds(request->m_timeoutSeconds * 1000 / 4), LONGEST_WAIT)
+             : LONGEST_WAIT);
     if (request->m_timeoutSeconds > 0) {
         transfer->deadline = m_runtime.RealtimeSinceStartup() + request->m_timeoutSeconds;
         // On the real clock the engine's time is the wall clock's, and libcurl keeps the same
@@ -288,14 +321,26 @@ void WebTransport::Start(const std::shared_ptr<WebRequest>& request) {
 }
 
 void WebTransport::Abort(const std::shared_ptr<WebRequest>& request) {
+    const auto aborted = [&] {
+        request->m_result = WebRequest::Result::ConnectionError;
+        request->m_error = "Request aborted";
+        m_aborted.push_back(request);
+    };
     for (auto it = m_transfers.begin(); it != m_transfers.end(); ++it) {
         if ((*it)->request == request) {
             curl_multi_remove_handle(m_multi, (*it)->easy);
             Release(**it);
             m_transfers.erase(it);
-            request->m_result = WebRequest::Result::ConnectionError;
-            request->m_error = "Request aborted";
-            m_aborted.push_back(request);
+            aborted();
+            return;
+        }
+    }
+    // Done but not yet handed over: the abort wins, as it would have a frame sooner.
+    for (auto it = m_done.begin(); it != m_done.end(); ++it) {
+        if (it->first->request == request) {
+            Release(*it->first);
+            m_done.erase(it);
+            aborted();
             return;
         }
     }
@@ -305,30 +350,32 @@ void WebTransport::Poll() {
     for (auto& request : std::exchange(m_aborted, {})) {
         request->Finish();
     }
-    if (!m_transfers.empty()) {
-        bool finished = Advance();
-        if (m_runtime.GetClock().IsSimulated()) {
-            const auto due =
-                m_lastPoll + std::chrono::duration_cast<SteadyClock::duration>(
-                                 std::chrono::duration<double>(m_runtime.UnscaledDeltaTime()));
-            while (!finished && !m_transfers.empty()) {
-                const auto left =
-                    std::chrono::ceil<std::chrono::milliseconds>(due - SteadyClock::now());
-                if (left.count() <= 0) {
-                    break;
-                }
-                curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
-                finished = Advance();
-            }
-        }
+    if (m_transfers.empty() && m_done.empty()) {
+        return;
     }
-    m_lastPoll = SteadyClock::now();
+    Advance();
+    if (m_runtime.GetClock().IsSimulated()) {
+        AwaitDue();
+        const auto step =
+            m_lastPoll + std::chrono::duration_cast<SteadyClock::duration>(
+                             std::chrono::duration<double>(m_runtime.UnscaledDeltaTime()));
+        for (std::size_t done = m_done.size(); !m_transfers.empty() && m_done.size() == done;) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(step - SteadyClock::now());
+            if (left.count() <= 0) {
+                break;
+            }
+            curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
+            Advance();
+        }
+        m_lastPoll = SteadyClock::now();
+    }
+    Finish();
 }
 
-bool WebTransport::Advance() {
+void WebTransport::Advance() {
     int running = 0;
     curl_multi_perform(m_multi, &running);
-    Finished done;
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
         if (message->msg != CURLMSG_DONE) {
@@ -338,28 +385,69 @@ bool WebTransport::Advance() {
             return transfer->easy == message->easy_handle;
         });
         if (it != m_transfers.end()) {
-            done.emplace_back(std::move(*it), message->data.result);
+            curl_multi_remove_handle(m_multi, (*it)->easy);
+            m_done.emplace_back(std::move(*it), message->data.result);
             m_transfers.erase(it);
         }
     }
     const double now = m_runtime.RealtimeSinceStartup();
     for (auto it = m_transfers.begin(); it != m_transfers.end();) {
         if ((*it)->deadline <= now) {
-            done.emplace_back(std::move(*it), CURLE_OPERATION_TIMEDOUT);
+            curl_multi_remove_handle(m_multi, (*it)->easy);
+            m_done.emplace_back(std::move(*it), CURLE_OPERATION_TIMEDOUT);
             it = m_transfers.erase(it);
         } else {
             ++it;
         }
     }
-    const bool any = !done.empty();
-    Finish(std::move(done));
-    return any;
+}
+
+void WebTransport::AwaitDue() {
+    const std::uint64_t frame = m_runtime.FrameCount();
+    for (;;) {
+        // The soonest wait among the answers due now and still out.
+        std::optional<SteadyClock::time_point> until;
+        const auto now = SteadyClock::now();
+        for (const auto& transfer : m_transfers) {
+            if (transfer->late || transfer->answerFrame > frame) {
+                continue;
+            }
+            if (transfer->waitUntil <= now) {
+                transfer->late = true;
+                continue;
+            }
+            until = until ? std::min(*until, transfer->waitUntil) : transfer->waitUntil;
+        }
+        if (!until) {
+            return;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now);
+        curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(std::max<long long>(1, left.count())),
+                        nullptr);
+        Advance();
+    }
 }
 
 // Completions run after the bookkeeping, since a completion may start new requests.
-void WebTransport::Finish(Finished done) {
-    for (auto& [transfer, code] : done) {
-        curl_multi_remove_handle(m_multi, transfer->easy);
+void WebTransport::Finish() {
+    Finished ready;
+    if (m_runtime.GetClock().IsSimulated()) {
+        const std::uint64_t frame = m_runtime.FrameCount();
+        for (auto it = m_done.begin(); it != m_done.end();) {
+            if (it->first->answerFrame <= frame) {
+                ready.push_back(std::move(*it));
+                it = m_done.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::sort(ready.begin(), ready.end(), [](const auto& a, const auto& b) {
+            return a.first->sequence < b.first->sequence;
+        });
+    } else {
+        ready = std::exchange(m_done, {});
+    }
+    for (auto& [transfer, code] : ready) {
         Complete(*transfer, code);
         Release(*transfer);
         transfer->request->Finish();

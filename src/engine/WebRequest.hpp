@@ -6,11 +6,14 @@
 // Main thread only. TLS peer and host verification are always on; `SetExtraCaFile` adds one
 // PEM file of certificates to trust besides the system's. No header or body ever reaches the
 // log or an error text. Time-outs are kept on the engine's clock (real time, unscaled), so
-// they mean the same on the simulated clock as on the real one: on the simulated clock a frame
-// with transfers in flight lasts, unless one of them finishes sooner, its clock step on the wall
-// clock, so that the engine's time keeps pace with the network instead of running ahead of it
-// or lagging behind. Not supported: methods other than GET and POST, uploads from a handler,
-// cookies.
+// they mean the same on the simulated clock as on the real one. On the simulated clock a request
+// is answered in the frame after the one it was sent in, whatever the machine's speed: that
+// frame waits on the wall clock for the answer (half a second at most, a quarter of the
+// request's time-out at most), and the frame's answers are handed over in the order their
+// requests were sent; an answer later than that comes in the first frame after it arrives, the
+// frames lasting their clock step on the wall clock meanwhile, so that the engine's time keeps
+// pace with it. Not supported: methods other than
+// GET and POST, uploads from a handler, cookies.
 #pragma once
 
 #include "engine/AsyncOperation.hpp"

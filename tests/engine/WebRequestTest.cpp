@@ -12,6 +12,7 @@
 #include <set>
 #include <stb_image_write.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +50,12 @@ protected:
         routes.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
             server.AwaitRelease();
             response.set_content("late", "text/plain");
+        });
+        // Answers after the milliseconds it is asked to wait.
+        routes.Get("/after", [](const httplib::Request& request, httplib::Response& response) {
+            const int wait = std::stoi(request.get_param_value("ms"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+            response.set_content(std::to_string(wait), "text/plain");
         });
         routes.Get("/big", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(4096, 'x'), "text/plain");
@@ -130,6 +137,26 @@ TEST_F(WebRequestTest, GetCompletesOnALaterFrameWithBodyAndHeaders) {
     EXPECT_EQ(request->GetResponseHeader("x-greeting"), "ola");
     EXPECT_TRUE(request->GetError().empty());
     EXPECT_EQ(completions, 1);
+}
+
+// On the simulated clock the frame after a request was sent hands its answer over, however long
+// the server took (within the wait), and answers come in the order the requests went: a run does
+// not depend on the machine's speed.
+TEST_F(WebRequestTest, OnTheSimulatedClockAnswersComeInTheNextFrameInTheOrderSent) {
+    std::vector<std::string> order;
+    std::vector<std::shared_ptr<engine::WebRequest>> requests;
+    for (const int wait : {300, 0, 150}) {
+        auto request = engine::WebRequest::Get(server.Url("/after?ms=" + std::to_string(wait)));
+        request->Completed.AddListener([&order, request = request.get()](engine::AsyncOperation&) {
+            order.push_back(request->GetText());
+        });
+        request->Send();
+        requests.push_back(request);
+    }
+    const std::uint64_t sent = Runtime().FrameCount();
+    RunFrames(1);
+    EXPECT_EQ(Runtime().FrameCount(), sent + 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"300", "0", "150"}));
 }
 
 TEST_F(WebRequestTest, PostSendsBodyAndHeaders) {
