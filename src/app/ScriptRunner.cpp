@@ -92,7 +92,7 @@ struct OneNumber {
     Range range;
 };
 
-// Numbers apart by blanks, as the action's `numbers`.
+// Numbers separated by blanks, as the action's `numbers`.
 struct Numbers {
     std::string_view needs; // "X Y: two numbers of screen pixels"
     std::size_t count = 0;
@@ -117,6 +117,9 @@ template <class... Visitors>
 struct Overloaded : Visitors... {
     using Visitors::operator()...;
 };
+// Clang before 17 deduces no aggregate's arguments by itself.
+template <class... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 engine::Vector2 PointAt(const ScriptAction& action, std::size_t first) {
     return {static_cast<float>(action.numbers[first]),
