@@ -19,15 +19,19 @@
 #include "ui/UICrossSelling.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <limits>
 #include <sstream>
 #include <string_view>
 #include <unistd.h>
+#include <variant>
 
 namespace app {
 namespace {
@@ -42,16 +46,6 @@ std::string_view Trim(std::string_view text) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
-}
-
-std::optional<double> NonNegativeNumber(std::string_view text) {
-    double value = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < 0) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::optional<double> Number(std::string_view text) {
@@ -74,157 +68,58 @@ std::vector<std::string_view> Words(std::string_view text) {
     return words;
 }
 
-struct NumbersAction {
-    std::string_view verb;
-    ScriptAction::Kind kind;
-    const char* needs; // what the numbers are, for the error line
-    std::size_t count;
+// The shapes of an action's argument, each with what the error line says it needs.
+
+// A range of numbers, both ends included.
+struct Range {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+
+    bool Holds(double value) const { return value >= min && value <= max; }
 };
 
-constexpr NumbersAction NUMBERS_ACTIONS[] = {
-    {"pointer", ScriptAction::Kind::Pointer, "X Y: two numbers of screen pixels", 2},
-    {"press", ScriptAction::Kind::Press, "X Y: two numbers of screen pixels", 2},
-    {"release", ScriptAction::Kind::Release, "X Y: two numbers of screen pixels", 2},
-    {"drag", ScriptAction::Kind::Drag,
-     "X1 Y1 X2 Y2 SECONDS: four numbers of screen pixels and the seconds, not negative", 5},
-    {"tilt", ScriptAction::Kind::Tilt, "AX AY AZ: three numbers in g", 3},
-    {"resize", ScriptAction::Kind::Resize, "W H: two whole numbers of pixels", 2},
-    {"play-level", ScriptAction::Kind::PlayLevel, "N: a whole level number from 1 to 100000", 1},
-    {"tap-banner", ScriptAction::Kind::TapBanner, "N: a whole banner number from 1 to 100000", 1},
+// Nothing after the verb.
+struct Nothing {};
+
+// The rest of the line, as the action's `argument`.
+struct Text {
+    std::string_view names; // "a button label"
 };
 
-// The action on one line, or the problem with it.
-engine::Result<ScriptAction> ParseLine(std::string_view line) {
-    const auto blank = line.find_first_of(BLANKS);
-    const std::string_view verb = line.substr(0, blank);
-    const std::string_view rest =
-        blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank));
-    ScriptAction action;
-    // The actions that take the rest of the line as their one argument.
-    static constexpr struct {
-        std::string_view verb;
-        ScriptAction::Kind kind;
-        std::string_view argument;
-    } TEXT_ACTIONS[] = {{"tap", ScriptAction::Kind::Tap, "a button label"},
-                        {"wait-scene", ScriptAction::Kind::WaitScene, "a scene name"},
-                        {"snapshot", ScriptAction::Kind::Snapshot, "a snapshot name"},
-                        {"dump", ScriptAction::Kind::Dump, "a file name"},
-                        {"screenshot", ScriptAction::Kind::Screenshot, "a file name"}};
-    for (const auto& textAction : TEXT_ACTIONS) {
-        if (verb == textAction.verb) {
-            if (rest.empty()) {
-                return engine::Failure{std::string(verb) + " needs " +
-                                       std::string(textAction.argument)};
-            }
-            action.kind = textAction.kind;
-            action.argument = rest;
-            return action;
-        }
-    }
-    if (verb == "wait") {
-        const auto seconds = NonNegativeNumber(rest);
-        if (!seconds) {
-            return engine::Failure{"wait needs a number of seconds, not \"" + std::string(rest) +
-                                   "\""};
-        }
-        action.kind = ScriptAction::Kind::Wait;
-        action.seconds = *seconds;
-        return action;
-    }
-    if (verb == "music-volume" || verb == "sound-volume") {
-        const auto volume = NonNegativeNumber(rest);
-        if (!volume || *volume > 1) {
-            return engine::Failure{std::string(verb) + " needs a volume from 0 to 1, not \"" +
-                                   std::string(rest) + "\""};
-        }
-        action.kind = verb == "music-volume" ? ScriptAction::Kind::MusicVolume
-                                             : ScriptAction::Kind::SoundVolume;
-        action.seconds = *volume;
-        return action;
-    }
-    for (const NumbersAction& numbers : NUMBERS_ACTIONS) {
-        if (verb != numbers.verb) {
-            continue;
-        }
-        const auto words = Words(rest);
-        const auto bad = [&] {
-            return engine::Failure{std::string(verb) + " needs " + numbers.needs + ", not \"" +
-                                   std::string(rest) + "\""};
-        };
-        if (words.size() != numbers.count) {
-            return bad();
-        }
-        for (std::string_view word : words) {
-            const auto value = Number(word);
-            if (!value) {
-                return bad();
-            }
-            action.numbers.push_back(*value);
-        }
-        const bool whole = numbers.kind == ScriptAction::Kind::Resize ||
-                           numbers.kind == ScriptAction::Kind::PlayLevel ||
-                           numbers.kind == ScriptAction::Kind::TapBanner;
-        for (double value : action.numbers) {
-            // A size's range is the screen's, checked below.
-            const bool inRange =
-                numbers.kind == ScriptAction::Kind::Resize || (value >= 1 && value <= 100'000);
-            if (whole && (value != std::floor(value) || !inRange)) {
-                return bad();
-            }
-        }
-        if (numbers.kind == ScriptAction::Kind::Drag && action.numbers[4] < 0) {
-            return bad();
-        }
-        if (numbers.kind == ScriptAction::Kind::Resize &&
-            !DeviceScreen::Drawable(action.numbers[0], action.numbers[1])) {
-            return engine::Failure{"resize needs a screen " + DeviceScreen::SizeLimits() +
-                                   ", not \"" + std::string(rest) + "\""};
-        }
-        action.kind = numbers.kind;
-        return action;
-    }
-    if (verb == "rotate" || verb == "banner") {
-        const bool rotate = verb == "rotate";
-        if (rotate ? rest != "portrait" && rest != "landscape" : rest != "on" && rest != "off") {
-            return engine::Failure{std::string(verb) +
-                                   (rotate ? " needs portrait or landscape" : " needs on or off") +
-                                   ", not \"" + std::string(rest) + "\""};
-        }
-        action.kind = rotate ? ScriptAction::Kind::Rotate : ScriptAction::Kind::Banner;
-        action.argument = rest;
-        return action;
-    }
-    if (verb == "quit" || verb == "offline" || verb == "online" || verb == "back" ||
-        verb == "check-layout") {
-        if (!rest.empty()) {
-            return engine::Failure{std::string(verb) + " takes nothing after it"};
-        }
-        action.kind = verb == "quit"      ? ScriptAction::Kind::Quit
-                      : verb == "offline" ? ScriptAction::Kind::Offline
-                      : verb == "online"  ? ScriptAction::Kind::Online
-                      : verb == "back"    ? ScriptAction::Kind::Back
-                                          : ScriptAction::Kind::CheckLayout;
-        return action;
-    }
-    if (verb == "watch-ad" || verb == "skip-ad") {
-        if (!rest.empty()) {
-            return engine::Failure{std::string(verb) + " takes nothing after it"};
-        }
-        action.kind = verb == "watch-ad" ? ScriptAction::Kind::WatchAd : ScriptAction::Kind::SkipAd;
-        return action;
-    }
-    if (verb == "fault") {
-        std::string error;
-        if (!local_backend::Faults::FromOption(rest, error)) {
-            return engine::Failure{"fault: " + error};
-        }
-        action.kind = ScriptAction::Kind::Fault;
-        action.argument = rest;
-        return action;
-    }
-    return engine::Failure{"unknown action \"" + std::string(verb) +
-                           "\" (the actions: " + std::string(ScriptRunner::ACTIONS) + ")"};
-}
+// One number, as the action's `seconds`.
+struct OneNumber {
+    std::string_view needs; // "a volume from 0 to 1"
+    Range range;
+};
+
+// Numbers separated by blanks, as the action's `numbers`.
+struct Numbers {
+    std::string_view needs; // "X Y: two numbers of screen pixels"
+    std::size_t count = 0;
+    bool whole = false;
+    Range each = {};
+    Range last = {}; // the last number's, as well
+    // The screen's limits hold for the two numbers together (DeviceScreen).
+    bool screenSize = false;
+};
+
+// One word of a set, as the action's `argument`.
+struct OneWord {
+    std::array<std::string_view, 2> words;
+};
+
+// The local backend's `--fault` option, as the action's `argument`.
+struct FaultOption {};
+
+using Shape = std::variant<Nothing, Text, OneNumber, Numbers, OneWord, FaultOption>;
+
+template <class... Visitors>
+struct Overloaded : Visitors... {
+    using Visitors::operator()...;
+};
+// Clang before 17 deduces no aggregate's arguments by itself.
+template <class... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 engine::Vector2 PointAt(const ScriptAction& action, std::size_t first) {
     return {static_cast<float>(action.numbers[first]),
@@ -277,6 +172,506 @@ engine::Button* BannerButton(std::size_t place) {
 }
 
 } // namespace
+
+struct ScriptRunner::Definition {
+    std::string_view verb;
+    std::string_view argument = {}; // as help texts name it: "LABEL", "X Y"; empty for none
+    ScriptAction::Kind kind;
+    Shape shape;
+    std::string_view meaning; // the README's words
+    // Carries the action on, once each frame until it is done.
+    Progress (*step)(ScriptRunner& runner, const ScriptAction& action, double clockSeconds);
+    // What it waits for, for an action that may last over frames.
+    std::string (*awaited)(const ScriptAction& action) = nullptr;
+
+    std::string Usage() const {
+        return argument.empty() ? std::string(verb) : fmt::format("{} {}", verb, argument);
+    }
+};
+
+const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
+    using Kind = ScriptAction::Kind;
+    constexpr auto connectivity = [](ScriptRunner& runner, const ScriptAction& action, double) {
+        if (runner.m_hooks.setOffline) {
+            runner.m_hooks.setOffline(action.kind == Kind::Offline);
+        }
+        return Progress::Done;
+    };
+    constexpr auto volume = [](ScriptRunner&, const ScriptAction& action, double) {
+        const bool music = action.kind == Kind::MusicVolume;
+        engine::Log::Info(
+            fmt::format("shell: {} volume {}", music ? "music" : "sound", action.seconds));
+        const auto value = static_cast<float>(action.seconds);
+        music ? Vantrel::SoundManagerStruct::ChangeMusicVolume(value)
+              : Vantrel::SoundManagerStruct::ChangeSoundVolume(value);
+        return Progress::Done;
+    };
+    constexpr auto pointer = [](ScriptRunner&, const ScriptAction& action, double) {
+        using PointerKind = engine::PointerEvent::Kind;
+        const bool press = action.kind == Kind::Press;
+        const bool release = action.kind == Kind::Release;
+        LogNumbers(press ? "press" : release ? "release" : "pointer", action);
+        engine::Input::QueuePointer(press     ? PointerKind::Down
+                                    : release ? PointerKind::Up
+                                              : PointerKind::Move,
+                                    PointAt(action, 0));
+        return Progress::Done;
+    };
+    constexpr auto ad = [](ScriptRunner&, const ScriptAction& action, double) {
+        auto& network = GoogleMobileAds::Api::AdNetwork::Current();
+        if (!network.IsShowing()) {
+            return Progress::Waiting;
+        }
+        const bool watch = action.kind == Kind::WatchAd;
+        engine::Log::Info(watch ? "shell: watch-ad" : "shell: skip-ad");
+        watch ? network.Watch() : network.Skip();
+        return Progress::Done;
+    };
+    constexpr auto video = [](const ScriptAction&) {
+        return std::string("a rewarded video to show");
+    };
+    constexpr Text fileName{"a file name"};
+    constexpr Numbers point{.needs = "X Y: two numbers of screen pixels", .count = 2};
+    constexpr Range level{1, 100'000};
+
+    static const std::vector<Definition> definitions = {
+        {.verb = "tap",
+         .argument = "LABEL",
+         .kind = Kind::Tap,
+         .shape = Text{"a button label"},
+         .meaning = "waits until a button with that label is shown and takes taps, then taps it",
+         .step =
+             [](ScriptRunner& runner, const ScriptAction& action, double) {
+                 // One tap a frame, as a finger would.
+                 return runner.m_tapper.TapWhenReady(action.argument) ? Progress::DoneEndsFrame
+                                                                      : Progress::Waiting;
+             },
+         .awaited =
+             [](const ScriptAction& action) {
+                 return "a button \"" + action.argument + "\" that takes taps";
+             }},
+        {.verb = "wait-scene",
+         .argument = "NAME",
+         .kind = Kind::WaitScene,
+         .shape = Text{"a scene name"},
+         .meaning = "waits until that scene is loaded",
+         .step =
+             [](ScriptRunner&, const ScriptAction& action, double) {
+                 return engine::SceneManager::GetSceneByName(action.argument).IsLoaded()
+                            ? Progress::Done
+                            : Progress::Waiting;
+             },
+         .awaited =
+             [](const ScriptAction& action) {
+                 return "the scene \"" + action.argument + "\" to load";
+             }},
+        {.verb = "wait",
+         .argument = "SECONDS",
+         .kind = Kind::Wait,
+         .shape = OneNumber{.needs = "a number of seconds", .range = {.min = 0}},
+         .meaning = "waits that many seconds of clock time",
+         .step =
+             [](ScriptRunner& runner, const ScriptAction& action, double clockSeconds) {
+                 if (!runner.m_waitUntil) {
+                     runner.m_waitUntil = clockSeconds + action.seconds;
+                 }
+                 if (clockSeconds < *runner.m_waitUntil) {
+                     return Progress::Waiting;
+                 }
+                 runner.m_waitUntil.reset();
+                 return Progress::Done;
+             },
+         .awaited =
+             [](const ScriptAction& action) {
+                 return fmt::format("{} s of clock time to pass", action.seconds);
+             }},
+        {.verb = "quit",
+         .kind = Kind::Quit,
+         .shape = Nothing{},
+         .meaning = "quits the application (exit code 3)",
+         .step =
+             [](ScriptRunner&, const ScriptAction&, double) {
+                 engine::Log::Info("shell: the script quits");
+                 engine::Application::Quit();
+                 return Progress::DoneEndsFrame;
+             }},
+        {.verb = "offline",
+         .kind = Kind::Offline,
+         .shape = Nothing{},
+         .meaning = "the connectivity probe fails from now on",
+         .step = connectivity},
+        {.verb = "online",
+         .kind = Kind::Online,
+         .shape = Nothing{},
+         .meaning = "the probe passes again",
+         .step = connectivity},
+        {.verb = "fault",
+         .argument = "OPERATION:ITEMS",
+         .kind = Kind::Fault,
+         .shape = FaultOption{},
+         .meaning = "the local backend's next calls of an operation fail (or answer late), as "
+                    "`shell-backend --fault OPERATION:ITEMS` says, e.g. `fault "
+                    "GetUserInventory:ServiceUnavailable,message=Fora do ar`",
+         .step =
+             [](ScriptRunner& runner, const ScriptAction& action, double) {
+                 if (runner.m_hooks.setFault) {
+                     runner.m_hooks.setFault(action.argument);
+                 }
+                 return Progress::Done;
+             }},
+        {.verb = "music-volume",
+         .argument = "V",
+         .kind = Kind::MusicVolume,
+         .shape = OneNumber{.needs = "a volume from 0 to 1", .range = {0, 1}},
+         .meaning = "sets the music volume (0 to 1), as a settings slider would: kept in the store "
+                    "for later runs",
+         .step = volume},
+        {.verb = "sound-volume",
+         .argument = "V",
+         .kind = Kind::SoundVolume,
+         .shape = OneNumber{.needs = "a volume from 0 to 1", .range = {0, 1}},
+         .meaning = "the same for the sound effects",
+         .step = volume},
+        {.verb = "snapshot",
+         .argument = "NAME",
+         .kind = Kind::Snapshot,
+         .shape = Text{"a snapshot name"},
+         .meaning = "switches the mixer to a snapshot: `Default`, `Quiet` (the music ducked) or "
+                    "`Mute`",
+         .step =
+             [](ScriptRunner&, const ScriptAction& action, double) {
+                 engine::Log::Info("shell: snapshot \"" + action.argument + "\"");
+                 Vantrel::SoundManagerStruct::ChangeSnapshot(action.argument);
+                 return Progress::Done;
+             }},
+        {.verb = "back",
+         .kind = Kind::Back,
+         .shape = Nothing{},
+         .meaning = "presses the phone's back button (the Escape key)",
+         .step =
+             [](ScriptRunner&, const ScriptAction&, double) {
+                 engine::Log::Info("shell: back");
+                 engine::Input::QueueKeyDown(engine::KeyCode::Escape);
+                 return Progress::Done;
+             }},
+        {.verb = "pointer",
+         .argument = "X Y",
+         .kind = Kind::Pointer,
+         .shape = point,
+         .meaning = "moves the pointer there",
+         .step = pointer},
+        {.verb = "press",
+         .argument = "X Y",
+         .kind = Kind::Press,
+         .shape = point,
+         .meaning = "the pointer goes down there",
+         .step = pointer},
+        {.verb = "release",
+         .argument = "X Y",
+         .kind = Kind::Release,
+         .shape = point,
+         .meaning = "the pointer comes up there: a press and a release on a button tap it, which "
+                    "the log says once, as a tap",
+         .step = pointer},
+        {.verb = "drag",
+         .argument = "X1 Y1 X2 Y2 SECONDS",
+         .kind = Kind::Drag,
+         .shape = Numbers{.needs = "X1 Y1 X2 Y2 SECONDS: four numbers of screen pixels and the "
+                                   "seconds, not negative",
+                          .count = 5,
+                          .last = {.min = 0}},
+         .meaning = "presses at the first point, moves along the line every frame for that many "
+                    "seconds of clock time and releases at the second point; the script waits "
+                    "until it is done",
+         .step =
+             [](ScriptRunner& runner, const ScriptAction& action, double clockSeconds) {
+                 return runner.StepDrag(action, clockSeconds) ? Progress::Done : Progress::Waiting;
+             },
+         .awaited = [](const ScriptAction&) { return std::string("the drag to end"); }},
+        {.verb = "tilt",
+         .argument = "AX AY AZ",
+         .kind = Kind::Tilt,
+         .shape = Numbers{.needs = "AX AY AZ: three numbers in g", .count = 3},
+         .meaning = "the device's acceleration, in g (lying flat face up: `0 0 -1`)",
+         .step =
+             [](ScriptRunner&, const ScriptAction& action, double) {
+                 LogNumbers("tilt", action);
+                 engine::Input::SetAcceleration({static_cast<float>(action.numbers[0]),
+                                                 static_cast<float>(action.numbers[1]),
+                                                 static_cast<float>(action.numbers[2])});
+                 return Progress::Done;
+             }},
+        {.verb = "rotate",
+         .argument = "portrait|landscape",
+         .kind = Kind::Rotate,
+         .shape = OneWord{{"portrait", "landscape"}},
+         .meaning = "turns the phone: width and height swap when the shape changes, and a safe "
+                    "area of the run's own turns with it",
+         .step =
+             [](ScriptRunner& runner, const ScriptAction& action, double) {
+                 Rotate(action.argument == "landscape", runner.m_safeArea);
+                 return Progress::Done;
+             }},
+        {.verb = "resize",
+         .argument = "W H",
+         .kind = Kind::Resize,
+         .shape = Numbers{.needs = "W H: two whole numbers of pixels",
+                          .count = 2,
+                          .whole = true,
+                          .screenSize = true},
+         .meaning = "a new screen size (whole pixels, within the limits of `--screen`); portrait "
+                    "or landscape follows the shape; the safe area is the whole screen, or the "
+                    "run's own clipped to the screen",
+         .step =
+             [](ScriptRunner& runner, const ScriptAction& action, double) {
+                 LogNumbers("resize", action);
+                 Resize(static_cast<int>(action.numbers[0]), static_cast<int>(action.numbers[1]),
+                        runner.m_safeArea);
+                 return Progress::Done;
+             }},
+        {.verb = "banner",
+         .argument = "on|off",
+         .kind = Kind::Banner,
+         .shape = OneWord{{"on", "off"}},
+         .meaning = "says an ad banner is showing at the bottom of the screen, or not (the design "
+                    "variable \"IsShowingBanner\")",
+         .step =
+             [](ScriptRunner&, const ScriptAction& action, double) {
+                 engine::Log::Info("shell: banner " + action.argument);
+                 if (auto shown = BaseVariable::GetGameDesignStruct<Bool>(BANNER_VARIABLE)) {
+                     shown->Value = action.argument == "on";
+                 } else {
+                     engine::Log::Error(
+                         fmt::format("shell: there is no design variable \"{}\"", BANNER_VARIABLE));
+                 }
+                 return Progress::Done;
+             }},
+        {.verb = "play-level",
+         .argument = "N",
+         .kind = Kind::PlayLevel,
+         .shape = Numbers{.needs = "N: a whole level number from 1 to 100000",
+                          .count = 1,
+                          .whole = true,
+                          .each = level},
+         .meaning = "the kit's level manager prepares level N (a whole number from 1 to 100000); "
+                    "waits until there is one",
+         .step =
+             [](ScriptRunner&, const ScriptAction& action, double) {
+                 auto* levels = engine::FindObjectOfType<kit::LevelManager>();
+                 if (!levels) {
+                     return Progress::Waiting;
+                 }
+                 LogNumbers("play-level", action);
+                 levels->PrepareLevel(static_cast<int>(action.numbers[0]));
+                 return Progress::Done;
+             },
+         .awaited = [](const ScriptAction&) { return std::string("the kit's level manager"); }},
+        {.verb = "tap-banner",
+         .argument = "N",
+         .kind = Kind::TapBanner,
+         .shape = Numbers{.needs = "N: a whole banner number from 1 to 100000",
+                          .count = 1,
+                          .whole = true,
+                          .each = level},
+         .meaning = "taps the N-th banner (a whole number from 1 to 100000) of the open \"Mais "
+                    "jogos\" overlay, as `tap` taps a button: it waits until the overlay shows "
+                    "that many banners and the banner takes taps",
+         .step =
+             [](ScriptRunner& runner, const ScriptAction& action, double) {
+                 engine::Button* button = BannerButton(static_cast<std::size_t>(action.numbers[0]));
+                 if (!runner.m_tapper.IsReady(button)) {
+                     return Progress::Waiting;
+                 }
+                 LogNumbers("tap-banner", action);
+                 button->Click();
+                 // One tap a frame, as a finger would.
+                 return Progress::DoneEndsFrame;
+             },
+         .awaited =
+             [](const ScriptAction& action) {
+                 return fmt::format("banner {} of a cross-selling overlay, taking taps",
+                                    action.numbers[0]);
+             }},
+        {.verb = "watch-ad",
+         .kind = Kind::WatchAd,
+         .shape = Nothing{},
+         .meaning = "waits until a rewarded video shows, then the player watches it to the end at "
+                    "once: the reward, then the close",
+         .step = ad,
+         .awaited = video},
+        {.verb = "skip-ad",
+         .kind = Kind::SkipAd,
+         .shape = Nothing{},
+         .meaning = "waits until a rewarded video shows, then the player closes it early: no "
+                    "reward",
+         .step = ad,
+         .awaited = video},
+        {.verb = "dump",
+         .argument = "FILE",
+         .kind = Kind::Dump,
+         .shape = fileName,
+         .meaning = "writes the loaded scenes to FILE as JSON (below); a file that cannot be "
+                    "written is an error line, and the run goes on",
+         .step =
+             [](ScriptRunner&, const ScriptAction& action, double) {
+                 if (auto written =
+                         engine::SceneInspector::Write(action.argument, OnScreen::Annotate);
+                     written) {
+                     engine::Log::Info("shell: scenes written to " + action.argument);
+                 } else {
+                     engine::Log::Error("shell: " + written.Error());
+                 }
+                 return Progress::Done;
+             }},
+        {.verb = "screenshot",
+         .argument = "FILE",
+         .kind = Kind::Screenshot,
+         .shape = fileName,
+         .meaning = "writes a PNG of the screen as it is now to FILE (below); a file that cannot "
+                    "be written is an error line, and the run goes on",
+         .step =
+             [](ScriptRunner&, const ScriptAction& action, double) {
+                 render::Renderer renderer;
+                 renderer.Draw();
+                 if (auto written = renderer.WritePng(action.argument); written) {
+                     engine::Log::Info("shell: screen written to " + action.argument);
+                 } else {
+                     engine::Log::Error("shell: " + written.Error());
+                 }
+                 return Progress::Done;
+             }},
+        {.verb = "check-layout",
+         .kind = Kind::CheckLayout,
+         .shape = Nothing{},
+         .meaning = "checks the screen as it is now (below) and logs one error line per broken "
+                    "rule, `shell: layout: ` and the object's path from its root with the rule, "
+                    "then `shell: layout checked, N violations`; the run goes on (with "
+                    "`--check-layout` it ends with exit code 1)",
+         .step =
+             [](ScriptRunner& runner, const ScriptAction&, double) {
+                 const std::vector<std::string> violations = LayoutCheck::Violations();
+                 for (const std::string& violation : violations) {
+                     engine::Log::Error("shell: layout: " + violation);
+                 }
+                 engine::Log::Info(
+                     fmt::format("shell: layout checked, {} {}", violations.size(),
+                                 violations.size() == 1 ? "violation" : "violations"));
+                 runner.m_layoutFailed = runner.m_layoutFailed || !violations.empty();
+                 return Progress::Done;
+             }},
+    };
+    return definitions;
+}
+
+const ScriptRunner::Definition& ScriptRunner::DefinitionOf(ScriptAction::Kind kind) {
+    const auto& definitions = Definitions();
+    return *std::ranges::find(definitions, kind, &Definition::kind);
+}
+
+std::string ScriptRunner::Actions() {
+    std::string actions;
+    for (const Definition& definition : Definitions()) {
+        actions += (actions.empty() ? "" : ", ") + definition.Usage();
+    }
+    return actions;
+}
+
+std::string ScriptRunner::ActionsTable() {
+    // A bar inside a cell would end it.
+    const auto cell = [](std::string text) {
+        for (std::size_t bar = 0; (bar = text.find('|', bar)) != std::string::npos; bar += 2) {
+            text.insert(bar, 1, '\\');
+        }
+        return text;
+    };
+    std::string table = "| action | meaning |\n|---|---|\n";
+    for (const Definition& definition : Definitions()) {
+        table += fmt::format("| `{}` | {} |\n", cell(definition.Usage()),
+                             cell(std::string(definition.meaning)));
+    }
+    return table;
+}
+
+engine::Result<ScriptAction> ScriptRunner::ParseLine(std::string_view line) {
+    const auto blank = line.find_first_of(BLANKS);
+    const std::string_view verb = line.substr(0, blank);
+    const std::string rest(blank == std::string_view::npos ? std::string_view()
+                                                           : Trim(line.substr(blank)));
+    const auto& definitions = Definitions();
+    const auto definition = std::ranges::find(definitions, verb, &Definition::verb);
+    if (definition == definitions.end()) {
+        return engine::Failure{"unknown action \"" + std::string(verb) +
+                               "\" (the actions: " + Actions() + ")"};
+    }
+    ScriptAction action;
+    action.kind = definition->kind;
+    const auto needs = [&](std::string_view what) {
+        return engine::Failure{fmt::format("{} needs {}, not \"{}\"", verb, what, rest)};
+    };
+    using Parsed = engine::Result<ScriptAction>;
+    return std::visit(
+        Overloaded{
+            [&](const Nothing&) -> Parsed {
+                if (!rest.empty()) {
+                    return engine::Failure{std::string(verb) + " takes nothing after it"};
+                }
+                return action;
+            },
+            [&](const Text& text) -> Parsed {
+                if (rest.empty()) {
+                    return engine::Failure{fmt::format("{} needs {}", verb, text.names)};
+                }
+                action.argument = rest;
+                return action;
+            },
+            [&](const OneNumber& number) -> Parsed {
+                const auto value = Number(rest);
+                if (!value || !number.range.Holds(*value)) {
+                    return needs(number.needs);
+                }
+                action.seconds = *value;
+                return action;
+            },
+            [&](const Numbers& numbers) -> Parsed {
+                const auto words = Words(rest);
+                if (words.size() != numbers.count) {
+                    return needs(numbers.needs);
+                }
+                for (std::string_view word : words) {
+                    const auto value = Number(word);
+                    if (!value || (numbers.whole && *value != std::floor(*value)) ||
+                        !numbers.each.Holds(*value)) {
+                        return needs(numbers.needs);
+                    }
+                    action.numbers.push_back(*value);
+                }
+                if (!numbers.last.Holds(action.numbers.back())) {
+                    return needs(numbers.needs);
+                }
+                if (numbers.screenSize &&
+                    !DeviceScreen::Drawable(action.numbers[0], action.numbers[1])) {
+                    return needs("a screen " + DeviceScreen::SizeLimits());
+                }
+                return action;
+            },
+            [&](const OneWord& word) -> Parsed {
+                if (std::ranges::find(word.words, rest) == word.words.end()) {
+                    return needs(fmt::format("{}", fmt::join(word.words, " or ")));
+                }
+                action.argument = rest;
+                return action;
+            },
+            [&](const FaultOption&) -> Parsed {
+                std::string error;
+                if (!local_backend::Faults::FromOption(rest, error)) {
+                    return engine::Failure{fmt::format("{}: {}", verb, error)};
+                }
+                action.argument = rest;
+                return action;
+            },
+        },
+        definition->shape);
+}
 
 void ScriptRunner::Rotate(bool landscape, std::optional<engine::Rect>& safeArea) {
     const int width = engine::Screen::Width();
@@ -359,26 +754,9 @@ engine::Result<ScriptRunner::Script> ScriptRunner::ParseFile(const std::filesyst
 }
 
 std::string ScriptRunner::Awaited(const ScriptAction& action) {
-    switch (action.kind) {
-    case ScriptAction::Kind::Tap:
-        return "a button \"" + action.argument + "\" that takes taps";
-    case ScriptAction::Kind::WaitScene:
-        return "the scene \"" + action.argument + "\" to load";
-    case ScriptAction::Kind::Wait:
-        return fmt::format("{} s of clock time to pass", action.seconds);
-    case ScriptAction::Kind::Drag:
-        return "the drag to end";
-    case ScriptAction::Kind::PlayLevel:
-        return "the kit's level manager";
-    case ScriptAction::Kind::TapBanner:
-        return fmt::format("banner {} of a cross-selling overlay, taking taps", action.numbers[0]);
-    case ScriptAction::Kind::WatchAd:
-    case ScriptAction::Kind::SkipAd:
-        return "a rewarded video to show";
-    default:
-        // The other actions are done within the frame that reaches them.
-        return "its turn";
-    }
+    const auto awaited = DefinitionOf(action.kind).awaited;
+    // The other actions are done within the frame that reaches them.
+    return awaited ? awaited(action) : "its turn";
 }
 
 bool ScriptRunner::StepDrag(const ScriptAction& action, double clockSeconds) {
@@ -411,163 +789,14 @@ bool ScriptRunner::StepDrag(const ScriptAction& action, double clockSeconds) {
 bool ScriptRunner::Step(double clockSeconds) {
     while (!Done()) {
         const ScriptAction& action = m_script[m_next];
-        switch (action.kind) {
-        case ScriptAction::Kind::Tap:
-            if (m_tapper.TapWhenReady(action.argument)) {
-                ++m_next;
-            }
-            // One tap a frame, as a finger would.
-            return Done();
-        case ScriptAction::Kind::WaitScene:
-            if (!engine::SceneManager::GetSceneByName(action.argument).IsLoaded()) {
-                return false;
-            }
-            break;
-        case ScriptAction::Kind::Wait:
-            if (!m_waitUntil) {
-                m_waitUntil = clockSeconds + action.seconds;
-            }
-            if (clockSeconds < *m_waitUntil) {
-                return false;
-            }
-            m_waitUntil.reset();
-            break;
-        case ScriptAction::Kind::Offline:
-        case ScriptAction::Kind::Online:
-            if (m_hooks.setOffline) {
-                m_hooks.setOffline(action.kind == ScriptAction::Kind::Offline);
-            }
-            break;
-        case ScriptAction::Kind::Fault:
-            if (m_hooks.setFault) {
-                m_hooks.setFault(action.argument);
-            }
-            break;
-        case ScriptAction::Kind::MusicVolume:
-        case ScriptAction::Kind::SoundVolume: {
-            const bool music = action.kind == ScriptAction::Kind::MusicVolume;
-            engine::Log::Info(
-                fmt::format("shell: {} volume {}", music ? "music" : "sound", action.seconds));
-            const auto volume = static_cast<float>(action.seconds);
-            music ? Vantrel::SoundManagerStruct::ChangeMusicVolume(volume)
-                  : Vantrel::SoundManagerStruct::ChangeSoundVolume(volume);
-            break;
-        }
-        case ScriptAction::Kind::Snapshot:
-            engine::Log::Info("shell: snapshot \"" + action.argument + "\"");
-            Vantrel::SoundManagerStruct::ChangeSnapshot(action.argument);
-            break;
-        case ScriptAction::Kind::Dump:
-            if (auto written = engine::SceneInspector::Write(action.argument, OnScreen::Annotate);
-                written) {
-                engine::Log::Info("shell: scenes written to " + action.argument);
-            } else {
-                engine::Log::Error("shell: " + written.Error());
-            }
-            break;
-        case ScriptAction::Kind::Screenshot: {
-            render::Renderer renderer;
-            renderer.Draw();
-            if (auto written = renderer.WritePng(action.argument); written) {
-                engine::Log::Info("shell: screen written to " + action.argument);
-            } else {
-                engine::Log::Error("shell: " + written.Error());
-            }
-            break;
-        }
-        case ScriptAction::Kind::CheckLayout: {
-            const std::vector<std::string> violations = LayoutCheck::Violations();
-            for (const std::string& violation : violations) {
-                engine::Log::Error("shell: layout: " + violation);
-            }
-            engine::Log::Info(fmt::format("shell: layout checked, {} {}", violations.size(),
-                                          violations.size() == 1 ? "violation" : "violations"));
-            m_layoutFailed = m_layoutFailed || !violations.empty();
-            break;
-        }
-        case ScriptAction::Kind::Back:
-            engine::Log::Info("shell: back");
-            engine::Input::QueueKeyDown(engine::KeyCode::Escape);
-            break;
-        case ScriptAction::Kind::Pointer:
-        case ScriptAction::Kind::Press:
-        case ScriptAction::Kind::Release: {
-            using PointerKind = engine::PointerEvent::Kind;
-            const bool press = action.kind == ScriptAction::Kind::Press;
-            const bool release = action.kind == ScriptAction::Kind::Release;
-            LogNumbers(press ? "press" : release ? "release" : "pointer", action);
-            engine::Input::QueuePointer(press     ? PointerKind::Down
-                                        : release ? PointerKind::Up
-                                                  : PointerKind::Move,
-                                        PointAt(action, 0));
-            break;
-        }
-        case ScriptAction::Kind::Drag:
-            if (!StepDrag(action, clockSeconds)) {
-                return false;
-            }
-            break;
-        case ScriptAction::Kind::Tilt:
-            LogNumbers("tilt", action);
-            engine::Input::SetAcceleration({static_cast<float>(action.numbers[0]),
-                                            static_cast<float>(action.numbers[1]),
-                                            static_cast<float>(action.numbers[2])});
-            break;
-        case ScriptAction::Kind::Rotate:
-            Rotate(action.argument == "landscape", m_safeArea);
-            break;
-        case ScriptAction::Kind::Resize:
-            LogNumbers("resize", action);
-            Resize(static_cast<int>(action.numbers[0]), static_cast<int>(action.numbers[1]),
-                   m_safeArea);
-            break;
-        case ScriptAction::Kind::Banner:
-            engine::Log::Info("shell: banner " + action.argument);
-            if (auto shown = BaseVariable::GetGameDesignStruct<Bool>(BANNER_VARIABLE)) {
-                shown->Value = action.argument == "on";
-            } else {
-                engine::Log::Error(
-                    fmt::format("shell: there is no design variable \"{}\"", BANNER_VARIABLE));
-            }
-            break;
-        case ScriptAction::Kind::PlayLevel: {
-            auto* levels = engine::FindObjectOfType<kit::LevelManager>();
-            if (!levels) {
-                return false;
-            }
-            LogNumbers("play-level", action);
-            levels->PrepareLevel(static_cast<int>(action.numbers[0]));
-            break;
-        }
-        case ScriptAction::Kind::TapBanner: {
-            engine::Button* button = BannerButton(static_cast<std::size_t>(action.numbers[0]));
-            if (!m_tapper.IsReady(button)) {
-                return false;
-            }
-            LogNumbers("tap-banner", action);
-            button->Click();
-            ++m_next;
-            // One tap a frame, as a finger would.
-            return Done();
-        }
-        case ScriptAction::Kind::WatchAd:
-        case ScriptAction::Kind::SkipAd: {
-            auto& network = GoogleMobileAds::Api::AdNetwork::Current();
-            if (!network.IsShowing()) {
-                return false;
-            }
-            const bool watch = action.kind == ScriptAction::Kind::WatchAd;
-            engine::Log::Info(watch ? "shell: watch-ad" : "shell: skip-ad");
-            watch ? network.Watch() : network.Skip();
-            break;
-        }
-        case ScriptAction::Kind::Quit:
-            engine::Log::Info("shell: the script quits");
-            engine::Application::Quit();
-            ++m_next;
-            return Done();
+        const Progress progress = DefinitionOf(action.kind).step(*this, action, clockSeconds);
+        if (progress == Progress::Waiting) {
+            return false;
         }
         ++m_next;
+        if (progress == Progress::DoneEndsFrame) {
+            return Done();
+        }
     }
     return true;
 }

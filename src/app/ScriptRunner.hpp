@@ -1,20 +1,8 @@
-// A script of player actions, one a line: `tap LABEL` (waits until a button with that label is
-// shown and takes taps, then taps it), `wait-scene NAME` (until that scene is loaded),
-// `wait SECONDS` (clock seconds), `quit`; and changes of the world around the player:
-// `offline` and `online` (the connectivity probe fails from then on, or passes again) and
-// `fault OPERATION:ITEMS` (the local backend's next calls of an operation fail, as its --fault
-// option says); and the sound settings a settings screen would change: `music-volume V` and
-// `sound-volume V` (V from 0 to 1, kept in the store) and `snapshot NAME` (the mixer's); and
-// the phone: `back` (the back button), `pointer X Y`, `press X Y`, `release X Y` and
-// `drag X1 Y1 X2 Y2 SECONDS` (screen pixels from the bottom left), `tilt AX AY AZ` (in g),
-// `rotate portrait|landscape`, `resize W H`, `banner on|off` (the ad banner's design
-// variable), `play-level N` (once the kit's level manager is there) and `tap-banner N` (the N-th
-// banner of the open cross-selling overlay, once it is there and takes taps); `watch-ad` and
-// `skip-ad` (once a rewarded video shows, the player watches it to the end now, or closes it
-// without the reward); `dump FILE`, the loaded scenes as the scene inspector's JSON;
-// `screenshot FILE`, a PNG of the screen as it is drawn now; and `check-layout`, one error line
-// per rule the screen breaks now (`LayoutCheck.hpp`). Blank lines and lines starting with `#`
-// are skipped.
+// A script of player actions, one a line: taps, waits, the phone's pointer, keys and screen, the
+// world around the player (connectivity, the local backend's faults, the sound settings) and
+// what the run writes or checks. Each action, with its argument and what it does, is a row of
+// the table in ScriptRunner.cpp; `shell --script-actions` prints it as the README lists it.
+// Blank lines and lines starting with `#` are skipped. Called on the main thread only.
 #pragma once
 
 #include "app/ButtonTapper.hpp"
@@ -75,13 +63,10 @@ class ScriptRunner {
 public:
     using Script = std::vector<ScriptAction>;
 
-    // Every action with its argument, as help texts and error lines list them.
-    static constexpr std::string_view ACTIONS =
-        "tap LABEL, wait-scene NAME, wait SECONDS, quit, offline, online, fault OPERATION:ITEMS, "
-        "music-volume V, sound-volume V, snapshot NAME, back, pointer X Y, press X Y, "
-        "release X Y, drag X1 Y1 X2 Y2 SECONDS, tilt AX AY AZ, rotate portrait|landscape, "
-        "resize W H, banner on|off, play-level N, tap-banner N, watch-ad, skip-ad, dump FILE, "
-        "screenshot FILE, check-layout";
+    // Every action with its argument, as help texts and error lines list them: "tap LABEL, ...".
+    static std::string Actions();
+    // Every action and what it does, as the README's Markdown table.
+    static std::string ActionsTable();
 
     // A script file's size in bytes, at most: far more than any run's actions, far less than
     // what an endless file would fill memory with.
@@ -123,6 +108,19 @@ public:
     static std::string Awaited(const ScriptAction& action);
 
 private:
+    // How far carrying out an action came in a frame.
+    enum class Progress {
+        Waiting,      // not done: the frame ends
+        Done,         // done: the next action follows in the same frame
+        DoneEndsFrame // done, and the next action waits for the next frame
+    };
+    // One action of the table in ScriptRunner.cpp.
+    struct Definition;
+    static const std::vector<Definition>& Definitions();
+    static const Definition& DefinitionOf(ScriptAction::Kind kind);
+    // The action on one line, or the problem with it.
+    static engine::Result<ScriptAction> ParseLine(std::string_view line);
+
     // Presses, moves along the line each frame and releases once the time is up; true then.
     bool StepDrag(const ScriptAction& action, double clockSeconds);
 

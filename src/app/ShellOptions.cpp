@@ -312,11 +312,18 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->check(SignInValidator())
         ->option_text("ok|cancel|error:MESSAGE (default ok)");
     cli.add_option("--script", scriptText,
-                   "Actions, one a line: " + std::string(ScriptRunner::ACTIONS) +
+                   "Actions, one a line: " + ScriptRunner::Actions() +
                        "; then the run goes on as without a script. Coordinates are screen "
                        "pixels from the bottom left")
         ->check(ReadableFile())
         ->option_text("FILE");
+    cli.add_flag_callback(
+        "--script-actions",
+        [] {
+            std::cout << ScriptRunner::ActionsTable();
+            throw CLI::Success();
+        },
+        "Print the script's actions as a Markdown table and exit");
     cli.add_flag("--interactive", run.interactive,
                  "Ask on the terminal which button of a waiting dialog to tap");
     cli.add_option("--scene", run.scene, "Open this registered scene instead of \"Splash\"")

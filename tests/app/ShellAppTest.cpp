@@ -140,6 +140,56 @@ TEST(ScriptParse, NamesTheFirstBadLine) {
     }
 }
 
+TEST(ScriptParse, SaysWhatEachShapeOfArgumentNeeds) {
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        // Nothing after the verb.
+        {"watch-ad now", "watch-ad takes nothing after it"},
+        // The rest of the line.
+        {"screenshot", "screenshot needs a file name"},
+        // One number.
+        {"wait", "wait needs a number of seconds, not \"\""},
+        {"sound-volume loud", "sound-volume needs a volume from 0 to 1, not \"loud\""},
+        {"sound-volume -0.1", "sound-volume needs a volume from 0 to 1, not \"-0.1\""},
+        {"wait 1 2", "wait needs a number of seconds, not \"1 2\""},
+        // Numbers.
+        {"tilt", "tilt needs AX AY AZ: three numbers in g, not \"\""},
+        {"tilt 0 0 z", "tilt needs AX AY AZ: three numbers in g, not \"0 0 z\""},
+        {"play-level 2.5",
+         "play-level needs N: a whole level number from 1 to 100000, not \"2.5\""},
+        {"tap-banner 100001",
+         "tap-banner needs N: a whole banner number from 1 to 100000, not \"100001\""},
+        {"drag 0 0 1 1 -0.5", "drag needs X1 Y1 X2 Y2 SECONDS: four numbers of screen pixels and "
+                              "the seconds, not negative, not \"0 0 1 1 -0.5\""},
+        {"resize 800 600 1", "resize needs W H: two whole numbers of pixels, not \"800 600 1\""},
+        {"resize 0 600", "resize needs a screen from 1 to 16384 pixels a side and from 1 to "
+                         "67108864 pixels in all, not \"0 600\""},
+        // One word of a set.
+        {"banner", "banner needs on or off, not \"\""},
+        {"rotate sideways", "rotate needs portrait or landscape, not \"sideways\""},
+        {"rotate landscape now", "rotate needs portrait or landscape, not \"landscape now\""},
+        // The local backend's fault option.
+        {"fault GetUserInventory",
+         "fault: fault \"GetUserInventory\" is not OPERATION:ITEM[,ITEM...]"},
+        {"fault Nope:ServiceUnavailable",
+         "fault: fault \"Nope:ServiceUnavailable\": there is no Client operation \"Nope\""},
+        // No such verb: the line lists them all.
+        {"jump", "unknown action \"jump\" (the actions: tap LABEL, wait-scene NAME, wait SECONDS, "
+                 "quit, offline, online, fault OPERATION:ITEMS, music-volume V, sound-volume V, "
+                 "snapshot NAME, back, pointer X Y, press X Y, release X Y, drag X1 Y1 X2 Y2 "
+                 "SECONDS, tilt AX AY AZ, rotate portrait|landscape, resize W H, banner on|off, "
+                 "play-level N, tap-banner N, watch-ad, skip-ad, dump FILE, screenshot FILE, "
+                 "check-layout)"},
+    };
+    for (const auto& c : cases) {
+        const auto script = ParseScript(std::string(c.line) + "\n");
+        ASSERT_FALSE(script) << c.line;
+        EXPECT_EQ(script.Error(), std::string("play.txt:1: ") + c.error);
+    }
+}
+
 TEST(ScriptParse, ReadsThePhonesActionsWithTheirNumbers) {
     const auto script = ParseScript("back\n"
                                     "pointer 10 20\n"
