@@ -57,6 +57,9 @@ public:
     // breaks them.
     Lettering Text(TTF_Font* font, const TextKey& key);
 
+    // How many pictures and texts are kept.
+    std::size_t Size() const { return m_pictures.size() + m_texts.size(); }
+
     // Lets go of what was not used since the last sweep.
     void Sweep();
     // Lets go of everything, before the renderer goes.
