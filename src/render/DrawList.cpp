@@ -55,8 +55,8 @@ struct Found {
         }
         for (const auto* player : object.GetComponents<engine::VideoPlayer>()) {
             if (player->IsActiveAndEnabled() && player->TargetCameraAlpha > 0) {
-                if (auto frame = player->CurrentFrame()) {
-                    videos.push_back({&object, DrawList::VideoFrame{player, std::move(frame)}});
+                if (const auto frame = player->CurrentFrame()) {
+                    videos.push_back({&object, DrawList::VideoFrame{player, frame.get()}});
                     topVideoScene = scene;
                 }
             }

@@ -15,7 +15,6 @@
 #include "engine/Text.hpp"
 #include "render/Palette.hpp"
 
-#include <memory>
 #include <variant>
 #include <vector>
 
@@ -59,7 +58,7 @@ public:
     };
     struct VideoFrame {
         const engine::VideoPlayer* player;
-        std::shared_ptr<engine::Sprite> frame; // held while the list lives
+        const engine::Sprite* frame; // the player holds it until its time moves on
     };
     struct Entry {
         const engine::GameObject* object;
