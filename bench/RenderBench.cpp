@@ -8,6 +8,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
 #include "engine/WebRequest.hpp"
+#include "render/Palette.hpp"
 #include "render/Renderer.hpp"
 #include "ui/AvatarController.hpp"
 
@@ -132,7 +133,8 @@ void BM_RenderFloorClearAndBlit(benchmark::State& state, SDL_BlendMode mode) {
     } else {
         SDL_SetTextureBlendMode(texture, mode);
         for (auto _ : state) {
-            SDL_SetRenderDrawColor(renderer, 18, 32, 74, 255);
+            SDL_SetRenderDrawColor(renderer, render::BACKGROUND.r, render::BACKGROUND.g,
+                                   render::BACKGROUND.b, 255);
             SDL_RenderClear(renderer);
             SDL_RenderCopy(renderer, texture, nullptr, nullptr);
             SDL_RenderPresent(renderer);

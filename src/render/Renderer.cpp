@@ -1,19 +1,16 @@
 #include "render/Renderer.hpp"
 
 #include "engine/AtomicFile.hpp"
-#include "engine/Button.hpp"
 #include "engine/FontMeasure.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/InterfaceLayout.hpp"
 #include "engine/Log.hpp"
-#include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Sprite.hpp"
-#include "engine/Text.hpp"
 #include "engine/TextMetrics.hpp"
-#include "render/Clip.hpp"
+#include "render/DrawList.hpp"
+#include "render/Palette.hpp"
+#include "render/PictureCut.hpp"
 #include "render/PngFile.hpp"
+#include "render/TextureCache.hpp"
 #include "render/VideoPainter.hpp"
 #include "render/WorldPainter.hpp"
 
@@ -22,30 +19,22 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+#include <variant>
 
 namespace render {
 namespace {
 
-// The palette: a deep blue night behind everything, dark blue panels, warm orange buttons,
-// white lettering.
-constexpr SDL_Color BACKGROUND{18, 32, 74, 255};
-constexpr SDL_Color PANEL{32, 56, 120, 255};
-constexpr SDL_Color BUTTON{246, 140, 30, 255};
-constexpr SDL_Color LETTERING{255, 255, 255, 255};
-
 constexpr float CORNER_DP = 10;
 
-bool Shows(const engine::Component* component) {
-    return component && component->IsActiveAndEnabled();
-}
-
-std::uint8_t Channel(float value) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
-}
+// Draw-list entries to what draws them.
+template <class... Draws>
+struct Painting : Draws... {
+    using Draws::operator()...;
+};
 
 } // namespace
 
@@ -57,7 +46,8 @@ struct Renderer::State : engine::FontMeasure {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     float dp = 1;
-    WorldPainter world{[this](int size) { return Font(true, size); }};
+    TextureCache cache;
+    const WorldPainter::FontSource boldFont = [this](int size) { return Font(true, size); };
 
     ~State() override {
         Release();
@@ -68,7 +58,7 @@ struct Renderer::State : engine::FontMeasure {
     }
 
     void Release() {
-        world.Release();
+        cache.Clear();
         if (renderer) {
             SDL_DestroyRenderer(renderer);
         }
@@ -92,6 +82,7 @@ struct Renderer::State : engine::FontMeasure {
                 Release();
                 return false;
             }
+            cache.Use(renderer);
         }
         dp = engine::Screen::Dpi() / 160;
         return true;
@@ -103,7 +94,7 @@ struct Renderer::State : engine::FontMeasure {
                 rect.height};
     }
 
-    void FillRounded(const engine::Rect& rect, SDL_Color colour, float alpha) {
+    void FillRounded(const engine::Rect& rect, Rgba colour, float alpha) {
         const SDL_FRect area = Flip(rect);
         if (area.w <= 0 || area.h <= 0) {
             return;
@@ -133,28 +124,22 @@ struct Renderer::State : engine::FontMeasure {
         }
     }
 
-    void DrawSprite(const engine::Rect& rect, const engine::Sprite& sprite,
-                    const engine::Color& tint, float alpha) {
-        const engine::Texture& texture = *sprite.GetTexture();
-        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint8_t*>(texture.Pixels.data()), texture.Width, texture.Height, 32,
-            texture.Width * 4, SDL_PIXELFORMAT_RGBA32);
-        SDL_Texture* drawn = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
-        const engine::Rect part = sprite.GetRect();
+    void DrawPicture(const DrawList::Picture& picture) {
+        const engine::Texture& texture = *picture.sprite->GetTexture();
+        SDL_Texture* drawn = cache.Picture(texture);
+        const engine::Rect part = picture.sprite->GetRect();
         SDL_Rect source{static_cast<int>(part.x),
                         static_cast<int>(texture.Height - part.y - part.height),
                         static_cast<int>(part.width), static_cast<int>(part.height)};
-        SDL_FRect target = Flip(rect);
-        if (drawn && ClipToPicture(source, target, surface->w, surface->h)) {
+        SDL_FRect target = Flip(picture.screen);
+        if (drawn && CutToPicture(source, target, surface->w, surface->h)) {
+            const engine::Color& tint = picture.tint;
             SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(drawn, cache.MadeScaleMode(texture));
             SDL_SetTextureColorMod(drawn, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-            SDL_SetTextureAlphaMod(drawn, Channel(tint.a * alpha));
+            SDL_SetTextureAlphaMod(drawn, Channel(tint.a * picture.alpha));
             SDL_RenderCopyF(renderer, drawn, &source, &target);
         }
-        if (drawn) {
-            SDL_DestroyTexture(drawn);
-        }
-        SDL_FreeSurface(pixels);
     }
 
     TTF_Font* Font(bool bold, int size) const {
@@ -194,81 +179,33 @@ struct Renderer::State : engine::FontMeasure {
 
     // The lines `TextMetrics` chose, at its size, placed in its area as the alignment says.
     // As the layout measured it, with the fonts that draw.
-    void DrawText(const engine::TextMetrics::Measured& measured, const engine::Text& text,
-                  float alpha) {
-        TTF_Font* font = Font(measured.bold, static_cast<int>(measured.fontPx));
+    void DrawLettering(const DrawList::Lettering& lettering) {
+        const engine::TextMetrics::Measured& measured = *lettering.measured;
+        const int fontPx = static_cast<int>(measured.fontPx);
+        TTF_Font* font = Font(measured.bold, fontPx);
         if (!font || measured.lines.empty()) {
             return;
         }
-        const int column = static_cast<int>(text.Alignment) % 3; // left, centre, right
-        const int row = static_cast<int>(text.Alignment) / 3;    // top, middle, bottom
+        const int column = static_cast<int>(lettering.alignment) % 3; // left, centre, right
+        const int row = static_cast<int>(lettering.alignment) / 3;    // top, middle, bottom
         const SDL_FRect area = Flip(measured.area);
         const float lineHeight = measured.size.y / static_cast<float>(measured.lines.size());
         float top = area.y + (area.h - measured.size.y) * static_cast<float>(row) / 2;
         for (const std::string& line : measured.lines) {
             // An empty line (between two line breaks) has nothing to draw.
-            SDL_Surface* letters =
-                line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), LETTERING);
-            SDL_Texture* drawn =
-                letters ? SDL_CreateTextureFromSurface(renderer, letters) : nullptr;
-            if (drawn) {
-                const auto width = static_cast<float>(letters->w);
+            const TextureCache::Lettering drawn =
+                line.empty()
+                    ? TextureCache::Lettering{}
+                    : cache.Text(font, {line, measured.bold, fontPx, 0, Packed(LETTERING)});
+            if (drawn.texture) {
+                const auto width = static_cast<float>(drawn.width);
                 const SDL_FRect target{area.x + (area.w - width) * static_cast<float>(column) / 2,
-                                       top, width, static_cast<float>(letters->h)};
-                SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureAlphaMod(drawn, Channel(alpha));
-                SDL_RenderCopyF(renderer, drawn, nullptr, &target);
-                SDL_DestroyTexture(drawn);
-            }
-            if (letters) {
-                SDL_FreeSurface(letters);
+                                       top, width, static_cast<float>(drawn.height)};
+                SDL_SetTextureBlendMode(drawn.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureAlphaMod(drawn.texture, Channel(lettering.alpha));
+                SDL_RenderCopyF(renderer, drawn.texture, nullptr, &target);
             }
             top += lineHeight;
-        }
-    }
-
-    void DrawImage(const engine::GameObject& object, const engine::Image& image,
-                   const engine::Rect& rect, float alpha) {
-        const auto& sprite = image.sprite;
-        if (sprite && sprite->GetTexture() &&
-            sprite->GetTexture()->Format() == engine::TextureFormat::RGBA32 &&
-            !sprite->GetTexture()->Pixels.empty()) {
-            DrawSprite(rect, *sprite, image.Color, alpha);
-            return;
-        }
-        // A plain image left white takes the palette's colour; a coloured one keeps its own.
-        SDL_Color colour = Shows(object.GetComponent<engine::Button>()) ? BUTTON : PANEL;
-        if (image.Color != engine::Color{}) {
-            colour = {Channel(image.Color.r), Channel(image.Color.g), Channel(image.Color.b),
-                      Channel(image.Color.a)};
-        }
-        FillRounded(rect, colour, alpha);
-    }
-
-    // One laid-out object: its image (or a button's panel), then its text over it.
-    void DrawItem(const engine::InterfaceLayout::Item& item) {
-        const engine::GameObject& object = *item.object;
-        const auto* image = object.GetComponent<engine::Image>();
-        const auto* button = object.GetComponent<engine::Button>();
-        if (Shows(image)) {
-            DrawImage(object, *image, item.screen, item.alpha);
-        } else if (Shows(button)) {
-            FillRounded(item.screen, BUTTON, item.alpha);
-        }
-        if (Shows(item.text)) {
-            DrawText(item.measured, *item.text, item.alpha);
-        }
-    }
-
-    // A root canvas's objects in drawing order; nothing below a hidden object.
-    void DrawCanvas(const std::vector<engine::InterfaceLayout::Item>& items,
-                    const engine::InterfaceLayout::RootCanvas& root) {
-        for (std::uint32_t i = root.begin; i < root.end; ++i) {
-            if (!items[i].shown) {
-                i = items[i].end - 1;
-                continue;
-            }
-            DrawItem(items[i]);
         }
     }
 };
@@ -296,27 +233,28 @@ void Renderer::Draw() {
     SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(state.renderer, BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255);
     SDL_RenderClear(state.renderer);
-    state.world.Paint(state.renderer);
-
-    engine::InterfaceLayout& layout = engine::InterfaceLayout::Current();
-    const auto& items = layout.Items();
-    std::vector<engine::InterfaceLayout::RootCanvas> canvases = layout.Canvases();
-    // A video covers its own scene's canvases and the earlier scenes', not the later ones'.
-    std::vector<engine::Scene> scenes = engine::SceneManager::GetScenes();
-    scenes.push_back(engine::SceneManager::GetPersistentScene());
-    const VideoPainter videos(scenes);
-    const auto overVideos =
-        std::stable_partition(canvases.begin(), canvases.end(),
-                              [&videos](const engine::InterfaceLayout::RootCanvas& root) {
-                                  return videos.Covers(root.sceneIndex);
-                              });
-    for (auto root = canvases.begin(); root != overVideos; ++root) {
-        state.DrawCanvas(items, *root);
+    const DrawList list = DrawList::Collect();
+    const int width = state.surface->w;
+    const int height = state.surface->h;
+    std::optional<WorldPainter> world;
+    if (list.Camera()) {
+        world.emplace(state.renderer, width, height, *list.Camera(), state.cache, state.boldFont);
     }
-    videos.Draw(state.renderer, state.surface->w, state.surface->h);
-    for (auto root = overVideos; root != canvases.end(); ++root) {
-        state.DrawCanvas(items, *root);
+    VideoPainter videos(state.renderer, width, height, state.cache);
+    const Painting paint{
+        [&](const DrawList::Panel& panel) {
+            state.FillRounded(panel.screen, panel.colour, panel.alpha);
+        },
+        [&](const DrawList::Picture& picture) { state.DrawPicture(picture); },
+        [&](const DrawList::Lettering& lettering) { state.DrawLettering(lettering); },
+        [&](const DrawList::WorldSprite& sprite) { world->Draw(*sprite.sprite); },
+        [&](const DrawList::WorldText& text) { world->Draw(*text.text); },
+        [&](const DrawList::VideoFrame& video) { videos.Draw(*video.player, *video.frame); },
+    };
+    for (const DrawList::Entry& entry : list.Entries()) {
+        std::visit(paint, entry.what);
     }
+    state.cache.Sweep();
     SDL_RenderPresent(state.renderer);
 }
 

@@ -1,11 +1,14 @@
-// Draws the loaded scenes into a picture the size of the screen, without a window: first the
-// world through the camera that shows it (see WorldPainter.hpp), then over it the interfaces,
-// stacked and placed as the interface layout has them (`engine/InterfaceLayout.hpp`), so that
-// what is drawn is where the pointer finds it: images as their sprite's pixels (or a rounded
-// panel without one), texts in DejaVu Sans as `TextMetrics` lays them out (measured with these
-// fonts while the renderer exists), buttons as rounded panels with their label, all in one
-// palette; corners in dp follow `Screen::Dpi()`. Video pictures cover the canvases of their scene
-// and the earlier ones (see `VideoPainter`).
+// Draws the loaded scenes into a picture the size of the screen, without a window. Each draw
+// walks the scenes once into a draw list (`DrawList.hpp`) and paints it bottom first: the world
+// through the camera that shows it (`WorldPainter.hpp`), then over it the interfaces, stacked and
+// placed as the interface layout has them (`engine/InterfaceLayout.hpp`), so that what is drawn
+// is where the pointer finds it: images as their sprite's pixels (or a rounded panel without
+// one), texts in DejaVu Sans as `TextMetrics` lays them out (measured with these fonts while the
+// renderer exists), buttons as rounded panels with their label, all in one palette
+// (`Palette.hpp`); corners in dp follow `Screen::Dpi()`. Video pictures cover the canvases of
+// their scene and the earlier ones (`VideoPainter.hpp`). Every texture and text becomes an SDL
+// picture once, in one cache shared by the painters, kept while draws use it
+// (`TextureCache.hpp`).
 //
 // Main thread only, while a runtime exists. A font that cannot be opened is one error line,
 // the pictures have no text and texts are measured by the estimate. Not supported: rotation of

@@ -1,45 +1,64 @@
-// Draws the world (sprites and texts on game objects) through the camera that shows it, under
-// the interfaces: what `Renderer::Draw` paints first. Drawables go by sorting order, equals in
-// scene and hierarchy order; the view is centred on the camera's x and y and is twice its
-// orthographic size high, as wide as the picture's shape makes it.
+// Paints the world's drawables of a draw list (sprites and texts on game objects) through the
+// camera that shows it, under the interfaces: the view is centred on the camera's x and y and is
+// twice its orthographic size high, as wide as the picture's shape makes it. One painter is one
+// pass over one draw's world entries; sprites go through `ScaledCopy`, and every picture comes
+// from the renderer's `TextureCache`.
 //
-// Main thread only, inside `Renderer::Draw`. Without a showing camera nothing of the world is
-// drawn. Not supported: rotation, flipped or negative scales, the persistent scene's objects,
-// DXT1 textures (drawn as nothing), several cameras at once, smoothing: a stretched picture
-// shows its texels as blocks, so textures are best drawn about as large as they show. Texts and
-// the textures' pictures for SDL are made once while they show and kept for later draws; a
-// texture's pixels are told changed by its revision (`engine::Texture::Revision`).
+// Main thread only, inside `Renderer::Draw`. Not supported: rotation, flipped or negative scales,
+// DXT1 textures (drawn as nothing), smoothing: a stretched picture shows its texels as blocks, so
+// textures are best drawn about as large as they show.
 #pragma once
+
+#include "render/ScaledCopy.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <functional>
-#include <memory>
+
+namespace engine {
+class Camera;
+class SpriteRenderer;
+class TextMesh;
+} // namespace engine
 
 namespace render {
+
+class TextureCache;
 
 class WorldPainter {
 public:
     // The bold face at a pixel size, or null when there is none (texts are then left out).
     using FontSource = std::function<TTF_Font*(int pixelSize)>;
 
-    explicit WorldPainter(FontSource font);
-    ~WorldPainter();
-    WorldPainter(const WorldPainter&) = delete;
-    WorldPainter& operator=(const WorldPainter&) = delete;
+    // Through `camera` onto the whole `width` x `height` picture of `renderer`.
+    WorldPainter(SDL_Renderer* renderer, int width, int height, const engine::Camera& camera,
+                 TextureCache& cache, const FontSource& font);
 
-    // Onto the whole of `renderer`'s picture. What it drew again and again is kept for the next
-    // draw onto the same renderer; what this draw did not use is let go.
-    void Paint(SDL_Renderer* renderer);
-    // Lets go of what was kept, before the renderer it was made for goes.
-    void Release();
-
-    // What draws keep for the next, inside the painter's source.
-    struct Kept;
+    void Draw(const engine::SpriteRenderer& drawable);
+    void Draw(const engine::TextMesh& drawable);
 
 private:
-    FontSource m_font;
-    std::unique_ptr<Kept> m_kept;
+    // World units to the picture's pixels, y down from the top left.
+    struct View {
+        float centreX, centreY; // the camera's, in the world
+        float pixelsPerUnit;
+        float width, height; // the picture's, in pixels
+
+        SDL_FPoint ToPixels(float x, float y) const {
+            return {(x - centreX) * pixelsPerUnit + width / 2,
+                    height / 2 - (y - centreY) * pixelsPerUnit};
+        }
+    };
+
+    // The text's lines centred on `centre`.
+    void DrawLines(TTF_Font* font, const std::string& text, int pixelSize, int outline,
+                   const engine::Color& colour, SDL_FPoint centre);
+
+    SDL_Renderer* m_renderer;
+    View m_view;
+    TextureCache& m_cache;
+    const FontSource& m_font;
+    ScaledCopy m_copy;
 };
 
 } // namespace render

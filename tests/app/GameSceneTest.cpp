@@ -10,6 +10,7 @@
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
 #include "platform/kit/MenuReference.hpp"
+#include "render/Palette.hpp"
 #include "render/Renderer.hpp"
 #include "support/EngineTest.hpp"
 #include "ui/ExitGameConfirmation.hpp"
@@ -73,7 +74,8 @@ TEST_F(GameSceneTest, PlayingALevelShowsTheBackgroundOfItsBand) {
 
 TEST_F(GameSceneTest, EachLevelBackgroundFillsTheLevelCamerasViewWhereverItsDriftTakesIt) {
     // The renderer's clear colour, which must not show through anywhere.
-    constexpr render::Renderer::Pixel NIGHT{18, 32, 74, 255};
+    constexpr render::Renderer::Pixel NIGHT{render::BACKGROUND.r, render::BACKGROUND.g,
+                                            render::BACKGROUND.b, 255};
     render::Renderer renderer;
     auto* levelManager = Find("LevelManager")->GetComponent<kit::LevelManager>();
     engine::Transform* camera = Find("LevelCamera")->GetTransform();

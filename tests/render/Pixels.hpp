@@ -2,14 +2,19 @@
 // counting them.
 #pragma once
 
+#include "render/Palette.hpp"
 #include "render/Renderer.hpp"
 
 namespace render_testing {
 
 using Pixel = render::Renderer::Pixel;
 
-constexpr Pixel BACKGROUND{18, 32, 74, 255};
-constexpr Pixel BUTTON{246, 140, 30, 255};
+constexpr Pixel Painted(render::Rgba colour) {
+    return {colour.r, colour.g, colour.b, colour.a};
+}
+
+constexpr Pixel BACKGROUND = Painted(render::BACKGROUND);
+constexpr Pixel BUTTON = Painted(render::BUTTON);
 constexpr Pixel WHITE{255, 255, 255, 255};
 constexpr Pixel RED{255, 0, 0, 255};
 constexpr Pixel GREEN{0, 255, 0, 255};

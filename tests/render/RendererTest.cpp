@@ -115,6 +115,23 @@ TEST_F(RendererTest, DrawsImagesAndAButtonWithItsLabelWhereTheirRectanglesLie) {
     stbi_image_free(read);
 }
 
+// An image's picture is kept between draws: one whose pixels changed shows them at the next.
+TEST_F(RendererTest, AnImageWhosePixelsChangedIsDrawnAnew) {
+    auto texture = engine::Texture::Create(2, 2, engine::TextureFormat::RGBA32, false);
+    std::fill(texture->Pixels.data(), texture->Pixels.data() + texture->Pixels.size(), 255);
+    AddImage(AddCanvas(0), {0, 0}, {1, 1, 1, 1})->sprite = engine::Sprite::Whole(texture);
+    RunFrames(1);
+    render::Renderer renderer;
+    renderer.Draw();
+    EXPECT_EQ(renderer.PixelAt(180, 320), WHITE);
+    for (std::size_t i = 0; i < texture->Pixels.size(); i += 4) {
+        texture->Pixels[i] = 0;
+    }
+    texture->MarkChanged();
+    renderer.Draw();
+    EXPECT_EQ(renderer.PixelAt(180, 320), (Pixel{0, 255, 255, 255}));
+}
+
 TEST_F(RendererTest, AHigherSortingOrderIsDrawnOverWhateverWasMadeBefore) {
     AddImage(AddCanvas(5), {0, 0}, {1, 0, 0, 1});
     AddImage(AddCanvas(1), {0, 0}, {0, 0, 1, 1});

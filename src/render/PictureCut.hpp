@@ -15,7 +15,7 @@ namespace render {
 // whose image meets the `width` x `height` picture; whole source pixels are kept, so the target
 // may overhang the picture by less than one scaled pixel and the placement does not move. False
 // when nothing lands on the picture.
-inline bool ClipToPicture(SDL_Rect& source, SDL_FRect& target, int width, int height) {
+inline bool CutToPicture(SDL_Rect& source, SDL_FRect& target, int width, int height) {
     if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) {
         return false;
     }
