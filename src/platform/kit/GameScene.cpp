@@ -96,9 +96,8 @@ engine::Button* AddMenuButton(engine::Scene& scene, const char* name, engine::Ga
 
 // The button and label are made before the menu is hidden, so that they belong to it.
 void AddCloseButton(engine::Scene& scene, KitMenu* menu) {
-    engine::Button* button =
-        AddMenuButton(scene, "CloseButton", PanelOf(menu->GetGameObject()), {0, -290},
-                      KitMenu::CLOSE_LABEL);
+    engine::Button* button = AddMenuButton(scene, "CloseButton", PanelOf(menu->GetGameObject()),
+                                           {0, -290}, KitMenu::CLOSE_LABEL);
     engine::Ref<KitMenu> ref = menu;
     button->OnClick.AddListener([ref] {
         if (ref) {
