@@ -48,7 +48,7 @@ protected:
         m_sprite->sprite = SmallSprite();
         m_mesh = m_scene.CreateGameObject("Level", m_world->GetTransform())
                      ->AddComponent<engine::TextMesh>();
-        m_mesh->text = "1";
+        m_mesh->text = std::string("1");
         m_camera = m_scene.CreateGameObject("Main Camera")->AddComponent<engine::Camera>();
         m_otherCamera = m_scene.CreateGameObject("Other Camera")->AddComponent<engine::Camera>();
         m_otherCamera->Depth = 1;
@@ -114,7 +114,7 @@ TEST_F(RedrawTest, EachVisibleChangeAsksForAPictureAndAnUnchangedFrameForNone) {
         {"a world sprite's parent scaled", [&] { world->LocalScale = doubled; }},
         {"a world sprite's object deactivated",
          [&] { m_sprite->GetGameObject()->SetActive(false); }},
-        {"a world text's text", [&] { m_mesh->text = "2"; }},
+        {"a world text's text", [&] { m_mesh->text = std::string("2"); }},
         {"a world text's outline", [&] { m_mesh->OutlineWidth = 0.1f; }},
         {"the camera moved", [&] { m_camera->GetTransform()->LocalPosition.y = 5; }},
         {"the camera's size", [&] { m_camera->OrthographicSize = 8; }},
