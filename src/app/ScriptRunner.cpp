@@ -7,6 +7,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/Overloaded.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneInspector.hpp"
 #include "engine/Screen.hpp"
@@ -112,14 +113,6 @@ struct OneWord {
 struct FaultOption {};
 
 using Shape = std::variant<Nothing, Text, OneNumber, Numbers, OneWord, FaultOption>;
-
-template <class... Visitors>
-struct Overloaded : Visitors... {
-    using Visitors::operator()...;
-};
-// Clang before 17 deduces no aggregate's arguments by itself.
-template <class... Visitors>
-Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 engine::Vector2 PointAt(const ScriptAction& action, std::size_t first) {
     return {static_cast<float>(action.numbers[first]),
@@ -610,7 +603,7 @@ engine::Result<ScriptAction> ScriptRunner::ParseLine(std::string_view line) {
     };
     using Parsed = engine::Result<ScriptAction>;
     return std::visit(
-        Overloaded{
+        engine::Overloaded{
             [&](const Nothing&) -> Parsed {
                 if (!rest.empty()) {
                     return engine::Failure{std::string(verb) + " takes nothing after it"};

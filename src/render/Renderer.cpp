@@ -3,6 +3,7 @@
 #include "engine/AtomicFile.hpp"
 #include "engine/FontMeasure.hpp"
 #include "engine/Log.hpp"
+#include "engine/Overloaded.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/TextMetrics.hpp"
@@ -29,12 +30,6 @@ namespace render {
 namespace {
 
 constexpr float CORNER_DP = 10;
-
-// Draw-list entries to what draws them.
-template <class... Draws>
-struct Painting : Draws... {
-    using Draws::operator()...;
-};
 
 } // namespace
 
@@ -241,7 +236,8 @@ void Renderer::Draw() {
         world.emplace(state.renderer, width, height, *list.Camera(), state.cache, state.boldFont);
     }
     VideoPainter videos(state.renderer, width, height, state.cache);
-    const Painting paint{
+    // Draw-list entries to what draws them.
+    const engine::Overloaded paint{
         [&](const DrawList::Panel& panel) {
             state.FillRounded(panel.screen, panel.colour, panel.alpha);
         },
