@@ -109,12 +109,11 @@ void PlatformWiring::Configure(const RunPlan& plan, const RunOptions& options,
     GoogleMobileAds::Api::AdNetwork::Current().Configure(std::move(ads));
 }
 
-ScriptRunner::Hooks PlatformWiring::WorldHooks(const ClosedPort& closedPort,
-                                               std::string probeAddress,
+ScriptRunner::Hooks PlatformWiring::WorldHooks(std::string probeAddress,
                                                local_backend::LocalBackend* backend) {
     ScriptRunner::Hooks hooks;
-    hooks.setOffline = [&closedPort, probeAddress](bool offline) {
-        Utility::InternetConnection::ProbeAddress = offline ? closedPort.Url() : probeAddress;
+    hooks.setOffline = [probeAddress](bool offline) {
+        Utility::InternetConnection::ProbeAddress = offline ? OFFLINE_PROBE : probeAddress;
         engine::Log::Info(offline ? "shell: offline from now on" : "shell: online again");
     };
     // Only a script without faults runs against a backend at an address.

@@ -6,7 +6,6 @@
 // Main thread only.
 #pragma once
 
-#include "app/ClosedPort.hpp"
 #include "app/RunPlan.hpp"
 #include "app/ScriptRunner.hpp"
 #include "engine/Result.hpp"
@@ -20,6 +19,10 @@ namespace app {
 
 class PlatformWiring {
 public:
+    // Where the probe asks while the run is offline: port 0, where nothing can listen, so every
+    // connection is refused at once, and the same on every run.
+    static constexpr const char* OFFLINE_PROBE = "https://127.0.0.1:0/";
+
     // The local backend, its players and certificate in the data folder's backend folder. On the
     // simulated clock its clock stands at the settings' start and, with a seed, what it makes
     // up comes from the seed, so that the run repeats.
@@ -34,7 +37,7 @@ public:
                           const std::string& probeAddress);
     // What the script's `offline`, `online` and `fault` act on; `backend` is null for a backend at
     // an address, which the plan lets no fault reach.
-    static ScriptRunner::Hooks WorldHooks(const ClosedPort& closedPort, std::string probeAddress,
+    static ScriptRunner::Hooks WorldHooks(std::string probeAddress,
                                           local_backend::LocalBackend* backend);
 };
 

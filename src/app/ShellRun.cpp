@@ -2,7 +2,6 @@
 
 #include "app/AudioRecorder.hpp"
 #include "app/ButtonTapper.hpp"
-#include "app/ClosedPort.hpp"
 #include "app/DialogWatch.hpp"
 #include "app/InteractivePrompt.hpp"
 #include "app/LoginLog.hpp"
@@ -185,7 +184,6 @@ Outcome RunScenes(engine::Runtime& frames, RunPlan& plan, const RunOptions& opti
 int ShellRun::Execute() {
     // Declared first so that they outlive the runtime: its last transfers may still reach them.
     std::unique_ptr<local_backend::LocalBackend> backend;
-    ClosedPort closedPort;
     RunLog log;
     StopSignal stopSignal;
     auto runtime = std::make_unique<engine::Runtime>(MakeClock(m_options.simulatedClock));
@@ -220,7 +218,7 @@ int ShellRun::Execute() {
     const std::string probeAddress =
         PlatformWiring::ProbeAddress(plan.settings, address, !m_options.backend.empty());
     PlatformWiring::Configure(plan, m_options, address, caFile,
-                              m_options.offline ? closedPort.Url() : probeAddress);
+                              m_options.offline ? PlatformWiring::OFFLINE_PROBE : probeAddress);
     if (m_options.seed) {
         engine::Random::InitState(*m_options.seed);
     }
@@ -258,9 +256,8 @@ int ShellRun::Execute() {
         screenshots.emplace(*runtime, *m_options.screenshots);
     }
 
-    Outcome outcome =
-        RunScenes(*runtime, plan, m_options,
-                  PlatformWiring::WorldHooks(closedPort, probeAddress, backend.get()));
+    Outcome outcome = RunScenes(*runtime, plan, m_options,
+                                PlatformWiring::WorldHooks(probeAddress, backend.get()));
     if (screenshots) {
         screenshots->Take(true);
     }

@@ -31,6 +31,9 @@ Result<std::unique_ptr<WavWriter>> WavWriter::Open(const std::filesystem::path& 
     }
     // Rewrites the header after every write, so an abrupt end leaves a playable file.
     sf_command(sound, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
+    // The peak chunk carries the time of writing, which would make two recordings of one run
+    // differ.
+    sf_command(sound, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     // In place at once, holding its header: the file grows as the run plays, and a kill leaves
     // everything written before it where the user looks.
     if (auto renamed = aside->Commit(); !renamed) {

@@ -117,6 +117,24 @@ run "${sim[@]}" --seed 7 --data-dir "$again_data"
 [ "$(wc -l <<<"$seeded")" = 3 ] && [ "$(made_up "$again_data")" = "$seeded" ] ||
     fail "two runs of seed 7 made up '$seeded' and '$(made_up "$again_data")'"
 grep -qF "${first#shell: }" <<<"$seeded" && fail "the unseeded run signed in as the seeded one"
+# A seeded simulated run is a function of its inputs: two runs of each road on new data folders,
+# while two other processes keep the machine busy, log and record the same bytes.
+burners=()
+for _ in 1 2; do
+    timeout 60 sh -c 'while :; do :; done' &
+    burners+=($!)
+done
+for road in "" "--sign-in cancel --script $(script 'tap Entrar anonimamente')" "--offline"; do
+    sums=()
+    for take in 1 2; do
+        # shellcheck disable=SC2086 # the road is words
+        run "${sim[@]}" --seed 7 --data-dir "$(fresh)" --audio-out "$root/take$take.wav" $road
+        sums+=("$(md5sum <<<"$output" | cut -d' ' -f1) $(md5sum <"$root/take$take.wav" | cut -d' ' -f1)")
+    done
+    [ "${sums[0]}" = "${sums[1]}" ] || fail "two runs of the road '$road' differ: ${sums[*]}"
+done
+kill "${burners[@]}" 2>/dev/null
+wait "${burners[@]}" 2>/dev/null
 
 # Offline: the intro's probe fails before any sign-in, and the one-button dialog's tap quits.
 expect 3 "$opens_ops" 'shell: tap "OK"' '!signed in|sign-in failed' -- \
