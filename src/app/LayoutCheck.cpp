@@ -42,16 +42,6 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
     return width > SLACK && height > SLACK;
 }
 
-bool IsWithin(const engine::GameObject* object, const engine::GameObject& ancestor) {
-    for (const engine::Transform* node = object ? object->GetTransform() : nullptr; node;
-         node = node->GetParent()) {
-        if (node->GetGameObject() == &ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The safe area the nearest panel around `object` keeps to, if one does.
 std::optional<engine::Rect> SafeAreaFor(const engine::GameObject& object) {
     for (const engine::Transform* node = object.GetTransform(); node; node = node->GetParent()) {
@@ -87,14 +77,14 @@ bool CoveredByBlockingGroup(const Placed& button) {
     const engine::Vector2 centre{button.rect.x + button.rect.width / 2,
                                  button.rect.y + button.rect.height / 2};
     const engine::GameObject* hit = engine::EventSystem::Current().RaycastAt(centre);
-    if (!hit || IsWithin(hit, *button.object)) {
+    if (!hit || hit->GetTransform()->IsChildOf(*button.object->GetTransform())) {
         return false;
     }
     for (const engine::Transform* node = hit->GetTransform(); node; node = node->GetParent()) {
         const engine::GameObject& holder = *node->GetGameObject();
         const auto* group = holder.GetComponent<engine::CanvasGroup>();
         if (group && group->IsActiveAndEnabled() && group->BlocksRaycasts) {
-            return !IsWithin(button.object, holder);
+            return !button.object->GetTransform()->IsChildOf(*holder.GetTransform());
         }
     }
     return false;

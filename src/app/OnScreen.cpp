@@ -145,13 +145,7 @@ bool OnScreen::TakesTaps(const engine::Button& button, int blockingOrder) {
     const engine::Vector2 centre{item->screen.x + item->screen.width / 2,
                                  item->screen.y + item->screen.height / 2};
     const engine::GameObject* hit = layout.HitAt(centre);
-    for (const engine::Transform* node = hit ? hit->GetTransform() : nullptr; node;
-         node = node->GetParent()) {
-        if (node == button.GetTransform()) {
-            return true;
-        }
-    }
-    return false;
+    return hit && hit->GetTransform()->IsChildOf(*button.GetTransform());
 }
 
 void OnScreen::Annotate(const engine::GameObject& object, nlohmann::ordered_json& json) {

@@ -53,10 +53,7 @@ PlatformWiring::StartLocalBackend(const RunPlan& plan, const RunOptions& options
     backendOptions.certDir = folder.BackendFolder();
     backendOptions.titleId = plan.settings.titleId;
     if (options.simulatedClock) {
-        // Checked by the plan.
-        const local_backend::TimePoint start =
-            *local_backend::ParseTime(plan.settings.simulatedStart);
-        backendOptions.clock = [start] { return start; };
+        backendOptions.clock = [start = plan.simulatedStart] { return start; };
         backendOptions.seed = options.seed;
     }
     std::string error;

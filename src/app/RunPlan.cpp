@@ -3,7 +3,6 @@
 #include "app/RunLog.hpp"
 #include "engine/AtomicFile.hpp"
 #include "engine/Scene.hpp"
-#include "local-backend/Time.hpp"
 #include "platform/images/ImageCache.hpp"
 #include "startup/SplashController.hpp"
 
@@ -77,7 +76,9 @@ std::variant<RunPlan, RunPlan::Refusal> RunPlan::Read(const RunOptions& options,
             RunLog::PrintWarning(warning);
         }
     }
-    if (!local_backend::ParseTime(plan.settings.simulatedStart)) {
+    if (const auto start = local_backend::ParseTime(plan.settings.simulatedStart)) {
+        plan.simulatedStart = *start;
+    } else {
         return failed("the settings' [clock] simulated_start is not a time such as "
                       "2026-01-01T00:00:00Z: \"" +
                       plan.settings.simulatedStart + "\"");

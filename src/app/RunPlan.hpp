@@ -9,6 +9,7 @@
 #include "app/ScriptRunner.hpp"
 #include "app/Settings.hpp"
 #include "app/ShellOptions.hpp"
+#include "local-backend/Time.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -32,6 +33,8 @@ struct RunPlan {
     std::optional<DataFolder> folder;
     std::string deviceId;
     DeviceScreen screen;
+    // The settings' [clock] simulated_start, read.
+    local_backend::TimePoint simulatedStart;
 
     // Reads the script, the settings and the data folder and checks them against each other;
     // prints a warning for what they hold that is ignored.

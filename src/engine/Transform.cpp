@@ -14,6 +14,15 @@ Vector3 Transform::Position() const {
                     : LocalPosition;
 }
 
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* node = this; node; node = node->m_parent) {
+        if (node == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Vector3 Transform::LossyScale() const {
     return m_parent ? Scaled(m_parent->LossyScale(), LocalScale) : LocalScale;
 }

@@ -22,6 +22,8 @@ public:
     // In the world: the parents' positions and scales applied.
     Vector3 Position() const;
     Vector3 LossyScale() const;
+    // Whether this is `ancestor` or lies below it.
+    bool IsChildOf(const Transform& ancestor) const;
 
     Transform* GetParent() const { return m_parent; }
     const std::vector<Transform*>& GetChildren() const { return m_children; }
