@@ -57,7 +57,8 @@ engine::GameObject* AddScaledCanvas(engine::Scene& scene, const char* name, int 
 }
 
 // A menu is a canvas of its own over the map, whose group keeps taps from the map and its
-// buttons, dimmed behind a panel in the middle; the menu's content goes on the panel.
+// buttons, dimmed behind a panel in the middle; the menu's content goes on the panel, which this
+// returns.
 engine::GameObject* AddMenuPanel(engine::Scene& scene, const char* name) {
     engine::GameObject* menu = AddScaledCanvas(scene, name, MENU_SORTING_ORDER);
     menu->AddComponent<engine::CanvasGroup>();
@@ -70,16 +71,7 @@ engine::GameObject* AddMenuPanel(engine::Scene& scene, const char* name) {
     // Small enough for a turned phone: 880 units fit the 960 of the least high landscape canvas.
     engine::GameObject* panel = scene.CreateUiObject("Panel", menu->GetTransform());
     Place(panel, {0, 0}, {840, 880})->AddComponent<engine::Image>();
-    return menu;
-}
-
-engine::GameObject* PanelOf(const engine::GameObject* menu) {
-    for (engine::Transform* child : menu->GetTransform()->GetChildren()) {
-        if (child->GetGameObject()->GetName() == "Panel") {
-            return child->GetGameObject();
-        }
-    }
-    return nullptr;
+    return panel;
 }
 
 engine::Button* AddMenuButton(engine::Scene& scene, const char* name, engine::GameObject* menu,
@@ -95,9 +87,9 @@ engine::Button* AddMenuButton(engine::Scene& scene, const char* name, engine::Ga
 }
 
 // The button and label are made before the menu is hidden, so that they belong to it.
-void AddCloseButton(engine::Scene& scene, KitMenu* menu) {
-    engine::Button* button = AddMenuButton(scene, "CloseButton", PanelOf(menu->GetGameObject()),
-                                           {0, -290}, KitMenu::CLOSE_LABEL);
+void AddCloseButton(engine::Scene& scene, KitMenu* menu, engine::GameObject* panel) {
+    engine::Button* button =
+        AddMenuButton(scene, "CloseButton", panel, {0, -290}, KitMenu::CLOSE_LABEL);
     engine::Ref<KitMenu> ref = menu;
     button->OnClick.AddListener([ref] {
         if (ref) {
@@ -107,17 +99,23 @@ void AddCloseButton(engine::Scene& scene, KitMenu* menu) {
 }
 
 template <class T>
-T* AddMenu(engine::Scene& scene, const char* name, MenuReference* menuReference) {
-    auto* menu = AddMenuPanel(scene, name)->AddComponent<T>();
+struct Menu {
+    T* menu;
+    engine::GameObject* panel; // where its content goes
+};
+
+template <class T>
+Menu<T> AddMenu(engine::Scene& scene, const char* name, MenuReference* menuReference) {
+    engine::GameObject* panel = AddMenuPanel(scene, name);
+    auto* menu = panel->GetTransform()->GetParent()->GetGameObject()->AddComponent<T>();
     menu->menuReference = menuReference;
-    return menu;
+    return {menu, panel};
 }
 
 MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
                      MenuReference* menuReference) {
-    auto* menu = AddMenu<MenuPlay>(scene, "MenuPlay", menuReference);
+    const auto [menu, panel] = AddMenu<MenuPlay>(scene, "MenuPlay", menuReference);
     engine::GameObject* object = menu->GetGameObject();
-    engine::GameObject* panel = PanelOf(object);
     menu->levelManager = levelManager;
     AddLabel(scene, "LevelTitle", panel, {0, 330}, {600, 100}, "Nível");
     menu->levelText = AddLabel(scene, "LevelText", panel, {0, 150}, {400, 200}, "");
@@ -128,14 +126,13 @@ MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
             ref->Play();
         }
     });
-    AddCloseButton(scene, menu);
+    AddCloseButton(scene, menu, panel);
     object->SetActive(false);
 
     for (const char* name : {"PowerUpsPortrait", "PowerUpsLandscape"}) {
-        auto* powerUps = AddMenu<KitMenu>(scene, name, menuReference);
-        AddLabel(scene, "Title", PanelOf(powerUps->GetGameObject()), {0, 330}, {600, 100},
-                 "Power-ups");
-        AddCloseButton(scene, powerUps);
+        const auto [powerUps, powerUpsPanel] = AddMenu<KitMenu>(scene, name, menuReference);
+        AddLabel(scene, "Title", powerUpsPanel, {0, 330}, {600, 100}, "Power-ups");
+        AddCloseButton(scene, powerUps, powerUpsPanel);
         powerUps->GetGameObject()->SetActive(false);
     }
     return menu;
