@@ -195,7 +195,7 @@ void InterfaceLayout::Recompute(std::uint32_t index, float canvasScale) {
     const GameObject& object = *item.object;
     const Parts& parts = m_parts[index];
     const CanvasGroup* group = parts.group;
-    item.active = object.ActiveInHierarchy();
+    const bool active = object.ActiveInHierarchy();
     if (item.parent < 0) {
         // A root canvas covers the screen, in its scaler's units.
         const auto width = static_cast<float>(Screen::Width());
@@ -206,7 +206,7 @@ void InterfaceLayout::Recompute(std::uint32_t index, float canvasScale) {
         const CanvasGroup::Effect above = CanvasGroup::EffectOn(object.GetTransform()->GetParent());
         item.effect = group ? group->Apply(above) : above;
         item.alpha = Live(group) ? group->Alpha : 1;
-        item.shown = item.active && item.effect.shown && item.alpha > 0;
+        item.shown = active && item.effect.shown && item.alpha > 0;
     } else {
         const Item& parent = m_items[static_cast<std::uint32_t>(item.parent)];
         item.local = item.rect ? item.rect->PlaceIn(parent.local) : parent.local;
@@ -221,7 +221,7 @@ void InterfaceLayout::Recompute(std::uint32_t index, float canvasScale) {
         item.effect = group ? group->Apply(parent.effect) : parent.effect;
         item.alpha = Live(group) ? (group->IgnoreParentGroups ? 1 : parent.alpha) * group->Alpha
                                  : parent.alpha;
-        item.shown = parent.shown && item.active && item.effect.shown && item.alpha > 0 &&
+        item.shown = parent.shown && active && item.effect.shown && item.alpha > 0 &&
                      item.toScreen.x > 0 && item.toScreen.y > 0;
     }
     bool taker = Live(group);

@@ -76,8 +76,7 @@ public:
         Mapping toScreen;          // its own scale and the ones above it applied
         Rect screen;               // where it is drawn
         CanvasGroup::Effect effect;
-        float alpha = 1; // the groups' opacity multiplied down the tree
-        bool active = false;
+        float alpha = 1;    // the groups' opacity multiplied down the tree
         bool shown = false; // active, not hidden by a group, not scaled away
         bool takesPointer = false;
         TextMetrics::Measured measured; // for a text, as drawn in `screen`
