@@ -145,7 +145,7 @@ TEST_F(WebRequestTest, GetCompletesOnALaterFrameWithBodyAndHeaders) {
 TEST_F(WebRequestTest, OnTheSimulatedClockAnswersComeInTheNextFrameInTheOrderSent) {
     std::vector<std::string> order;
     std::vector<std::shared_ptr<engine::WebRequest>> requests;
-    for (const int wait : {300, 0, 150}) {
+    for (const int wait : {120, 0, 60}) {
         auto request = engine::WebRequest::Get(server.Url("/after?ms=" + std::to_string(wait)));
         request->Completed.AddListener([&order, request = request.get()](engine::AsyncOperation&) {
             order.push_back(request->GetText());
@@ -156,7 +156,7 @@ TEST_F(WebRequestTest, OnTheSimulatedClockAnswersComeInTheNextFrameInTheOrderSen
     const std::uint64_t sent = Runtime().FrameCount();
     RunFrames(1);
     EXPECT_EQ(Runtime().FrameCount(), sent + 1);
-    EXPECT_EQ(order, (std::vector<std::string>{"300", "0", "150"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"120", "0", "60"}));
 }
 
 // A run may answer later: each request in the frame its delay names, still in the order sent
