@@ -39,8 +39,7 @@ engine::RectTransform* RectOf(engine::GameObject* object) {
 
 engine::GameObject* Add(engine::GameObject* parent, const char* name, engine::Vector2 anchor,
                         engine::Vector2 position, engine::Vector2 size) {
-    engine::GameObject* object =
-        parent->GetScene().CreateUiObject(name, parent->GetTransform());
+    engine::GameObject* object = parent->GetScene().CreateUiObject(name, parent->GetTransform());
     engine::RectTransform* rect = RectOf(object);
     rect->AnchorMin = anchor;
     rect->AnchorMax = anchor;
@@ -87,7 +86,7 @@ AdPanel* AdPanel::Open(double endsAt, std::function<void()> onClose) {
     group->Interactable = true;
     group->BlocksRaycasts = true;
     AddStretched(canvas, "Backdrop")->AddComponent<engine::Image>()->Color = {0.06f, 0.05f, 0.12f,
-                                                                               1};
+                                                                              1};
 
     auto* panel = canvas->AddComponent<AdPanel>();
     panel->m_openedAt = engine::Time::RealtimeSinceStartup();
@@ -108,8 +107,8 @@ AdPanel* AdPanel::Open(double endsAt, std::function<void()> onClose) {
     panel->m_star =
         AddPicture(picture, "Star", engine::Shapes::Star(64), {100, 100}, {1.0f, 0.9f, 0.3f, 1});
 
-    auto* sponsored = AddText(content, "Sponsored", {0, 1}, {MARGIN, -MARGIN}, {560, 150},
-                              SPONSORED_LABEL);
+    auto* sponsored =
+        AddText(content, "Sponsored", {0, 1}, {MARGIN, -MARGIN}, {560, 150}, SPONSORED_LABEL);
     sponsored->Alignment = engine::TextAnchor::MiddleLeft;
     panel->m_countdown = AddText(content, "Countdown", {0.5f, 0}, {0, MARGIN}, {760, 90}, "");
 
