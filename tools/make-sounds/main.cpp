@@ -339,12 +339,12 @@ Track Combo() {
 Track Vinheta() {
     Track track(3.3, false);
     for (int midi : {60, 64, 67}) {
-        Tone(track, 0, midi, 1.6, {0.04, 0.5, 0.6, 0.4}, 0.12, Wave::Sine);
+        Tone(track, 0, midi, 1.6, {0.04, 0.5, 0.6, 0.4}, 0.16, Wave::Sine);
     }
     const int columns[] = {72, 74, 76, 79, 81};
     for (int column = 0; column < 5; ++column) {
         // The column's lowest gem lands first, 0.17 s after the column starts to fall.
-        Struck(track, 0.17 + column * 0.12, NoteHz(columns[column]), 0.5, 0.35,
+        Struck(track, 0.17 + column * 0.12, NoteHz(columns[column]), 0.5, 0.55,
                {{1.0, 1.0, 0.09}, {2.0, 0.3, 0.05}});
     }
     Struck(track, 1.75, NoteHz(84), 0.6, 0.55, BELL);
