@@ -54,7 +54,7 @@ engine::GameObject* AddRootCanvas(engine::Scene& scene, const char* name, int so
     return canvas;
 }
 
-Vantrel::PlaySound* AddTapSound(engine::Button* button) {
+void AddTapSound(engine::Button* button) {
     auto* sound = button->GetGameObject()->AddComponent<Vantrel::PlaySound>();
     sound->Name = TAP_SOUND;
     button->OnClick.AddListener([ref = engine::Ref(sound)] {
@@ -62,7 +62,6 @@ Vantrel::PlaySound* AddTapSound(engine::Button* button) {
             ref->Play();
         }
     });
-    return sound;
 }
 
 engine::Button* AddButton(engine::Scene& scene, const char* name, engine::GameObject* parent,

@@ -31,7 +31,7 @@ engine::Text* AddText(engine::Scene& scene, const char* name, engine::GameObject
 // The effect every tap on a button plays.
 constexpr const char* TAP_SOUND = "Button";
 // Plays the tap effect, through a `PlaySound` on the button's object, whenever it is tapped.
-Vantrel::PlaySound* AddTapSound(engine::Button* button);
+void AddTapSound(engine::Button* button);
 // A button with an image, a child "Text" label covering it, the pressed-button feedback and the
 // tap effect.
 engine::Button* AddButton(engine::Scene& scene, const char* name, engine::GameObject* parent,
