@@ -74,8 +74,8 @@ void WorldLayer::Draw(SDL_Renderer* renderer, int width, int height, const DrawL
         m_renderer = renderer;
     }
     Look(width, height, list, worldEntries);
-    const bool same = m_now == m_drawn;
-    if (!same) {
+    // A world of nothing is a clear, which costs less than a copy.
+    if (worldEntries == 0 || m_now != m_drawn) {
         std::swap(m_now, m_drawn);
         if (m_layer) {
             SDL_DestroyTexture(m_layer);
