@@ -512,8 +512,7 @@ const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
              },
          .awaited =
              [](const ScriptAction& action) {
-                 return "the power-ups panel's \"Comprar\" of " + action.argument +
-                        ", taking taps";
+                 return "the power-ups panel's \"Comprar\" of " + action.argument + ", taking taps";
              }},
         {.verb = "watch-ad",
          .kind = Kind::WatchAd,
