@@ -306,6 +306,7 @@ TEST_F(MapCameraTest, TheMapFollowsTheFingerThenGlidesUntilItRunsOut) {
 }
 
 TEST_F(MapCameraTest, ALevelNodeTappedOnTheScreenOpensItsMenuButNotADragOrAHeldMap) {
+    engine::PlayerPrefs::SetInt("ReachedLevel", 15);
     RunFrames(1);
     engine::GameObject* menu = Find(m_game, "MenuPlay");
     // The camera at level 15 shows 10 units over 1920 pixels: level 15's node at the middle row,
