@@ -16,6 +16,7 @@
 #include "local-backend/Faults.hpp"
 #include "platform/admob/AdNetwork.hpp"
 #include "platform/kit/LevelManager.hpp"
+#include "platform/kit/PowerUpsMenu.hpp"
 #include "render/Renderer.hpp"
 #include "ui/UICrossSelling.hpp"
 
@@ -161,6 +162,14 @@ engine::Button* BannerButton(std::size_t place) {
         return nullptr;
     }
     auto* button = view->Items()[place - 1]->GetGameObject()->GetComponent<engine::Button>();
+    return button && OnScreen::TakesTaps(*button) ? button : nullptr;
+}
+
+// The "Comprar" button of booster `kind` in the open power-ups panel, if it takes taps.
+engine::Button* BuyButton(std::string_view kind) {
+    const auto* menu = engine::FindObjectOfType<kit::PowerUpsMenu>();
+    const auto type = kit::BoosterTypeFromName(kind);
+    engine::Button* button = menu && type ? menu->BuyButton(*type) : nullptr;
     return button && OnScreen::TakesTaps(*button) ? button : nullptr;
 }
 
@@ -484,6 +493,26 @@ const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
              [](const ScriptAction& action) {
                  return fmt::format("banner {} of a cross-selling overlay, taking taps",
                                     action.numbers[0]);
+             }},
+        {.verb = "buy",
+         .argument = "Bomb|ColorBomb",
+         .kind = Kind::Buy,
+         .shape = OneWord{{"Bomb", "ColorBomb"}},
+         .meaning = "taps \"Comprar\" of that booster in the open power-ups panel, as `tap` taps a "
+                    "button: it waits until the panel shows and the button takes taps",
+         .step =
+             [](ScriptRunner& runner, const ScriptAction& action, double) {
+                 engine::Button* button = BuyButton(action.argument);
+                 if (!runner.m_tapper.IsReady(button)) {
+                     return Progress::Waiting;
+                 }
+                 runner.m_tapper.Tap(*button);
+                 // One tap a frame, as a finger would.
+                 return Progress::DoneEndsFrame;
+             },
+         .awaited =
+             [](const ScriptAction& action) {
+                 return "the power-ups panel's \"Comprar\" of " + action.argument + ", taking taps";
              }},
         {.verb = "watch-ad",
          .kind = Kind::WatchAd,

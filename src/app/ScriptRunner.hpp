@@ -45,13 +45,14 @@ struct ScriptAction {
         Banner,
         PlayLevel,
         TapBanner,
+        Buy,
         WatchAd,
         SkipAd,
         CheckLayout
     };
     Kind kind = Kind::Quit;
     // The label, the scene name, the fault, the snapshot, "portrait" or "landscape", "on" or
-    // "off".
+    // "off", the booster.
     std::string argument;
     double seconds = 0;          // or the volume
     std::vector<double> numbers; // coordinates, sizes, the level

@@ -1,11 +1,15 @@
 // What the shell adds to the kit's "game" scene, and that it works together with the kit's own.
+#include "platform/kit/GameScene.hpp"
+
 #include "app/scenes/LevelBackdrops.hpp"
 #include "app/scenes/Scenes.hpp"
 #include "engine/Button.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
+#include "engine/PlayerPrefs.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
+#include "platform/kit/CurrencyManager.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
@@ -14,6 +18,7 @@
 #include "render/Renderer.hpp"
 #include "support/EngineTest.hpp"
 #include "ui/ExitGameConfirmation.hpp"
+#include "ui/SafeArea.hpp"
 #include "ui/WarningTextBox.hpp"
 #include "visuals/BGParallaxController.hpp"
 #include "visuals/DisableMapScrolling.hpp"
@@ -60,6 +65,8 @@ TEST_F(GameSceneTest, PlayingALevelShowsTheBackgroundOfItsBand) {
     }
     auto* levelManager = Find("LevelManager")->GetComponent<kit::LevelManager>();
     EXPECT_EQ(levelManager->bgParallaxController.Get(), controller);
+    // Every level open.
+    engine::PlayerPrefs::SetInt("ReachedLevel", kit::LEVEL_COUNT);
 
     for (const auto& [level, shown] : {std::pair{"Level15", "Background 1"},
                                        {"Level30", "Background 2"},
@@ -161,6 +168,42 @@ TEST_F(GameSceneTest, TheKitsWarningsShowOnTheMap) {
     EXPECT_TRUE(text->ActiveSelf());
     EXPECT_FALSE(text->GetComponent<engine::Text>()->GetText().empty());
     RunSeconds(1.1);
+    EXPECT_FALSE(text->ActiveSelf());
+}
+
+TEST_F(GameSceneTest, TheBarAtTheTopShowsTheKitsGemsAndLivesWithinTheSafeArea) {
+    engine::GameObject* bar = Find("CurrencyBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->GetTransform()->IsChildOf(
+        *Find("Canvas")->GetComponentInChildren<Pellick::SafeArea>()->GetTransform()));
+    const auto shown = [&] {
+        std::vector<std::string> texts;
+        for (const char* pill : {"Gems", "Lives"}) {
+            texts.push_back(Find(pill)->GetComponentInChildren<engine::Text>()->GetText());
+        }
+        return texts;
+    };
+    RunFrames(1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Gemas: 0", "Vidas: 0"}));
+    auto* currency = Find("CurrencyManager")->GetComponent<kit::CurrencyManager>();
+    currency->AddGems(12);
+    currency->AddLives(3);
+    RunFrames(1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Gemas: 12", "Vidas: 3"}));
+    currency->SpendLives(1);
+    RunFrames(1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Gemas: 12", "Vidas: 2"}));
+}
+
+TEST_F(GameSceneTest, ATapOnALockedLevelShowsTheKitsWarningOnTheMap) {
+    app::RegisterScenes();
+    RunFrames(1);
+    ASSERT_TRUE(Find("Level2")->GetComponent<engine::Button>()->Click());
+    engine::GameObject* text = WarningTextBox::instance->text->GetGameObject();
+    EXPECT_TRUE(text->ActiveSelf());
+    EXPECT_EQ(text->GetComponent<engine::Text>()->GetText(), "Nível bloqueado");
+    EXPECT_FALSE(Find("MenuPlay")->ActiveSelf());
+    RunSeconds(2.1);
     EXPECT_FALSE(text->ActiveSelf());
 }
 

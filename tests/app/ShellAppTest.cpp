@@ -170,6 +170,7 @@ TEST(ScriptParse, SaysWhatEachShapeOfArgumentNeeds) {
         {"banner", "banner needs on or off, not \"\""},
         {"rotate sideways", "rotate needs portrait or landscape, not \"sideways\""},
         {"rotate landscape now", "rotate needs portrait or landscape, not \"landscape now\""},
+        {"buy Hammer", "buy needs Bomb or ColorBomb, not \"Hammer\""},
         // The local backend's fault option.
         {"fault GetUserInventory",
          "fault: fault \"GetUserInventory\" is not OPERATION:ITEM[,ITEM...]"},
@@ -180,8 +181,8 @@ TEST(ScriptParse, SaysWhatEachShapeOfArgumentNeeds) {
                  "quit, offline, online, fault OPERATION:ITEMS, music-volume V, sound-volume V, "
                  "snapshot NAME, back, pointer X Y, press X Y, release X Y, drag X1 Y1 X2 Y2 "
                  "SECONDS, tilt AX AY AZ, rotate portrait|landscape, resize W H, banner on|off, "
-                 "play-level N, tap-banner N, watch-ad, skip-ad, dump FILE, screenshot FILE, "
-                 "check-layout)"},
+                 "play-level N, tap-banner N, buy Bomb|ColorBomb, watch-ad, skip-ad, dump FILE, "
+                 "screenshot FILE, check-layout)"},
     };
     for (const auto& c : cases) {
         const auto script = ParseScript(std::string(c.line) + "\n");

@@ -400,6 +400,31 @@ awk -F'[][]' '/^\[/ { t = $2 + 0; if (t < last) back = 1; last = t }
     /shell: tap "Assistir/ { tapped = t } /HandleRewardBasedVideoClosed/ { closed = t }
     END { exit !(!back && loaded >= 1 && closed - tapped >= 15) }' <<<"$output" ||
     fail "the ad's lines are out of time"
+
+# A booster bought in the power-ups panel: its price in gems becomes a pending balance that the
+# next start subtracts at the backend. The gems are a watched video's 5, which the second start
+# adds at the backend; there the 15 of "Bomba colorida" are too many and nothing is spent, while
+# "Bomba" costs all 5.
+backend_gems() {
+    python3 -c 'import sqlite3, sys
+print(sqlite3.connect(sys.argv[1]).execute("SELECT balance FROM balances WHERE code = ?", ("GC",)).fetchone()[0])' \
+        "$1/backend/players.sqlite"
+}
+data=$(fresh)
+expect 0 'HandleRewardBasedVideoRewarded event received for 5 Gemas' -- "${sim[@]}" \
+    --data-dir "$data" --script "$(script 'tap Jogar' 'wait-scene game' 'tap Assistir vídeo' 'watch-ad')"
+expect 0 'kit: cannot buy ColorBomb: 5 gems held' 'kit: bought Bomb for 5 gems' '!error:' -- \
+    "${sim[@]}" --data-dir "$data" \
+    --script "$(script 'tap Jogar' 'wait-scene game' 'tap Power-ups' 'buy ColorBomb' 'buy Bomb')"
+[ "$(backend_gems "$data")" = 5 ] && [ "$("$shell" prefs get Gems --data-dir "$data")" = 0 ] &&
+    [ "$("$shell" prefs get Booster.Bomb --data-dir "$data")" = 1 ] &&
+    ! "$shell" prefs get Booster.ColorBomb --data-dir "$data" >/dev/null 2>&1 &&
+    grep -q '"CoinToSendBalance":-5,' <<<"$("$shell" prefs get PD --data-dir "$data")" ||
+    fail "the purchase is not pending as 5 gems spent: $("$shell" prefs list --data-dir "$data")"
+expect 0 "$reached_game" '!error:' -- "${sim[@]}" --data-dir "$data"
+[ "$(backend_gems "$data")" = 0 ] &&
+    grep -q '"CoinToSendBalance":0,' <<<"$("$shell" prefs get PD --data-dir "$data")" ||
+    fail "the backend did not take the purchase: $(backend_gems "$data") gems there"
 expect 4 'time limit reached' -- --clock simulated --data-dir "$(fresh)" --max-seconds 1
 expect 3 'scene "Vinheta" loaded' -- "${sim[@]}" --data-dir "$(fresh)" --scene vinheta
 last_line 'shell: done: no scene is left \(exit 3\)$'

@@ -2,6 +2,7 @@
 #include "engine/Camera.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
+#include "engine/PlayerPrefs.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Text.hpp"
@@ -11,11 +12,13 @@
 #include "platform/kit/KitMenu.hpp"
 #include "platform/kit/LevelBackground.hpp"
 #include "platform/kit/LevelManager.hpp"
+#include "platform/kit/LocalizedText.hpp"
 #include "platform/kit/MapArt.hpp"
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
 #include "platform/kit/MenuReference.hpp"
 #include "platform/kit/Sounds.hpp"
+#include "platform/kit/Warnings.hpp"
 #include "support/EngineTest.hpp"
 
 #include <cmath>
@@ -58,6 +61,7 @@ protected:
         kit::Sounds::ButtonClicked.RemoveAllListeners();
         kit::LevelManager::LevelPrepared.RemoveAllListeners();
         kit::MapCamera::OrientationChanged.RemoveAllListeners();
+        kit::Warnings::Shown.RemoveAllListeners();
     }
 
     engine::Scene LoadGame() {
@@ -120,6 +124,8 @@ TEST_F(KitGameTest, LevelButtonOpensTheMenuWhosePlayPreparesThatLevel) {
     background->prepared = &prepared;
     levelManager->bgParallaxController = background;
 
+    // A level the player has reached.
+    engine::PlayerPrefs::SetInt("ReachedLevel", 12);
     ASSERT_TRUE(Tap(game, "Level12"));
     EXPECT_TRUE(menuObject->ActiveSelf());
     EXPECT_EQ(menu->levelText->GetText(), "12");
@@ -132,6 +138,27 @@ TEST_F(KitGameTest, LevelButtonOpensTheMenuWhosePlayPreparesThatLevel) {
     EXPECT_EQ(background->calls, (std::vector<RecordingBackground::Call>{{12, 1, 0}}));
     EXPECT_EQ(prepared, 1);
     EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(KitGameTest, ALockedLevelSaysSoInsteadOfOpeningItsMenu) {
+    engine::PlayerPrefs::SetInt("ReachedLevel", 3);
+    const engine::Scene game = LoadGame();
+    std::vector<int> warnings;
+    kit::Warnings::Shown.AddListener([&](int line) { warnings.push_back(line); });
+    engine::GameObject* menu = Find(game, "MenuPlay");
+
+    ASSERT_TRUE(Tap(game, "Level4"));
+    EXPECT_FALSE(menu->ActiveSelf());
+    EXPECT_EQ(warnings, std::vector<int>{kit::LocalizedText::LEVEL_LOCKED});
+    EXPECT_EQ(CountLog("kit: warning: Nível bloqueado"), 1);
+
+    for (const char* open : {"Level3", "Level1"}) {
+        SCOPED_TRACE(open);
+        ASSERT_TRUE(Tap(game, open));
+        EXPECT_TRUE(menu->ActiveSelf());
+        ASSERT_TRUE(Tap(game, "CloseButton"));
+    }
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 TEST_F(KitGameTest, OnlyThePreparingStatusShowsABackgroundWithTheCurrentLevel) {
@@ -277,6 +304,7 @@ TEST_F(MapCameraTest, TheMapFollowsTheFingerThenGlidesUntilItRunsOut) {
 }
 
 TEST_F(MapCameraTest, ALevelNodeTappedOnTheScreenOpensItsMenuButNotADragOrAHeldMap) {
+    engine::PlayerPrefs::SetInt("ReachedLevel", 15);
     RunFrames(1);
     engine::GameObject* menu = Find(m_game, "MenuPlay");
     // The camera at level 15 shows 10 units over 1920 pixels: level 15's node at the middle row,

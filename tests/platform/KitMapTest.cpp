@@ -95,6 +95,8 @@ TEST_F(KitMapTest, ANewPlayerHasTheFirstLevelCurrentAndTheRestLocked) {
     EXPECT_EQ(Node(2)->GetLook(), Look::Locked);
     EXPECT_FALSE(Node(2)->halo->Enabled());
     EXPECT_FALSE(Node(2)->stars[0]->Enabled()) << "a locked level shows no stars";
+    EXPECT_TRUE(Node(2)->padlock->ActiveSelf());
+    EXPECT_FALSE(Node(1)->padlock->ActiveSelf());
     EXPECT_EQ(CountErrors(), 0);
 }
 
@@ -118,6 +120,7 @@ TEST_F(KitMapTest, LooksAndStarsFollowTheStoreAndAreReadAgainOnReturningToTheMap
         const kit::LevelNode* node = Node(c.level);
         EXPECT_EQ(node->GetLook(), c.look);
         EXPECT_EQ(node->FilledStars(), c.stars);
+        EXPECT_EQ(node->padlock->ActiveSelf(), c.look == Look::Locked);
     }
     // A filled star differs from an empty one.
     EXPECT_NE(Node(2)->stars[0]->Color, Node(2)->stars[1]->Color);
@@ -127,12 +130,14 @@ TEST_F(KitMapTest, LooksAndStarsFollowTheStoreAndAreReadAgainOnReturningToTheMap
     manager->PrepareLevel(4);
     engine::PlayerPrefs::SetInt("Level.004.StarsCount", 2);
     engine::PlayerPrefs::SetInt("ReachedLevel", 5);
+    engine::PlayerPrefs::SetInt("OpenLevel", 7);
     manager->SetGameStatus(GameState::Win);
     EXPECT_EQ(Node(4)->GetLook(), Look::Current) << "read only on the map";
     manager->SetGameStatus(GameState::Map);
     EXPECT_EQ(Node(4)->GetLook(), Look::Played);
     EXPECT_EQ(Node(4)->FilledStars(), 2);
     EXPECT_EQ(Node(5)->GetLook(), Look::Current);
+    EXPECT_FALSE(Node(7)->padlock->ActiveSelf()) << "a level opened since is unlocked";
 }
 
 } // namespace

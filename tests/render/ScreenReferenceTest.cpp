@@ -70,7 +70,14 @@ struct ShellRun {
     std::string name;
     std::vector<std::string> options;
     std::vector<std::string> script; // "{out}" stands for the pictures' folder
+    // Whole numbers the store holds before the run starts.
+    std::vector<std::pair<std::string, int>> stored = {};
 };
+
+// A player who has won the first two levels, with three stars and one: the map shows them
+// played, the third current and the rest locked.
+const std::vector<std::pair<std::string, int>> PROGRESS = {
+    {"ReachedLevel", 3}, {"Level.001.StarsCount", 3}, {"Level.002.StarsCount", 1}};
 
 // Runs the shell and compares its pictures with those named after `Screens()` and the screen.
 class ScreenTest : public ::testing::Test {
@@ -102,6 +109,14 @@ protected:
             script << line << '\n';
         }
         script.close();
+        for (const auto& [key, value] : run.stored) {
+            EXPECT_EQ(testing_support::RunProgram({SHELL_PROGRAM, "prefs", "set", key,
+                                                   std::to_string(value), "--type", "int",
+                                                   "--data-dir", (folder / "data").string()},
+                                                  folder / "prefs.txt"),
+                      0)
+                << key;
+        }
         std::vector<std::string> args = {SHELL_PROGRAM,
                                          "--clock",
                                          "simulated",
@@ -202,9 +217,9 @@ protected:
 };
 
 TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted) {
-    // Through the sign-in error to the menu, its quit box, the map, a rewarded video, the
-    // cross-selling overlay and a level's background. Pictures waiting on downloads are taken once
-    // they have faded in.
+    // Through the sign-in error to the menu, its quit box, the map of a player with some
+    // progress, a rewarded video, the power-ups panel, the cross-selling overlay and a level's
+    // background. Pictures waiting on downloads are taken once they have faded in.
     const auto main = Shoot({"main",
                              {"--sign-in", "cancel"},
                              {"wait 1.5",
@@ -223,6 +238,10 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
                               "wait 1",
                               "screenshot {out}/rewarded-video.png",
                               "tap Fechar",
+                              "tap Power-ups",
+                              "wait 0.5",
+                              "screenshot {out}/power-ups.png",
+                              "tap Fechar",
                               "tap Mais jogos",
                               "tap-banner 1",
                               "wait 2",
@@ -231,7 +250,8 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
                               "play-level 20",
                               "wait 1",
                               "screenshot {out}/level-background.png",
-                              "quit"}});
+                              "quit"},
+                             PROGRESS});
     Compare("splash", Find(main / "shots", "-Splash.png"));
     Compare("intro", main / "intro.png");
     Compare("sign-in-error", Find(main / "shots", "-DoubleModal-Erro.png"));
@@ -239,6 +259,7 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
     Compare("quit-box", main / "quit-box.png");
     Compare("map", main / "map.png");
     Compare("rewarded-video", main / "rewarded-video.png");
+    Compare("power-ups", main / "power-ups.png");
     Compare("cross-selling", main / "cross-selling.png");
     Compare("level-background", main / "level-background.png");
 
@@ -256,9 +277,10 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
 INSTANTIATE_TEST_SUITE_P(BothWays, ScreenReferenceTest, ::testing::Values("portrait", "landscape"),
                          [](const auto& info) { return std::string(info.param); });
 
-// Every device of config/devices.toml, upright and turned, at the sign-in error, the menu, the
-// map and a rewarded video: each passes the layout check and looks as committed, compared (and
-// kept) at a quarter of the device's size.
+// Every device of config/devices.toml, upright and turned, at the sign-in error, the menu, the map
+// of a player with some progress (locks and stars), a rewarded video and the power-ups panel
+// refusing a purchase: each passes the layout check and looks as committed, compared (and kept)
+// at a quarter of the device's size.
 class DeviceMatrixTest
     : public ScreenTest,
       public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
@@ -272,7 +294,8 @@ protected:
     int Halvings() const override { return 2; }
 };
 
-TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuTheMapAndAVideoPassTheLayoutCheckAndLookAsCommitted) {
+TEST_P(DeviceMatrixTest,
+       TheSignInErrorTheMenuTheMapAVideoAndThePowerUpsPassTheLayoutCheckAndLookAsCommitted) {
     std::vector<std::string> script = {"wait-scene DoubleModal",
                                        "wait 0.5",
                                        "check-layout",
@@ -291,14 +314,21 @@ TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuTheMapAndAVideoPassTheLayoutCheckA
                                        "wait 1",
                                        "check-layout",
                                        "screenshot {out}/rewarded-video.png",
+                                       "tap Fechar",
+                                       "tap Power-ups",
+                                       "buy Bomb",
+                                       "wait 0.5",
+                                       "check-layout",
+                                       "screenshot {out}/power-ups.png",
                                        "quit"};
     if (std::get<1>(GetParam()) == std::string("landscape")) {
         script.insert(script.begin(), "rotate landscape");
     }
     // With --check-layout a broken rule makes the run end with 1 instead.
-    const auto walk = Shoot({"walk", {"--sign-in", "cancel", "--check-layout"}, script});
+    const auto walk = Shoot({"walk", {"--sign-in", "cancel", "--check-layout"}, script, PROGRESS});
     // Each broken rule, named with the screen whose check found it.
-    const std::vector<std::string> screens = {"sign-in-error", "menu", "map", "rewarded-video"};
+    const std::vector<std::string> screens = {"sign-in-error", "menu", "map", "rewarded-video",
+                                              "power-ups"};
     std::size_t checked = 0;
     std::ifstream log(walk / "log.txt");
     for (std::string line; std::getline(log, line);) {

@@ -174,6 +174,8 @@ TEST_F(MenuPlayControllerTest, FollowsTheKitsLevelStartMenu) {
     ASSERT_TRUE(RunUntil([] { return IsLoaded("game"); }, 10));
     const engine::Scene game = engine::SceneManager::GetSceneByName("game");
     engine::GameObject* block = Find(game, "BlockPowerUp");
+    // Every level open.
+    engine::PlayerPrefs::SetInt("ReachedLevel", kit::LEVEL_COUNT);
 
     for (const auto& [level, covered] : std::vector<std::pair<const char*, bool>>{
              {"Level2", true}, {"Level4", false}, {"Level3", true}, {"Level30", false}}) {

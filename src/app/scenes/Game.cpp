@@ -2,7 +2,8 @@
 // level manager switches, the drift of the level camera, the switches that keep the map still
 // under the kit's overlays, the component on the level-start menu that covers the power-ups on
 // the first levels, the power-ups button, the cross-selling button "Mais jogos", the player's
-// avatar, the reward button, the quit confirmation of the back key, and the game music.
+// avatar, the bar of gems and lives, the reward button, the quit confirmation of the back key, and
+// the game music.
 #include "ads/RewAdmobManager.hpp"
 #include "app/scenes/LevelBackdrops.hpp"
 #include "app/scenes/Scenes.hpp"
@@ -15,6 +16,8 @@
 #include "framework/audio/PlaySound.hpp"
 #include "platform/admob/AdNetwork.hpp"
 #include "platform/kit/AdsManager.hpp"
+#include "platform/kit/CurrencyBar.hpp"
+#include "platform/kit/CurrencyManager.hpp"
 #include "platform/kit/GameScene.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "platform/kit/MapCamera.hpp"
@@ -120,6 +123,26 @@ void AddMapWidgets(engine::Scene& scene) {
     avatar->AddComponent<AvatarController>()->_avatar = avatar->AddComponent<engine::Image>();
 }
 
+// Along the top, beside the avatar whichever way the screen is turned: the gems and the lives
+// the kit holds, each on a pill of its own.
+void AddCurrencyBar(engine::Scene& scene, engine::GameObject* panel) {
+    engine::GameObject* bar = widgets::Add(scene, "CurrencyBar", panel, {0, -75}, {580, 90});
+    auto* top = static_cast<engine::RectTransform*>(bar->GetTransform());
+    top->AnchorMin = top->AnchorMax = {0.5f, 1};
+    auto* counts = bar->AddComponent<kit::CurrencyBar>();
+    counts->currencyManager =
+        scene.FindGameObject("CurrencyManager")->GetComponent<kit::CurrencyManager>();
+    const auto pill = [&](const char* name, float x, engine::Color colour) {
+        engine::GameObject* object = widgets::Add(scene, name, bar, {x, 0}, {270, 90});
+        object->AddComponent<engine::Image>()->Color = colour;
+        engine::Text* text = widgets::AddText(scene, "Text", object, {0, 0}, {250, 80});
+        text->FontSize = 40;
+        return text;
+    };
+    counts->gemsText = pill("Gems", -145, {0.42f, 0.16f, 0.62f, 0.9f});
+    counts->livesText = pill("Lives", 145, {0.66f, 0.13f, 0.25f, 0.9f});
+}
+
 // The kit's ads manager shows the scene-surviving ad component's videos, paying the network's
 // reward in gems; the reward button "Assistir vídeo", on the map's safe-area panel, asks for one.
 void AddRewardedVideo(engine::Scene& scene) {
@@ -165,6 +188,9 @@ void BuildGame(engine::Scene& scene) {
     }
     AddMenuPlayController(scene);
     AddMapWidgets(scene);
+    AddCurrencyBar(scene, scene.FindGameObject("Canvas")
+                              ->GetComponentInChildren<Pellick::SafeArea>()
+                              ->GetGameObject());
     AddRewardedVideo(scene);
     widgets::AddExitGameConfirmation(scene);
 }

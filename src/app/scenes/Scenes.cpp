@@ -4,6 +4,7 @@
 #include "engine/Scene.hpp"
 #include "framework/audio/SoundManagerStruct.hpp"
 #include "platform/kit/Sounds.hpp"
+#include "platform/kit/Warnings.hpp"
 #include "startup/KitCurrencyBridge.hpp"
 #include "startup/SplashController.hpp"
 #include "startup/VinhetaController.hpp"
@@ -11,9 +12,12 @@
 #include "ui/CrossSellingHController.hpp"
 #include "ui/DoubleModalController.hpp"
 #include "ui/GenericModalController.hpp"
+#include "ui/WarningTextBox.hpp"
 
 namespace app {
 namespace {
+
+constexpr float WARNING_SECONDS = 2;
 
 // The kit plays no audio itself: its button cue becomes the shell's tap effect, once however often
 // the scenes are registered.
@@ -22,6 +26,17 @@ void ConnectKitSounds() {
     kit::Sounds::ButtonClicked.RemoveListener(connected);
     connected = kit::Sounds::ButtonClicked.AddListener(
         [] { Vantrel::SoundManagerStruct::PlaySound(widgets::TAP_SOUND, 0, true); });
+}
+
+// The kit's warnings show in the warning box of the screen, for as long as the kit's own do.
+void ConnectKitWarnings() {
+    static engine::Event<int>::Id connected = 0;
+    kit::Warnings::Shown.RemoveListener(connected);
+    connected = kit::Warnings::Shown.AddListener([](int line) {
+        if (WarningTextBox::instance) {
+            WarningTextBox::instance->ShowText(line, WARNING_SECONDS);
+        }
+    });
 }
 
 } // namespace
@@ -41,6 +56,7 @@ void RegisterScenes() {
     SceneManager::RegisterScene("GoogleSignIn", BuildGoogleSignIn);
     KitCurrencyBridge::Install();
     ConnectKitSounds();
+    ConnectKitWarnings();
 }
 
 } // namespace app

@@ -8,7 +8,8 @@ class Scene;
 namespace app {
 
 // Registers every scene below with the running runtime, and connects the kit's currency
-// manager to the local user record and its sound cues to the sound manager.
+// manager to the local user record, its sound cues to the sound manager and its warnings to the
+// warning box.
 void RegisterScenes();
 
 void BuildSplash(engine::Scene& scene);

@@ -12,5 +12,7 @@ enum class BoosterType { None, Bomb, Striped, ColorBomb, ExtraMoves, Shuffle, Ha
 
 // The kind whose enumerator name is `name` ("ColorBomb"), or nothing.
 std::optional<BoosterType> BoosterTypeFromName(std::string_view name);
+// The enumerator's name ("ColorBomb").
+std::string_view BoosterTypeName(BoosterType type);
 
 } // namespace kit

@@ -9,18 +9,25 @@
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
+#include "engine/Resources.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
 #include "platform/kit/AdsManager.hpp"
 #include "platform/kit/CurrencyManager.hpp"
 #include "platform/kit/KitMenu.hpp"
 #include "platform/kit/LevelManager.hpp"
+#include "platform/kit/LevelNode.hpp"
+#include "platform/kit/LocalizedText.hpp"
 #include "platform/kit/MapArt.hpp"
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
 #include "platform/kit/MenuReference.hpp"
+#include "platform/kit/PowerUpsMenu.hpp"
 #include "platform/kit/Sounds.hpp"
+#include "platform/kit/Warnings.hpp"
 
+#include <fmt/format.h>
 #include <string>
 #include <vector>
 
@@ -83,9 +90,10 @@ engine::GameObject* AddMenuPanel(engine::Scene& scene, const char* name) {
 }
 
 engine::Button* AddMenuButton(engine::Scene& scene, const char* name, engine::GameObject* menu,
-                              engine::Vector2 centre, const char* label) {
+                              engine::Vector2 centre, const char* label,
+                              engine::Vector2 size = {420, 150}) {
     engine::GameObject* button = scene.CreateUiObject(name, menu->GetTransform());
-    Place(button, centre, {420, 150})->AddComponent<engine::Image>();
+    Place(button, centre, size)->AddComponent<engine::Image>();
     // The label fills the button.
     auto* text = AddLabel(scene, "Text", button, {0, 0}, {0, 0}, label);
     auto* rect = static_cast<engine::RectTransform*>(text->GetTransform());
@@ -95,9 +103,10 @@ engine::Button* AddMenuButton(engine::Scene& scene, const char* name, engine::Ga
 }
 
 // The button and label are made before the menu is hidden, so that they belong to it.
-void AddCloseButton(engine::Scene& scene, KitMenu* menu, engine::GameObject* panel) {
+void AddCloseButton(engine::Scene& scene, KitMenu* menu, engine::GameObject* panel,
+                    engine::Vector2 centre = {0, -290}) {
     engine::Button* button =
-        AddMenuButton(scene, "CloseButton", panel, {0, -290}, KitMenu::CLOSE_LABEL);
+        AddMenuButton(scene, "CloseButton", panel, centre, KitMenu::CLOSE_LABEL);
     engine::Ref<KitMenu> ref = menu;
     button->OnClick.AddListener([ref] {
         if (ref) {
@@ -120,8 +129,48 @@ Menu<T> AddMenu(engine::Scene& scene, const char* name, MenuReference* menuRefer
     return {menu, panel};
 }
 
+// The gems held over a row per booster (its picture, name, price, the player's stock and
+// "Comprar"), the line that refuses a purchase, and "Fechar".
+void BuildPowerUps(engine::Scene& scene, Menu<PowerUpsMenu> powerUps,
+                   CurrencyManager* currencyManager) {
+    auto [menu, panel] = powerUps;
+    menu->currencyManager = currencyManager;
+    AddLabel(scene, "Title", panel, {0, 360}, {600, 90}, "Power-ups");
+    menu->gemsText = AddLabel(scene, "Gems", panel, {0, 260}, {600, 60}, "");
+    const engine::Ref<PowerUpsMenu> ref = menu;
+    for (std::size_t i = 0; i < PowerUpsMenu::OFFERS.size(); ++i) {
+        const PowerUpsMenu::Offer& offer = PowerUpsMenu::OFFERS[i];
+        const std::string kind(BoosterTypeName(offer.type));
+        const float y = 150 - 170 * static_cast<float>(i);
+        engine::GameObject* row = scene.CreateUiObject(kind, panel->GetTransform());
+        Place(row, {0, y}, {800, 150});
+        engine::GameObject* icon = scene.CreateUiObject("Icon", row->GetTransform());
+        auto* picture = Place(icon, {-330, 0}, {130, 130})->AddComponent<engine::Image>();
+        if (auto texture = engine::Resources::Load<engine::Texture>("Images/Rewards/" + kind)) {
+            picture->sprite = engine::Sprite::Whole(std::move(texture));
+        }
+        AddLabel(scene, "Name", row, {-90, 45}, {320, 50}, offer.name)->FontSize = 40;
+        AddLabel(scene, "Price", row, {-90, 0}, {320, 50}, fmt::format("{} gemas", offer.price))
+            ->FontSize = 36;
+        menu->rows[i].stock = AddLabel(scene, "Stock", row, {-90, -45}, {320, 50}, "");
+        menu->rows[i].stock->FontSize = 36;
+        engine::Button* buy =
+            AddMenuButton(scene, "BuyButton", row, {250, 0}, "Comprar", {260, 150});
+        buy->OnClick.AddListener([ref, type = offer.type] {
+            if (ref) {
+                ref->Buy(type);
+            }
+        });
+        menu->rows[i].buy = buy;
+    }
+    engine::Text* refusal = AddLabel(scene, "Refusal", panel, {0, -180}, {700, 60}, "");
+    menu->refusal = refusal->GetGameObject()->AddComponent<LocalizedText>();
+    AddCloseButton(scene, menu, panel, {0, -330});
+    menu->GetGameObject()->SetActive(false);
+}
+
 MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
-                     MenuReference* menuReference) {
+                     CurrencyManager* currencyManager, MenuReference* menuReference) {
     const auto [menu, panel] = AddMenu<MenuPlay>(scene, "MenuPlay", menuReference);
     engine::GameObject* object = menu->GetGameObject();
     menu->levelManager = levelManager;
@@ -138,10 +187,7 @@ MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
     object->SetActive(false);
 
     for (const char* name : {"PowerUpsPortrait", "PowerUpsLandscape"}) {
-        const auto [powerUps, powerUpsPanel] = AddMenu<KitMenu>(scene, name, menuReference);
-        AddLabel(scene, "Title", powerUpsPanel, {0, 330}, {600, 100}, "Power-ups");
-        AddCloseButton(scene, powerUps, powerUpsPanel);
-        powerUps->GetGameObject()->SetActive(false);
+        BuildPowerUps(scene, AddMenu<PowerUpsMenu>(scene, name, menuReference), currencyManager);
     }
     return menu;
 }
@@ -170,7 +216,12 @@ void BuildMap(engine::Scene& scene, LevelManager* levelManager, MenuPlay* menu,
         const engine::Ref<MenuReference> menus = menuReference;
         AddSoundingButton(object)->OnClick.AddListener([ref, menus, level] {
             // Not while one of the kit's menus holds the map.
-            if (ref && (!menus || menus->MenuMovement)) {
+            if (!ref || (menus && !menus->MenuMovement)) {
+                return;
+            }
+            if (LevelNode::LookOf(level) == LevelNode::Look::Locked) {
+                Warnings::Show(LocalizedText::LEVEL_LOCKED);
+            } else {
                 ref->Open(level);
             }
         });
@@ -197,7 +248,7 @@ void BuildGameScene(engine::Scene& scene) {
 
     engine::GameObject* canvas = AddScaledCanvas(scene, "Canvas", 0);
     auto* menuReference = canvas->AddComponent<MenuReference>();
-    MenuPlay* menu = BuildMenus(scene, levelManager, menuReference);
+    MenuPlay* menu = BuildMenus(scene, levelManager, currencyManager, menuReference);
     BuildMap(scene, levelManager, menu, menuReference);
 }
 

@@ -19,14 +19,16 @@ constexpr float LEVEL_STAGE_X = 100;
 // Root objects:
 // - "Map": children "Main Camera" (the map camera), "Levels" with "Level1".."Level30" laid
 //   out along y a unit from each other on a winding path, each a button opening the level-start
-//   menu for its level and a LevelNode with its pictures, and the map's "Backdrop" and "Path";
+//   menu for its level (a locked one raises the warning "Nível bloqueado" instead) and a
+//   LevelNode with its pictures, and the map's "Backdrop" and "Path";
 // - "LevelCamera", the camera that shows a level while it is played, at (LEVEL_STAGE_X, 0); the
 //   level manager switches between it and the map camera with the game status;
 // - "LevelManager", "CurrencyManager", "AdsManager" (its rewarded-video slot left for the
 //   program to fill);
 // - "Canvas", holding the menu reference and the kit's menus, all inactive, each closed by its
 //   "CloseButton" labelled "Fechar": "MenuPlay" (with "LevelText" and "PlayButton"),
-//   "PowerUpsPortrait" and "PowerUpsLandscape".
+//   "PowerUpsPortrait" and "PowerUpsLandscape" (each a PowerUpsMenu, with a row per booster on
+//   sale named after its kind, "Bomb" and "ColorBomb", holding its "BuyButton").
 void BuildGameScene(engine::Scene& scene);
 
 } // namespace kit

@@ -81,6 +81,9 @@ void LevelNode::Refresh() {
         number->OutlineColor =
             m_look == Look::Played || m_look == Look::Current ? WARM_OUTLINE : COLD_OUTLINE;
     }
+    if (padlock) {
+        padlock->SetActive(locked);
+    }
     for (int i = 0; i < STAR_COUNT; ++i) {
         if (const auto& star = stars[static_cast<std::size_t>(i)]) {
             star->SetEnabled(!locked);

@@ -1,5 +1,6 @@
-// One level's node on the map: how it looks (played, the current one, open or locked) and how
-// many of its three stars are filled follow the kit's progress keys in the persistent store
+// One level's node on the map: how it looks (played, the current one, open or locked, with a
+// padlock) and how many of its three stars are filled follow the kit's progress keys in the
+// persistent store
 // ("ReachedLevel", "OpenLevel", "Level.{0:000}.StarsCount"), read when the node is enabled and
 // each time the game returns to the map.
 //
@@ -9,6 +10,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Object.hpp"
 #include "engine/SpriteRenderer.hpp"
 #include "engine/TextMesh.hpp"
@@ -37,6 +39,8 @@ public:
     engine::Ref<engine::SpriteRenderer> halo;
     engine::Ref<engine::TextMesh> number;
     std::array<engine::Ref<engine::SpriteRenderer>, STAR_COUNT> stars;
+    // The padlock's pictures, shown only on a locked level.
+    engine::Ref<engine::GameObject> padlock;
 
     Look GetLook() const { return m_look; }
     int FilledStars() const { return m_filledStars; }

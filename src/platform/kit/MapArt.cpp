@@ -25,7 +25,8 @@ enum Order : int {
     RIM,
     FACE,
     NUMBER,
-    STAR
+    STAR,
+    PADLOCK
 };
 
 constexpr float RIM_SIZE = LEVEL_NODE_SIZE;
@@ -44,6 +45,8 @@ constexpr engine::Color LAND_FAR{0.14f, 0.2f, 0.45f, 1};
 constexpr engine::Color LAND_NEAR{0.1f, 0.15f, 0.36f, 1};
 constexpr engine::Color PATH_DOT{1, 0.92f, 0.75f, 0.55f};
 constexpr engine::Color HALO_GLOW{1, 0.8f, 0.35f, 0.7f};
+constexpr engine::Color PADLOCK_METAL{0.7f, 0.76f, 0.9f, 1};
+constexpr engine::Color PADLOCK_HOLE{0.13f, 0.22f, 0.47f, 1};
 
 struct Art {
     // Textures about the size they show at on a phone, as the renderer does not smooth.
@@ -51,6 +54,9 @@ struct Art {
     std::shared_ptr<engine::Sprite> land = Sprite(engine::Shapes::Disc(512));
     std::shared_ptr<engine::Sprite> glow = Sprite(engine::Shapes::Glow(256));
     std::shared_ptr<engine::Sprite> star = Sprite(engine::Shapes::Star(96));
+    // A plain rectangle: one colour stretched.
+    std::shared_ptr<engine::Sprite> block =
+        Sprite(engine::Shapes::Gradient(2, engine::Color{}, engine::Color{}));
     std::shared_ptr<engine::Sprite> night =
         Sprite(engine::Shapes::Gradient(256, NIGHT_LOW, NIGHT_HIGH));
 
@@ -132,6 +138,21 @@ void DrawPath(engine::Scene& scene, engine::GameObject* map, const Art& art, int
     }
 }
 
+// Over the bottom of the rim, in front of the number: a shackle (a ring, drawn as a disc with a
+// hole) half hidden by the body.
+void DrawPadlock(engine::Scene& scene, engine::GameObject* object, const Art& art,
+                 LevelNode* node) {
+    engine::GameObject* padlock = scene.CreateGameObject("Padlock", object->GetTransform());
+    padlock->GetTransform()->LocalPosition = {0, -0.3f, 0};
+    AddSprite(scene, "Shackle", padlock, art.disc, {0, 0.06f, 0}, Square(0.2f), PADLOCK,
+              PADLOCK_METAL);
+    AddSprite(scene, "Hole", padlock, art.disc, {0, 0.06f, 0}, Square(0.1f), PADLOCK + 1,
+              PADLOCK_HOLE);
+    AddSprite(scene, "Body", padlock, art.block, {0, -0.05f, 0}, {0.26f, 0.2f, 1}, PADLOCK + 2,
+              PADLOCK_METAL);
+    node->padlock = padlock;
+}
+
 void DrawNode(engine::Scene& scene, engine::GameObject* object, const Art& art, int level) {
     auto* node = object->AddComponent<LevelNode>();
     node->level = level;
@@ -152,6 +173,7 @@ void DrawNode(engine::Scene& scene, engine::GameObject* object, const Art& art, 
         node->stars[i] = AddSprite(scene, "Star" + std::to_string(i + 1), object, art.star,
                                    PLACES[i], Square(STAR_SIZE), STAR);
     }
+    DrawPadlock(scene, object, art, node);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The level map's pictures: the night backdrop with its stars and glows, the dotted path between
-// the level nodes, and each node's rim, face, number, stars and the current level's halo, all
-// world sprites and texts drawn from the engine's shapes when the scene is built.
+// the level nodes, and each node's rim, face, number, stars, padlock and the current level's halo,
+// all world sprites and texts drawn from the engine's shapes when the scene is built.
 //
 // Main thread only, while the "game" scene is built.
 #pragma once
