@@ -38,8 +38,14 @@ struct Renderer::State : engine::FontMeasure {
     std::filesystem::path fonts[2]; // regular, bold
     mutable bool fontsUsable = true;
     mutable std::map<std::pair<bool, int>, TTF_Font*> opened;
+    // The picture of the screen's size and its software renderer.
     SDL_Surface* surface = nullptr;
+    SDL_Renderer* software = nullptr;
+    // What the draw paints onto: its renderer, the output's pixels and the screen's scale on it.
     SDL_Renderer* renderer = nullptr;
+    int width = 0, height = 0;
+    float scale = 1;
+    float screenHeight = 0;
     float dp = 1;
     TextureCache cache;
     const WorldPainter::FontSource boldFont = [this](int size) { return Font(true, size); };
@@ -52,41 +58,59 @@ struct Renderer::State : engine::FontMeasure {
         TTF_Quit();
     }
 
+    // Lets go of the picture of the screen's size, and of the cache when it lives on it.
     void Release() {
-        cache.Clear();
-        if (renderer) {
-            SDL_DestroyRenderer(renderer);
+        if (renderer == software) {
+            cache.Clear();
+            renderer = nullptr;
+        }
+        if (software) {
+            SDL_DestroyRenderer(software);
         }
         if (surface) {
             SDL_FreeSurface(surface);
         }
-        renderer = nullptr;
+        software = nullptr;
         surface = nullptr;
     }
 
     // A picture the screen's size, made anew when the screen changed.
     bool Prepare() {
-        const int width = std::max(1, engine::Screen::Width());
-        const int height = std::max(1, engine::Screen::Height());
-        if (!surface || surface->w != width || surface->h != height) {
+        const int screenWidth = std::max(1, engine::Screen::Width());
+        const int screenHeight = std::max(1, engine::Screen::Height());
+        if (!surface || surface->w != screenWidth || surface->h != screenHeight) {
             Release();
-            surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-            renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-            if (!renderer) {
+            surface = SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32,
+                                                     SDL_PIXELFORMAT_RGBA32);
+            software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+            if (!software) {
                 engine::Log::Error(std::string("render: cannot make a picture: ") + SDL_GetError());
                 Release();
                 return false;
             }
-            cache.Use(renderer);
         }
+        return Aim(software, 1);
+    }
+
+    // Paints onto the whole output of `output` from now on, the screen at `by` of its pixels to
+    // one of the screen's.
+    bool Aim(SDL_Renderer* output, float by) {
+        if (SDL_GetRendererOutputSize(output, &width, &height) != 0) {
+            engine::Log::Error(std::string("render: cannot draw: ") + SDL_GetError());
+            return false;
+        }
+        renderer = output;
+        scale = by;
+        cache.Use(renderer);
+        screenHeight = static_cast<float>(std::max(1, engine::Screen::Height()));
         dp = engine::Screen::Dpi() / 160;
         return true;
     }
 
-    // From the engine's bottom-left rectangles to the picture's top-left ones.
+    // From the engine's bottom-left rectangles on the screen to the output's top-left ones.
     SDL_FRect Flip(const engine::Rect& rect) const {
-        return {rect.x, static_cast<float>(surface->h) - rect.y - rect.height, rect.width,
-                rect.height};
+        return {rect.x * scale, (screenHeight - rect.y - rect.height) * scale, rect.width * scale,
+                rect.height * scale};
     }
 
     void FillRounded(const engine::Rect& rect, Rgba colour, float alpha) {
@@ -100,9 +124,11 @@ struct Renderer::State : engine::FontMeasure {
                                    opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, opacity);
         // Backdrops that cover the screen keep square corners.
-        const bool wholeScreen = area.x <= 0 && area.y <= 0 && area.x + area.w >= surface->w &&
-                                 area.y + area.h >= surface->h;
-        const float radius = wholeScreen ? 0 : std::min({CORNER_DP * dp, area.w / 2, area.h / 2});
+        const bool wholeScreen = area.x <= 0 && area.y <= 0 &&
+                                 area.x + area.w >= static_cast<float>(width) &&
+                                 area.y + area.h >= static_cast<float>(height);
+        const float radius =
+            wholeScreen ? 0 : std::min({CORNER_DP * dp * scale, area.w / 2, area.h / 2});
         const int top = static_cast<int>(std::lround(area.y));
         const int bottom = static_cast<int>(std::lround(area.y + area.h));
         for (int row = top; row < bottom; ++row) {
@@ -127,7 +153,7 @@ struct Renderer::State : engine::FontMeasure {
                         static_cast<int>(texture.Height - part.y - part.height),
                         static_cast<int>(part.width), static_cast<int>(part.height)};
         SDL_FRect target = Flip(picture.screen);
-        if (drawn && CutToPicture(source, target, surface->w, surface->h)) {
+        if (drawn && CutToPicture(source, target, width, height)) {
             const engine::Color& tint = picture.tint;
             SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(drawn, cache.MadeScaleMode(texture));
@@ -172,11 +198,11 @@ struct Renderer::State : engine::FontMeasure {
                     : FontMeasure::LineHeight(fontPx, bold);
     }
 
-    // The lines `TextMetrics` chose, at its size, placed in its area as the alignment says.
-    // As the layout measured it, with the fonts that draw.
+    // The lines `TextMetrics` chose, at its size times the scale, placed in its area as the
+    // alignment says. As the layout measured it, with the fonts that draw.
     void DrawLettering(const DrawList::Lettering& lettering) {
         const engine::TextMetrics::Measured& measured = *lettering.measured;
-        const int fontPx = static_cast<int>(measured.fontPx);
+        const int fontPx = std::max(1, static_cast<int>(measured.fontPx * scale));
         TTF_Font* font = Font(measured.bold, fontPx);
         if (!font || measured.lines.empty()) {
             return;
@@ -184,8 +210,9 @@ struct Renderer::State : engine::FontMeasure {
         const int column = static_cast<int>(lettering.alignment) % 3; // left, centre, right
         const int row = static_cast<int>(lettering.alignment) / 3;    // top, middle, bottom
         const SDL_FRect area = Flip(measured.area);
-        const float lineHeight = measured.size.y / static_cast<float>(measured.lines.size());
-        float top = area.y + (area.h - measured.size.y) * static_cast<float>(row) / 2;
+        const float textHeight = measured.size.y * scale;
+        const float lineHeight = textHeight / static_cast<float>(measured.lines.size());
+        float top = area.y + (area.h - textHeight) * static_cast<float>(row) / 2;
         for (const std::string& line : measured.lines) {
             // An empty line (between two line breaks) has nothing to draw.
             const TextureCache::Lettering drawn =
@@ -221,16 +248,25 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Draw() {
-    State& state = *m_state;
-    if (!state.Prepare()) {
-        return;
+    if (m_state->Prepare()) {
+        Paint();
     }
+}
+
+void Renderer::Draw(SDL_Renderer* output, float scale) {
+    if (m_state->Aim(output, scale)) {
+        Paint();
+    }
+}
+
+void Renderer::Paint() {
+    State& state = *m_state;
     SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(state.renderer, BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255);
     SDL_RenderClear(state.renderer);
     const DrawList list = DrawList::Collect();
-    const int width = state.surface->w;
-    const int height = state.surface->h;
+    const int width = state.width;
+    const int height = state.height;
     std::optional<WorldPainter> world;
     if (list.Camera()) {
         world.emplace(state.renderer, width, height, *list.Camera(), state.cache, state.boldFont);
