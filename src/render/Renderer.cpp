@@ -129,19 +129,67 @@ struct Renderer::State : engine::FontMeasure {
                                  area.y + area.h >= static_cast<float>(height);
         const float radius =
             wholeScreen ? 0 : std::min({CORNER_DP * dp * scale, area.w / 2, area.h / 2});
+        // How far in the corner's arc lies at this height.
+        const auto inset = [&](float y) {
+            const float fromEdge = std::min(y - area.y, area.y + area.h - y);
+            if (fromEdge >= radius) {
+                return 0.0f;
+            }
+            const float d = radius - fromEdge;
+            return radius - std::sqrt(std::max(0.0f, radius * radius - d * d));
+        };
+        if (scale != 1) {
+            FillSmoothly(area, colour, opacity, inset);
+            return;
+        }
         const int top = static_cast<int>(std::lround(area.y));
         const int bottom = static_cast<int>(std::lround(area.y + area.h));
         for (int row = top; row < bottom; ++row) {
-            // How far in the corner's arc lies on this row.
-            const float y = static_cast<float>(row) + 0.5f;
-            const float fromEdge = std::min(y - area.y, area.y + area.h - y);
-            float inset = 0;
-            if (fromEdge < radius) {
-                const float d = radius - fromEdge;
-                inset = radius - std::sqrt(std::max(0.0f, radius * radius - d * d));
+            const float in = inset(static_cast<float>(row) + 0.5f);
+            SDL_RenderDrawLineF(renderer, area.x + in, static_cast<float>(row),
+                                area.x + area.w - in - 1, static_cast<float>(row));
+        }
+    }
+
+    // Scaled, the edges seldom fall on whole pixels: each pixel an edge crosses is blended by how
+    // much of it the area covers, as the picture of the screen scaled down has it.
+    template <class Inset>
+    void FillSmoothly(const SDL_FRect& area, Rgba colour, std::uint8_t opacity,
+                      const Inset& inset) {
+        const auto cover = [&](float coverage) {
+            const auto covered = static_cast<std::uint8_t>(std::lround(opacity * coverage));
+            SDL_SetRenderDrawBlendMode(renderer,
+                                       covered == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, covered);
+        };
+        const int top = static_cast<int>(std::floor(area.y));
+        const int bottom = static_cast<int>(std::ceil(area.y + area.h));
+        for (int row = top; row < bottom; ++row) {
+            const auto y = static_cast<float>(row);
+            const float down = std::min(y + 1, area.y + area.h) - std::max(y, area.y);
+            const float in = inset(std::clamp(y + 0.5f, area.y, area.y + area.h));
+            const float left = area.x + in;
+            const float right = area.x + area.w - in;
+            const float firstWhole = std::ceil(left);
+            const float lastWhole = std::floor(right);
+            if (lastWhole < firstWhole) {
+                // Narrower than a pixel: one pixel, blended by what it covers.
+                cover(down * (right - left));
+                SDL_RenderDrawPointF(renderer, std::floor(left), y);
+                continue;
             }
-            SDL_RenderDrawLineF(renderer, area.x + inset, static_cast<float>(row),
-                                area.x + area.w - inset - 1, static_cast<float>(row));
+            cover(down);
+            if (lastWhole > firstWhole) {
+                SDL_RenderDrawLineF(renderer, firstWhole, y, lastWhole - 1, y);
+            }
+            if (firstWhole > left) {
+                cover(down * (firstWhole - left));
+                SDL_RenderDrawPointF(renderer, firstWhole - 1, y);
+            }
+            if (right > lastWhole) {
+                cover(down * (right - lastWhole));
+                SDL_RenderDrawPointF(renderer, lastWhole, y);
+            }
         }
     }
 
@@ -220,7 +268,11 @@ struct Renderer::State : engine::FontMeasure {
                     ? TextureCache::Lettering{}
                     : cache.Text(font, {line, measured.bold, fontPx, 0, Packed(LETTERING)});
             if (drawn.texture) {
-                const auto width = static_cast<float>(drawn.width);
+                // Scaled, a line spans what it spans on the screen, whatever the hinting at its
+                // size made of its letters' advances.
+                const float width = scale == 1
+                                        ? static_cast<float>(drawn.width)
+                                        : LineWidth(line, measured.fontPx, measured.bold) * scale;
                 const SDL_FRect target{area.x + (area.w - width) * static_cast<float>(column) / 2,
                                        top, width, static_cast<float>(drawn.height)};
                 SDL_SetTextureBlendMode(drawn.texture, SDL_BLENDMODE_BLEND);
