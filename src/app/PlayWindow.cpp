@@ -19,9 +19,12 @@ engine::Result<std::unique_ptr<PlayWindow>> PlayWindow::Open(engine::Runtime& ru
     }
     engine::Log::Info(fmt::format("shell: window {}x{} (scale {:.4g})", (*window)->Width(),
                                   (*window)->Height(), (*window)->Scale()));
-    engine::Log::Info(fmt::format("shell: the window draws with SDL's {} renderer ({})",
-                                  (*window)->RendererName(),
-                                  (*window)->Accelerated() ? "accelerated" : "not accelerated"));
+    const render::DesktopWindow& shown = **window;
+    engine::Log::Info(
+        fmt::format("shell: the window draws with SDL's {} renderer ({})", shown.RendererName(),
+                    shown.Accelerated()        ? "accelerated"
+                    : shown.Fallback().empty() ? "not accelerated"
+                                               : "not accelerated; " + shown.Fallback()));
     std::unique_ptr<PlayWindow> play(new PlayWindow(runtime, std::move(*window), safeArea));
     runtime.AddFrameHook([raw = play.get()] { raw->Frame(); });
     return play;

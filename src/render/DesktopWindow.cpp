@@ -5,9 +5,12 @@
 #include "render/Renderer.hpp"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <string_view>
 
 namespace render {
 namespace {
@@ -38,12 +41,32 @@ std::string DesktopDrivers() {
     return drivers;
 }
 
+// The OpenGL implementation's name when the renderer just made draws through OpenGL on one of
+// Mesa's software rasterisers; empty otherwise.
+std::string CpuOpenGl(const SDL_RendererInfo& info) {
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) {
+        return "";
+    }
+    // The renderer's context is the current one.
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    const std::string implementation = name ? reinterpret_cast<const char*>(name) : "";
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast"}) {
+        if (implementation.find(cpu) != std::string::npos) {
+            return implementation;
+        }
+    }
+    return "";
+}
+
 } // namespace
 
 struct DesktopWindow::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_RendererInfo info{};
+    std::string fallback; // why the window draws without acceleration, when SDL had a reason
     bool held = false;
 
     ~State() {
@@ -87,8 +110,26 @@ engine::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::st
     // Interface pictures mostly show smaller than their pixels: smooth them rather than drop
     // pixels.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // SDL's software renderer draws on the window's surface, which SDL would otherwise show
+    // through an OpenGL texture: without a GPU, Mesa's OpenGL copies it on the CPU at several
+    // times the cost of handing the pixels to the X server.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // No vsync: the engine's clock paces the frames, and a present must not wait for the display.
     state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_ACCELERATED);
+    if (!state->renderer) {
+        state->fallback = std::string("no accelerated renderer: ") + SDL_GetError();
+    } else if (const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+               (!chosen || !*chosen) && SDL_GetRendererInfo(state->renderer, &state->info) == 0) {
+        // SDL counts OpenGL as accelerated even where Mesa draws it on the CPU (a virtual X
+        // display), and there SDL's own software renderer is several times faster; a renderer
+        // named by SDL_RENDER_DRIVER is kept.
+        if (const std::string cpu = CpuOpenGl(state->info); !cpu.empty()) {
+            state->fallback = "SDL's " + std::string(state->info.name) +
+                              " renderer would draw on the CPU: " + cpu;
+            SDL_DestroyRenderer(state->renderer);
+            state->renderer = nullptr;
+        }
+    }
     if (!state->renderer) {
         state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -121,6 +162,10 @@ std::string DesktopWindow::RendererName() const {
 
 bool DesktopWindow::Accelerated() const {
     return (m_state->info.flags & SDL_RENDERER_ACCELERATED) != 0;
+}
+
+const std::string& DesktopWindow::Fallback() const {
+    return m_state->fallback;
 }
 
 DesktopWindow::Requests DesktopWindow::Poll() {

@@ -1,10 +1,11 @@
 // A desktop window that the renderer draws the screen into at the window's own size, and that
 // turns the mouse and the keys into the engine's input: the left button's press, held moves and
 // release are the pointer's (a click is a tap, a held move a drag), the wheel scrolls, Escape is
-// the back key. What the engine cannot take itself (the window closed, R to turn the phone) `Poll`
-// reports. It draws with SDL's accelerated renderer where the machine has one, its pictures kept on
-// it (under a virtual X display that is Mesa's OpenGL, which draws on the CPU), else with SDL's
-// software renderer; `SDL_RENDER_DRIVER` names another of SDL's renderers.
+// the back key. What the engine cannot take itself (the window closed, R to turn the phone)
+// `Poll` reports. It draws with SDL's accelerated renderer where the machine has a GPU, its
+// pictures kept on it, else with SDL's software renderer (also where SDL's OpenGL renderer would
+// run on Mesa's CPU rasterisers, as under a virtual X display); `SDL_RENDER_DRIVER` names another
+// of SDL's renderers.
 //
 // Main thread only; one window at a time, as it starts and stops SDL's video. SDL's own signal
 // handlers stay off, so an interrupt ends the program as without a window. Not supported:
@@ -40,6 +41,8 @@ public:
     // SDL's name of the renderer the window draws with, and whether SDL counts it as accelerated.
     std::string RendererName() const;
     bool Accelerated() const;
+    // Why the window draws with the software renderer, when SDL offered no GPU; else empty.
+    const std::string& Fallback() const;
 
     struct Requests {
         bool close = false;   // the window's close button, or the desktop asked it to quit
