@@ -35,6 +35,7 @@ public:
     PlayWindow(const PlayWindow&) = delete;
     PlayWindow& operator=(const PlayWindow&) = delete;
 
+    const render::DesktopWindow& Window() const { return *m_window; }
     // Where the mix's samples go to be heard; null without a sound device.
     render::SoundDevice* Sound() { return m_sound.get(); }
     // How many pictures the window has drawn, and in how many frames.
