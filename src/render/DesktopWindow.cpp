@@ -112,7 +112,7 @@ engine::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::st
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // SDL's software renderer draws on the window's surface, which SDL would otherwise show
     // through an OpenGL texture: without a GPU, Mesa's OpenGL copies it on the CPU at several
-    // times the cost of handing the pixels to the X server.
+    // times the cost of handing the pixels to the display server.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // No vsync: the engine's clock paces the frames, and a present must not wait for the display.
     state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_ACCELERATED);
