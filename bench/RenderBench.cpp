@@ -1,5 +1,6 @@
 #include "BenchBackend.hpp"
 #include "app/scenes/Scenes.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Clock.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
@@ -7,6 +8,7 @@
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
+#include "engine/Transform.hpp"
 #include "engine/WebRequest.hpp"
 #include "render/Palette.hpp"
 #include "render/Renderer.hpp"
@@ -71,8 +73,10 @@ private:
 };
 
 // One Renderer::Draw of the loaded scene at the phone's size, after one draw outside the loop
-// (the fonts opened).
-void BM_RenderDraw(benchmark::State& state, const std::string& name) {
+// (the fonts opened). With `moving`, the showing camera steps a hundredth of a unit to one side
+// and back between draws, as a drag of the map does, so that no draw finds the world as the
+// last left it and each paints it whole.
+void BM_RenderDraw(benchmark::State& state, const std::string& name, bool moving) {
     BenchBackend& backend = BenchBackend::Get();
     if (!backend.Server()) {
         state.SkipWithError(("the local backend did not start: " + backend.Error()).c_str());
@@ -97,9 +101,23 @@ void BM_RenderDraw(benchmark::State& state, const std::string& name) {
             return;
         }
     }
+    engine::Transform* eye = nullptr;
+    if (moving) {
+        const engine::Camera* camera = engine::Camera::Showing();
+        if (!camera) {
+            state.SkipWithError(("no camera shows the world of " + name).c_str());
+            return;
+        }
+        eye = camera->GetTransform();
+    }
     render::Renderer renderer;
     renderer.Draw();
+    float step = 0.01f;
     for (auto _ : state) {
+        if (eye) {
+            eye->LocalPosition.x += step;
+            step = -step;
+        }
         renderer.Draw();
     }
     benchmark::DoNotOptimize(renderer.PixelAt(WIDTH / 2, HEIGHT / 2));
@@ -170,8 +188,10 @@ void BM_RenderWritePng(benchmark::State& state) {
     std::filesystem::remove_all(folder, error);
 }
 
-BENCHMARK_CAPTURE(BM_RenderDraw, main, std::string("main"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RenderDraw, game, std::string("game"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderDraw, main, std::string("main"), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderDraw, game, std::string("game"), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderDraw, game_moving_camera, std::string("game"), true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderFloorClearAndBlit, opaque, SDL_BLENDMODE_NONE)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderFloorClearAndBlit, blended, SDL_BLENDMODE_BLEND)

@@ -6,6 +6,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/InterfaceLayout.hpp"
 #include "engine/Text.hpp"
+#include "platform/admob/AdPanel.hpp"
 #include "platform/kit/KitMenu.hpp"
 #include "ui/ExitGameConfirmation.hpp"
 #include "ui/UIDoubleModal.hpp"
@@ -109,7 +110,8 @@ std::vector<engine::Ref<engine::GameObject>> OnScreen::Overlays() {
     std::vector<engine::Ref<engine::GameObject>> open;
     engine::FindFirstComponent([&](engine::Component* component) {
         engine::GameObject* overlay = nullptr;
-        if (dynamic_cast<kit::KitMenu*>(component)) {
+        if (dynamic_cast<kit::KitMenu*>(component) ||
+            dynamic_cast<GoogleMobileAds::Api::AdPanel*>(component)) {
             overlay = component->GetGameObject();
         } else if (auto* confirmation = dynamic_cast<ExitGameConfirmation*>(component)) {
             overlay = confirmation->messageBox.Get();

@@ -41,7 +41,8 @@ public:
     // The dialog drawn over the others: the highest sorting order, the last opened of equals.
     static std::optional<DialogOnScreen> TopDialog();
 
-    // The overlays open over a screen: the kit's menus and the quit confirmation's box.
+    // The overlays open over a screen: the kit's menus, the quit confirmation's box and the
+    // rewarded video's panel.
     static std::vector<engine::Ref<engine::GameObject>> Overlays();
 
     static bool IsShown(const engine::Button& button);

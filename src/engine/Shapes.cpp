@@ -4,7 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <numbers>
+#include <string>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -17,9 +21,17 @@ std::uint8_t Channel(float value) {
 
 // A white texture whose alpha is `coverage` at the pixel's centre, or the share of the pixel's
 // samples inside the shape; both take (x, y) from -1 to 1 across the texture, y up.
+// The one still in use when there is one, so that scenes drawing the same shape (the level map
+// and the level backgrounds) hold its pixels, and the renderer its picture, once.
 template <class Coverage>
 std::shared_ptr<Texture> White(const char* name, int size, Coverage coverage) {
+    static std::map<std::pair<std::string, int>, std::weak_ptr<Texture>> drawn;
+    std::weak_ptr<Texture>& kept = drawn[{name, size}];
+    if (auto texture = kept.lock()) {
+        return texture;
+    }
     auto texture = Texture::Create(size, size, TextureFormat::RGBA32, false);
+    kept = texture;
     texture->Name = name;
     const float pixel = 2.0f / static_cast<float>(texture->Width);
     for (int row = 0; row < texture->Height; ++row) {

@@ -1,6 +1,7 @@
 // Pictures drawn in code, for sprites that need no picture file: white shapes with soft
 // (anti-aliased) edges, to be tinted by the drawable's colour, and vertical colour gradients.
-// Each call draws a new texture; a scene builder draws the ones it needs once and shares them.
+// A white shape asked for again while the last one drawn at that size is still held is that
+// same texture, so its pixels must not be changed; gradients are drawn anew each time.
 //
 // Main thread only, like the textures. Not supported: other shapes, outlines, gradients in other
 // directions.

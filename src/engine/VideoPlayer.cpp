@@ -1,5 +1,6 @@
 #include "engine/VideoPlayer.hpp"
 
+#include "engine/AudioSource.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Resources.hpp"
@@ -59,6 +60,9 @@ std::shared_ptr<VideoClip> VideoClip::FromJson(const nlohmann::json& json) {
         const auto path = json.at("Frames").get<std::string>();
         clip->FrameFiles = FindFrames(path, PositiveCount(json, "FrameCount"));
     }
+    if (json.contains("Audio")) {
+        clip->Audio = Resources::Load<AudioClip>(json.at("Audio").get<std::string>());
+    }
     return clip;
 }
 
@@ -89,9 +93,14 @@ void VideoPlayer::Play() {
     m_time = 0;
     m_playing = true;
     m_shown = true;
+    m_trackDue = true;
 }
 
 void VideoPlayer::Stop() {
+    if (auto* track = GetGameObject()->GetComponent<AudioSource>(); track && Clip && Clip->Audio) {
+        track->Stop();
+    }
+    m_trackDue = false;
     m_playing = false;
     m_shown = false;
     m_time = 0;
@@ -128,6 +137,7 @@ void VideoPlayer::OnEnable() {
 }
 
 void VideoPlayer::Update() {
+    UpdateTrack();
     if (!m_playing || !Clip) {
         return;
     }
@@ -137,11 +147,26 @@ void VideoPlayer::Update() {
     }
     if (IsLooping) {
         m_time = std::fmod(m_time, Clip->Length);
+        m_trackDue = true;
     } else {
         m_time = Clip->Length;
         m_playing = false;
     }
     LoopPointReached.Invoke(this);
+}
+
+void VideoPlayer::UpdateTrack() {
+    auto* track = GetGameObject()->GetComponent<AudioSource>();
+    if (!track || !m_shown || !Clip || !Clip->Audio) {
+        return;
+    }
+    track->Volume = AudioVolume * std::clamp(TargetCameraAlpha, 0.0f, 1.0f);
+    if (m_trackDue) {
+        m_trackDue = false;
+        track->Clip = Clip->Audio;
+        track->Loop = false;
+        track->Play();
+    }
 }
 
 } // namespace engine

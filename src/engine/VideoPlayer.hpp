@@ -7,11 +7,14 @@
 // showing the last picture (so that a fade-out shows it) until `Stop` or the next `Play`. The
 // player only says which picture belongs to the current time; drawing it is the renderer's. A
 // player decodes its picture when asked for it and keeps that one only, so a clip costs the
-// pixels of one frame while it shows and none once its player is gone.
-// Not supported: sound tracks, decoding video files, pausing, seeking.
+// pixels of one frame while it shows and none once its player is gone. A clip's sound track plays
+// through the `AudioSource` on the player's object, from the player's first frame of playing, at
+// `AudioVolume` times the opacity, so that a fade-out of the picture fades the sound with it.
+// Not supported: several sound tracks, decoding video files, pausing, seeking.
 #pragma once
 
 #include "engine/Asset.hpp"
+#include "engine/AudioClip.hpp"
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
 #include "engine/Sprite.hpp"
@@ -28,7 +31,8 @@ namespace engine {
 // pictures: "Frames": "Video/Intro" and "FrameCount": 30, frame i being the PNG or JPEG resource
 // "Video/Intro/<i>" (0 first). They are spread evenly over the length. Loading the clip only
 // finds the files; a missing one is one error line, and the clip plays without pictures. A clip
-// without "Frames" is timing only.
+// without "Frames" is timing only. "Audio": "Audio/Clips/Intro" names its sound track, an audio
+// clip resource; a missing one is one error line, and the clip plays silent.
 class VideoClip : public Asset {
 public:
     static constexpr std::string_view TYPE_NAME = "VideoClip";
@@ -44,6 +48,8 @@ public:
     double Length = 0;
     // The frames' files in playing order; empty for a clip of timing only.
     std::vector<std::filesystem::path> FrameFiles;
+    // Null for a silent clip.
+    std::shared_ptr<AudioClip> Audio;
 };
 
 // How a picture of another shape than the screen's is fitted to it: cropped so that it covers
@@ -58,6 +64,8 @@ public:
     bool IsLooping = false;
     // Overall opacity in [0, 1] with which the video is drawn over the camera image.
     float TargetCameraAlpha = 1;
+    // The sound track's volume at full opacity.
+    float AudioVolume = 1;
     Event<VideoPlayer*> LoopPointReached;
 
     void Play();
@@ -76,7 +84,12 @@ protected:
     void Update() override;
 
 private:
+    // The sound track's volume follows the opacity; the track starts on the first frame of
+    // playing, once every component of the object is enabled.
+    void UpdateTrack();
+
     bool m_playing = false;
+    bool m_trackDue = false;
     bool m_shown = false; // played and not stopped since
     bool m_autoPlayed = false;
     double m_time = 0;

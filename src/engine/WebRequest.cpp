@@ -149,6 +149,16 @@ int CountCertificates(const std::string& text) {
 // that much later on the wall clock.
 constexpr std::chrono::milliseconds LONGEST_WAIT{500};
 
+struct AnswerPlan {
+    WebRequest::AnswerDelay delay;
+    WebRequest::AnswerWatch watch;
+};
+
+AnswerPlan& TheAnswerPlan() {
+    static AnswerPlan plan;
+    return plan;
+}
+
 // The libcurl multi handle of one runtime, polled in step 3 of every frame.
 class WebTransport {
 public:
@@ -185,11 +195,14 @@ private:
         // On the engine's clock (RealtimeSinceStartup); infinite without a time-out.
         double deadline = std::numeric_limits<double>::infinity();
         char error[CURL_ERROR_SIZE] = {};
-        // On the simulated clock: the frame whose poll hands the answer over, and until when the
-        // wall clock waits for it then; an answer later than that comes when it comes.
+        // On the simulated clock: the frame whose poll hands the answer over, and how long the
+        // wall clock waits for it from the first poll of that frame (until `waitUntil`); an
+        // answer later than that comes when it comes.
         std::uint64_t sequence = 0;
+        std::uint64_t sentFrame = 0;
         std::uint64_t answerFrame = 0;
-        SteadyClock::time_point waitUntil;
+        std::chrono::milliseconds wait{0};
+        std::optional<SteadyClock::time_point> waitUntil;
         bool late = false;
     };
     using Finished = std::vector<std::pair<std::unique_ptr<Transfer>, CURLcode>>;
@@ -280,13 +293,16 @@ void WebTransport::Start(const std::shared_ptr<WebRequest>& request) {
         }
     }
     transfer->sequence = m_sent++;
-    transfer->answerFrame = m_runtime.FrameCount() + 1;
-    transfer->waitUntil =
-        SteadyClock::now() +
-        (request->m_timeoutSeconds > 0
-             ? std::min<std::chrono::milliseconds>(
-                   std::chrono::milliseconds(request->m_timeoutSeconds * 1000 / 4), LONGEST_WAIT)
-             : LONGEST_WAIT);
+    transfer->sentFrame = m_runtime.FrameCount();
+    const auto& delay = TheAnswerPlan().delay;
+    transfer->answerFrame =
+        transfer->sentFrame +
+        static_cast<std::uint64_t>(delay ? std::max(1, delay(*request, transfer->sequence)) : 1);
+    transfer->wait =
+        request->m_timeoutSeconds > 0
+            ? std::min<std::chrono::milliseconds>(
+                  std::chrono::milliseconds(request->m_timeoutSeconds * 1000 / 4), LONGEST_WAIT)
+            : LONGEST_WAIT;
     if (request->m_timeoutSeconds > 0) {
         transfer->deadline = m_runtime.RealtimeSinceStartup() + request->m_timeoutSeconds;
         // On the real clock the engine's time is the wall clock's, and libcurl keeps the same
@@ -393,6 +409,8 @@ void WebTransport::Advance() {
     const double now = m_runtime.RealtimeSinceStartup();
     for (auto it = m_transfers.begin(); it != m_transfers.end();) {
         if ((*it)->deadline <= now) {
+            // A time-out is told in the frame it happens, however late the answer was due.
+            (*it)->answerFrame = std::min((*it)->answerFrame, m_runtime.FrameCount());
             curl_multi_remove_handle(m_multi, (*it)->easy);
             m_done.emplace_back(std::move(*it), CURLE_OPERATION_TIMEDOUT);
             it = m_transfers.erase(it);
@@ -412,11 +430,14 @@ void WebTransport::AwaitDue() {
             if (transfer->late || transfer->answerFrame > frame) {
                 continue;
             }
-            if (transfer->waitUntil <= now) {
+            if (!transfer->waitUntil) {
+                transfer->waitUntil = now + transfer->wait;
+            }
+            if (*transfer->waitUntil <= now) {
                 transfer->late = true;
                 continue;
             }
-            until = until ? std::min(*until, transfer->waitUntil) : transfer->waitUntil;
+            until = until ? std::min(*until, *transfer->waitUntil) : *transfer->waitUntil;
         }
         if (!until) {
             return;
@@ -431,8 +452,8 @@ void WebTransport::AwaitDue() {
 // Completions run after the bookkeeping, since a completion may start new requests.
 void WebTransport::Finish() {
     Finished ready;
+    const std::uint64_t frame = m_runtime.FrameCount();
     if (m_runtime.GetClock().IsSimulated()) {
-        const std::uint64_t frame = m_runtime.FrameCount();
         for (auto it = m_done.begin(); it != m_done.end();) {
             if (it->first->answerFrame <= frame) {
                 ready.push_back(std::move(*it));
@@ -450,6 +471,9 @@ void WebTransport::Finish() {
     for (auto& [transfer, code] : ready) {
         Complete(*transfer, code);
         Release(*transfer);
+        if (const auto& watch = TheAnswerPlan().watch) {
+            watch(*transfer->request, transfer->sequence, transfer->sentFrame, frame);
+        }
         transfer->request->Finish();
     }
 }
@@ -603,6 +627,14 @@ const std::filesystem::path& WebRequest::ExtraCaFile() {
 
 void WebRequest::SetCertificateAdvice(std::string advice) {
     TheExtraCa().advice = std::move(advice);
+}
+
+void WebRequest::SetAnswerDelay(AnswerDelay delay) {
+    TheAnswerPlan().delay = std::move(delay);
+}
+
+void WebRequest::SetAnswerWatch(AnswerWatch watch) {
+    TheAnswerPlan().watch = std::move(watch);
 }
 
 } // namespace engine

@@ -12,14 +12,17 @@
 // request's time-out at most), and the frame's answers are handed over in the order their
 // requests were sent; an answer later than that comes in the first frame after it arrives, the
 // frames lasting their clock step on the wall clock meanwhile, so that the engine's time keeps
-// pace with it. Not supported: methods other than
-// GET and POST, uploads from a handler, cookies.
+// pace with it. A run may answer later than the next frame (`SetAnswerDelay`) and watch when
+// each answer is handed over (`SetAnswerWatch`), to draw latencies from its seed or to replay a
+// recorded run. Not supported: methods other than GET and POST, uploads from a handler, cookies.
 #pragma once
 
 #include "engine/AsyncOperation.hpp"
 #include "engine/DownloadHandler.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,6 +90,17 @@ public:
     // How the program is told to trust a server's certificate (its option for an extra CA file,
     // say), for GetErrorForLog. Empty by default.
     static void SetCertificateAdvice(std::string advice);
+
+    // On the simulated clock, how many frames after the one it was sent in a request is
+    // answered: given the request and its number in the order the runtime sent them (0 first).
+    // Less than 1 counts as 1; no function, the default, is 1. The real clock ignores it.
+    using AnswerDelay = std::function<int(const WebRequest&, std::uint64_t sequence)>;
+    static void SetAnswerDelay(AnswerDelay delay);
+    // Told of every answer as it is handed over, on either clock, before the request's own
+    // completion: its number, the frame it was sent in and the frame it is answered in.
+    using AnswerWatch = std::function<void(const WebRequest&, std::uint64_t sequence,
+                                           std::uint64_t sentFrame, std::uint64_t answerFrame)>;
+    static void SetAnswerWatch(AnswerWatch watch);
 
 private:
     friend class WebTransport;

@@ -13,6 +13,7 @@
 #include "render/PngFile.hpp"
 #include "render/TextureCache.hpp"
 #include "render/VideoPainter.hpp"
+#include "render/WorldLayer.hpp"
 #include "render/WorldPainter.hpp"
 
 #include <SDL.h>
@@ -48,6 +49,7 @@ struct Renderer::State : engine::FontMeasure {
     float screenHeight = 0;
     float dp = 1;
     TextureCache cache;
+    WorldLayer world;
     const WorldPainter::FontSource boldFont = [this](int size) { return Font(true, size); };
 
     ~State() override {
@@ -58,9 +60,11 @@ struct Renderer::State : engine::FontMeasure {
         TTF_Quit();
     }
 
-    // Lets go of the picture of the screen's size, and of the cache when it lives on it.
+    // Lets go of the picture of the screen's size, and of the cache and the world's layer when
+    // they live on it.
     void Release() {
         if (renderer == software) {
+            world.Clear();
             cache.Clear();
             renderer = nullptr;
         }
@@ -313,30 +317,45 @@ void Renderer::Draw(SDL_Renderer* output, float scale) {
 
 void Renderer::Paint() {
     State& state = *m_state;
-    SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(state.renderer, BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255);
-    SDL_RenderClear(state.renderer);
     const DrawList list = DrawList::Collect();
     const int width = state.width;
     const int height = state.height;
-    std::optional<WorldPainter> world;
-    if (list.Camera()) {
-        world.emplace(state.renderer, width, height, *list.Camera(), state.cache, state.boldFont);
-    }
+    const std::vector<DrawList::Entry>& entries = list.Entries();
+    const auto worldEnd = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
+        return !std::holds_alternative<DrawList::WorldSprite>(entry.what) &&
+               !std::holds_alternative<DrawList::WorldText>(entry.what);
+    });
+    state.world.Draw(
+        state.renderer, width, height, list, static_cast<std::size_t>(worldEnd - entries.begin()),
+        [&] {
+            SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(state.renderer, BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255);
+            SDL_RenderClear(state.renderer);
+            if (list.Camera()) {
+                WorldPainter world(state.renderer, width, height, *list.Camera(), state.cache,
+                                   state.boldFont);
+                for (auto entry = entries.begin(); entry != worldEnd; ++entry) {
+                    if (const auto* sprite = std::get_if<DrawList::WorldSprite>(&entry->what)) {
+                        world.Draw(*sprite->sprite);
+                    } else {
+                        world.Draw(*std::get<DrawList::WorldText>(entry->what).text);
+                    }
+                }
+            }
+        });
     VideoPainter videos(state.renderer, width, height, state.cache);
-    // Draw-list entries to what draws them.
+    // The interfaces' and the videos' entries to what draws them.
     const engine::Overloaded paint{
         [&](const DrawList::Panel& panel) {
             state.FillRounded(panel.screen, panel.colour, panel.alpha);
         },
         [&](const DrawList::Picture& picture) { state.DrawPicture(picture); },
         [&](const DrawList::Lettering& lettering) { state.DrawLettering(lettering); },
-        [&](const DrawList::WorldSprite& sprite) { world->Draw(*sprite.sprite); },
-        [&](const DrawList::WorldText& text) { world->Draw(*text.text); },
         [&](const DrawList::VideoFrame& video) { videos.Draw(*video.player, *video.frame); },
+        [](const auto&) {},
     };
-    for (const DrawList::Entry& entry : list.Entries()) {
-        std::visit(paint, entry.what);
+    for (auto entry = worldEnd; entry != entries.end(); ++entry) {
+        std::visit(paint, entry->what);
     }
     state.cache.Sweep();
     SDL_RenderPresent(state.renderer);

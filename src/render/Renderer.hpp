@@ -1,7 +1,8 @@
 // Draws the loaded scenes into a picture the size of the screen, without a window, or onto a
 // window's SDL renderer at the window's own size (`Draw(SDL_Renderer*, float)`). Each draw
 // walks the scenes once into a draw list (`DrawList.hpp`) and paints it bottom first: the world
-// through the camera that shows it (`WorldPainter.hpp`), then over it the interfaces, stacked and
+// through the camera that shows it (`WorldPainter.hpp`), kept as one picture while it does not
+// change (`WorldLayer.hpp`), then over it the interfaces, stacked and
 // placed as the interface layout has them (`engine/InterfaceLayout.hpp`), so that what is drawn
 // is where the pointer finds it: images as their sprite's pixels (or a rounded panel without
 // one), texts in DejaVu Sans as `TextMetrics` lays them out (measured with these fonts while the

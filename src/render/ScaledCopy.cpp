@@ -11,21 +11,15 @@
 namespace render {
 namespace {
 
-// SDL's software renderer scales a copy that overhangs the picture into a temporary picture of
-// the copy's whole size first: an overhanging part larger than this many pixels is drawn in
-// smaller pieces, so that the temporary stays small.
-constexpr float LARGEST_OVERHANGING_COPY = 256 * 256;
-
 // A copy larger than this many pixels has each run of equal texels in its rows filled as a
 // rectangle instead, a band of up to `BAND_ROWS` rows at a time, and only the rest copied: a
 // stretched disc or gradient is then mostly fills.
 constexpr float SMALLEST_BANDED_COPY = 64 * 64;
 constexpr int BAND_ROWS = 4;
 
-// A copy onto more than this many pixels is scaled and tinted here, nearest sampled, into a
-// scratch texture `SCRATCH_SIZE` pixels square, a tile at a time, which SDL then blends onto the
-// picture unscaled on its fast path.
-constexpr int SMALLEST_SCRATCH_COPY = 32 * 32;
+// Texels are scaled and tinted here, nearest sampled, into a scratch texture `SCRATCH_SIZE`
+// pixels square, a tile at a time, which SDL then blends onto the picture unscaled on its fast
+// path.
 constexpr int SCRATCH_SIZE = 256;
 
 } // namespace
@@ -41,17 +35,11 @@ ScaledCopy::~ScaledCopy() {
 
 void ScaledCopy::Draw(TextureCache& cache, const engine::Texture& pixels, SDL_Rect source,
                       SDL_FRect target, const engine::Color& tint) {
-    SDL_Texture* texture = cache.Picture(pixels);
-    if (!texture || !CutToPicture(source, target, m_width, m_height)) {
+    if (pixels.Format() != engine::TextureFormat::RGBA32 || pixels.Pixels.empty() ||
+        !CutToPicture(source, target, m_width, m_height)) {
         return;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    // Texels as blocks whatever the scale-quality hint says, which also keeps SDL from making a
-    // temporary picture for each scaled copy.
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-    SDL_SetTextureAlphaMod(texture, Channel(tint.a));
-    const Copy copy(texture, pixels, source, target, tint);
+    const Copy copy(pixels, source, target, tint);
     if (copy.drawn.w <= 0 || copy.drawn.h <= 0) {
         return;
     }
@@ -61,19 +49,7 @@ void ScaledCopy::Draw(TextureCache& cache, const engine::Texture& pixels, SDL_Re
         DrawBands(cache, copy);
         return;
     }
-    // The texels wholly on the picture in one copy, which SDL scales straight onto it; those the
-    // picture's edges cut (a row or column at most on each side) around it.
-    const int left = target.x < 0 ? 1 : 0;
-    const int top = target.y < 0 ? 1 : 0;
-    const int right = target.x + target.w > static_cast<float>(m_width) ? 1 : 0;
-    const int bottom = target.y + target.h > static_cast<float>(m_height) ? 1 : 0;
-    const int innerW = source.w - left - right;
-    const int innerH = source.h - top - bottom;
-    DrawPart(copy, {source.x + left, source.y + top, innerW, innerH});
-    DrawPart(copy, {source.x, source.y, source.w, top});
-    DrawPart(copy, {source.x, source.y + source.h - bottom, source.w, bottom});
-    DrawPart(copy, {source.x, source.y + top, left, innerH});
-    DrawPart(copy, {source.x + source.w - right, source.y + top, right, innerH});
+    DrawPart(copy, source);
 }
 
 // The copy's source in bands of rows: in each, the run of equal texels all its rows share is
@@ -129,50 +105,32 @@ void ScaledCopy::DrawBands(TextureCache& cache, const Copy& copy) {
     }
 }
 
-// The texels `part` of the copy's source, split until each piece lies on the picture or is
-// small; a single texel larger than that is filled with its colour, which is what nearest
-// sampling draws of it.
+// The texels `part` of the copy's source, on the pixels SDL would fill with them.
 void ScaledCopy::DrawPart(const Copy& copy, SDL_Rect part) {
     if (part.w <= 0 || part.h <= 0) {
         return;
     }
     const SDL_Rect target = copy.Target(part);
-    if (target.w <= 0 || target.h <= 0) {
-        return;
-    }
-    if (target.w * target.h >= SMALLEST_SCRATCH_COPY && CopyThroughScratch(copy, target)) {
-        return;
-    }
-    const bool inside = target.x >= 0 && target.y >= 0 && target.x + target.w <= m_width &&
-                        target.y + target.h <= m_height;
-    if (inside ||
-        static_cast<float>(target.w) * static_cast<float>(target.h) <= LARGEST_OVERHANGING_COPY) {
-        SDL_RenderCopy(m_renderer, copy.texture, &part, &target);
-    } else if (part.w > 1 && (part.h == 1 || target.w >= target.h)) {
-        DrawPart(copy, {part.x, part.y, part.w / 2, part.h});
-        DrawPart(copy, {part.x + part.w / 2, part.y, part.w - part.w / 2, part.h});
-    } else if (part.h > 1) {
-        DrawPart(copy, {part.x, part.y, part.w, part.h / 2});
-        DrawPart(copy, {part.x, part.y + part.h / 2, part.w, part.h - part.h / 2});
-    } else {
-        Fill(copy, part);
+    if (target.w > 0 && target.h > 0) {
+        CopyThroughScratch(copy, target);
     }
 }
 
 // The copy's texels onto the pixels `target` of `copy.drawn` on the picture, each pixel the
-// texel its centre falls in, tinted as SDL tints; false when there is no scratch texture.
-bool ScaledCopy::CopyThroughScratch(const Copy& copy, const SDL_Rect& target) {
+// texel its centre falls in, tinted as SDL tints; nothing when SDL cannot make or lock the
+// scratch texture.
+void ScaledCopy::CopyThroughScratch(const Copy& copy, const SDL_Rect& target) {
     const SDL_Rect picture{0, 0, m_width, m_height};
     SDL_Rect shown;
     if (!SDL_IntersectRect(&target, &picture, &shown)) {
-        return true;
+        return;
     }
     if (!m_scratch) {
         // Packed, as the tinted texels are made, whatever the byte order.
         m_scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888,
                                       SDL_TEXTUREACCESS_STREAMING, SCRATCH_SIZE, SCRATCH_SIZE);
         if (!m_scratch) {
-            return false;
+            return;
         }
         SDL_SetTextureBlendMode(m_scratch, SDL_BLENDMODE_BLEND);
     }
@@ -214,7 +172,7 @@ bool ScaledCopy::CopyThroughScratch(const Copy& copy, const SDL_Rect& target) {
             void* locked = nullptr;
             int pitch = 0;
             if (SDL_LockTexture(m_scratch, &tile, &locked, &pitch) != 0) {
-                return false;
+                return;
             }
             const std::uint32_t* column = &m_columns[static_cast<std::size_t>(left)];
             int tintedRow = -1;
@@ -238,7 +196,6 @@ bool ScaledCopy::CopyThroughScratch(const Copy& copy, const SDL_Rect& target) {
             SDL_RenderCopy(m_renderer, m_scratch, &tile, &onPicture);
         }
     }
-    return true;
 }
 
 // The texels `part` of the copy's source, all of the colour of its first, filled with it as

@@ -1,14 +1,14 @@
 // Draws a texture's rectangle scaled and tinted onto a picture, nearest sampled, as SDL's own
-// copy would, at less cost: SDL's software renderer blends a scaled or tinted copy texel by texel
-// on its slowest path, and scales a copy that overhangs the picture into a temporary picture of
-// the copy's whole size first. So a large copy of a texture whose rows are mostly runs of equal
-// texels fills each run that a band of rows shares as a rectangle and copies the rest; a large
-// copy is scaled and tinted here into a scratch tile that SDL blends unscaled on its fast path; an
-// overhanging one is drawn in pieces, each on the pixels of its own texels, so that they meet
-// without gaps.
+// copy would, at less cost and without a picture of the texture on the renderer: SDL's software
+// renderer blends a scaled or tinted copy texel by texel on its slowest path, and scales a copy
+// that overhangs the picture into a temporary picture of the copy's whole size first. So a large
+// copy of a texture whose rows are mostly runs of equal texels fills each run that a band of rows
+// shares as a rectangle, and every other texel is scaled and tinted here, from the texture's own
+// pixels, into a scratch tile that SDL blends unscaled on its fast path; each piece is drawn on
+// the pixels of its own texels, so that pieces meet without gaps.
 //
 // Main thread only, within one draw onto one renderer. Not supported: rotation, flips, linear
-// sampling, textures other than RGBA32.
+// sampling, textures other than RGBA32 (drawn as nothing).
 #pragma once
 
 #include "engine/Image.hpp"
@@ -43,7 +43,7 @@ public:
     ScaledCopy& operator=(const ScaledCopy&) = delete;
 
     // The `source` texels of `pixels` (counted from its top left) onto `target` (picture pixels
-    // from the top left), times `tint`, blended; the texture's SDL picture and runs from `cache`.
+    // from the top left), times `tint`, blended; the texture's runs from `cache`.
     void Draw(TextureCache& cache, const engine::Texture& pixels, SDL_Rect source, SDL_FRect target,
               const engine::Color& tint);
 
@@ -53,15 +53,13 @@ private:
     // covers those of them whose centres it holds (nearest sampling), and each piece of the copy
     // is drawn onto the pixels of its texels, so that the pieces meet without gaps.
     struct Copy {
-        SDL_Texture* texture;
         const engine::Texture& pixels;
         SDL_Rect source;
         SDL_Rect drawn;
         engine::Color tint;
 
-        Copy(SDL_Texture* texture, const engine::Texture& pixels, SDL_Rect source, SDL_FRect target,
-             engine::Color tint)
-            : texture(texture), pixels(pixels),
+        Copy(const engine::Texture& pixels, SDL_Rect source, SDL_FRect target, engine::Color tint)
+            : pixels(pixels),
               source(source), drawn{static_cast<int>(target.x), static_cast<int>(target.y),
                                     static_cast<int>(target.w), static_cast<int>(target.h)},
               tint(tint) {}
@@ -88,7 +86,7 @@ private:
 
     void DrawBands(TextureCache& cache, const Copy& copy);
     void DrawPart(const Copy& copy, SDL_Rect part);
-    bool CopyThroughScratch(const Copy& copy, const SDL_Rect& target);
+    void CopyThroughScratch(const Copy& copy, const SDL_Rect& target);
     void Fill(const Copy& copy, SDL_Rect part);
 
     SDL_Renderer* m_renderer;

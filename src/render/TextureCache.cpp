@@ -36,13 +36,21 @@ void TextureCache::Use(SDL_Renderer* renderer) {
 }
 
 TextureCache::Entry& TextureCache::Find(const engine::Texture& texture) {
-    auto [found, added] = m_pictures.try_emplace(
-        texture.Revision(), Entry{nullptr, SDL_ScaleModeNearest, true, false, {}, {}});
-    Entry& picture = found->second;
+    Entry& picture =
+        m_pictures
+            .try_emplace(texture.Revision(),
+                         Entry{nullptr, SDL_ScaleModeNearest, true, false, false, {}, {}})
+            .first->second;
     picture.used = true;
-    if (!added) {
-        return picture;
+    return picture;
+}
+
+SDL_Texture* TextureCache::Picture(const engine::Texture& texture) {
+    Entry& picture = Find(texture);
+    if (picture.made) {
+        return picture.texture;
     }
+    picture.made = true;
     if (texture.Format() == engine::TextureFormat::RGBA32 && !texture.Pixels.empty()) {
         SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint8_t*>(texture.Pixels.data()), texture.Width, texture.Height, 32,
@@ -51,17 +59,14 @@ TextureCache::Entry& TextureCache::Find(const engine::Texture& texture) {
         SDL_FreeSurface(pixels);
     }
     if (picture.texture) {
-        SDL_GetTextureScaleMode(picture.texture, &picture.made);
+        SDL_GetTextureScaleMode(picture.texture, &picture.madeScaleMode);
     }
-    return picture;
-}
-
-SDL_Texture* TextureCache::Picture(const engine::Texture& texture) {
-    return Find(texture).texture;
+    return picture.texture;
 }
 
 SDL_ScaleMode TextureCache::MadeScaleMode(const engine::Texture& texture) {
-    return Find(texture).made;
+    Picture(texture);
+    return Find(texture).madeScaleMode;
 }
 
 const std::vector<ScaledCopy::RowRun>& TextureCache::Runs(const engine::Texture& texture) {

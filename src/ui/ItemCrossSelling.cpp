@@ -4,6 +4,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
+#include "framework/audio/PlaySound.hpp"
 #include "platform/images/RemoteImage.hpp"
 
 void ItemCrossSelling::Initialize(BannersStruct bannersStruct) {
@@ -45,7 +46,18 @@ ItemCrossSelling* ItemCrossSelling::CopyUnder(engine::Transform& parent) const {
         imageCopy->Color = image->Color;
     }
     if (const auto* button = original->GetComponent<engine::Button>()) {
-        copy->AddComponent<engine::Button>()->Interactable = button->Interactable;
+        auto* buttonCopy = copy->AddComponent<engine::Button>();
+        buttonCopy->Interactable = button->Interactable;
+        if (const auto* sound = original->GetComponent<Vantrel::PlaySound>()) {
+            auto* soundCopy = copy->AddComponent<Vantrel::PlaySound>();
+            soundCopy->Name = sound->Name;
+            soundCopy->isMusic = sound->isMusic;
+            buttonCopy->OnClick.AddListener([ref = engine::Ref(soundCopy)] {
+                if (ref) {
+                    ref->Play();
+                }
+            });
+        }
     }
     auto* item = copy->AddComponent<ItemCrossSelling>();
     item->loadingPlaceHolder = loadingPlaceHolder;

@@ -26,8 +26,9 @@ public:
     void Initialize(BannersStruct bannersStruct);
 
     // A copy of this item's object as the last child of `parent`, shown whether or not this one
-    // is (a template is kept hidden): its rectangle, image widget, button and this component with
-    // its placeholders. Other components of the object are not copied.
+    // is (a template is kept hidden): its rectangle, image widget, button (with its tap sound, a
+    // `PlaySound` played at each tap) and this component with its placeholders. Other components
+    // of the object are not copied.
     ItemCrossSelling* CopyUnder(engine::Transform& parent) const;
 
 private:

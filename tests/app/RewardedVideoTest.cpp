@@ -1,13 +1,17 @@
 // The rewarded videos in the "game" scene: the reward button pays the gems through the kit's
-// currency manager into the pending balance, and a won level shows a video without a reward.
+// currency manager into the pending balance, a video shows on a panel over everything whose close
+// button skips it, and a won level shows a video without a reward.
 #include "ads/RewAdmobManager.hpp"
+#include "app/OnScreen.hpp"
 #include "app/scenes/Scenes.hpp"
 #include "backend/UserData.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/Button.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/PlayerPrefs.hpp"
 #include "engine/Scene.hpp"
 #include "platform/admob/AdNetwork.hpp"
+#include "platform/admob/AdPanel.hpp"
 #include "platform/kit/CurrencyManager.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "startup/KitCurrencyBridge.hpp"
@@ -16,6 +20,7 @@
 namespace {
 
 using GoogleMobileAds::Api::AdNetwork;
+using GoogleMobileAds::Api::AdPanel;
 using Project::Shared::Scripts::UserData;
 
 class RewardedVideoTest : public testing_support::EngineTest {
@@ -50,6 +55,16 @@ protected:
         RunFrames(1);
     }
 
+    // Of the objects kept across scenes, where the video's panel is.
+    static engine::GameObject* Kept(const char* name) {
+        return engine::SceneManager::GetPersistentScene().FindGameObject(name);
+    }
+    // The video's panel, or null when none shows.
+    static engine::GameObject* Panel() { return Kept(AdPanel::OBJECT_NAME); }
+    static std::string TextOf(const char* name) {
+        return Kept(name)->GetComponent<engine::Text>()->GetText();
+    }
+
     engine::Scene m_game;
 };
 
@@ -72,6 +87,45 @@ TEST_F(RewardedVideoTest, TheRewardButtonPaysTheGemsIntoThePendingBalance) {
     RunFrames(1);
     ASSERT_TRUE(AdNetwork::Current().Skip());
     Settle();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(kit::CurrencyManager::GEMS_KEY), 15);
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(RewardedVideoTest, AVideoShowsOnAPanelOverEverythingWhoseCloseButtonSkipsIt) {
+    ASSERT_TRUE(RunUntil([&] { return RewardButton()->IsInteractable(); }, 200));
+    EXPECT_EQ(Panel(), nullptr);
+    ASSERT_TRUE(RewardButton()->Click());
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_EQ(TextOf("Sponsored"), "Vídeo patrocinado");
+    EXPECT_EQ(TextOf("Countdown"), "Recompensa em 5 s");
+    EXPECT_TRUE(Panel()->GetComponent<engine::AudioSource>()->IsPlaying()) << "its own tune";
+    RunSeconds(2.5);
+    EXPECT_EQ(TextOf("Countdown"), "Recompensa em 3 s");
+    // It covers the map: nothing below takes taps, and the pictures move.
+    engine::GameObject* close = Kept("CloseButton");
+    EXPECT_TRUE(app::OnScreen::TakesTaps(*close->GetComponent<engine::Button>()));
+    EXPECT_FALSE(app::OnScreen::TakesTaps(
+        *m_game.FindGameObject("PowerUpsButton")->GetComponent<engine::Button>()));
+    auto* gem = static_cast<engine::RectTransform*>(Kept("Gem1")->GetTransform());
+    const engine::Vector2 before = gem->AnchoredPosition;
+    RunFrames(5);
+    EXPECT_NE(gem->AnchoredPosition.Get(), before);
+
+    ASSERT_TRUE(close->GetComponent<engine::Button>()->Click());
+    EXPECT_FALSE(AdNetwork::Current().IsShowing());
+    Settle();
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_EQ(CountLog("HandleRewardBasedVideoClosed event received"), 1);
+    EXPECT_EQ(CountLog("HandleRewardBasedVideoRewarded"), 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(kit::CurrencyManager::GEMS_KEY), 10) << "no reward";
+    EXPECT_EQ(UserData::GetData().CoinToSendBalance, 0);
+
+    // A video watched to its end closes its panel too.
+    ASSERT_TRUE(RunUntil([&] { return RewardButton()->IsInteractable(); }, 200));
+    ASSERT_TRUE(RewardButton()->Click());
+    RunSeconds(5.1);
+    Settle();
+    EXPECT_EQ(Panel(), nullptr);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(kit::CurrencyManager::GEMS_KEY), 15);
     EXPECT_EQ(CountErrors(), 0);
 }

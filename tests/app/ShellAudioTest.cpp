@@ -1,5 +1,5 @@
 // What a run of the `shell` program sounds like: its --audio-out file, read back and cut at the
-// moments its log gives (the menu opening, the tap on "Jogar", the kit's scene loading).
+// moments its log gives (the menu opening, the taps, the kit's scene loading).
 #include "engine/AudioClip.hpp"
 #include "support/Programs.hpp"
 #include "support/TempDir.hpp"
@@ -31,6 +31,7 @@ struct Recording {
     int exitCode = -1;
     std::string log;
     std::map<std::string, double> times; // "main", "tap", "game"
+    std::vector<double> taps;            // every tap, the script's and the pointer's, in order
     std::vector<float> left;
 
     // Samples of [from, to) seconds; the times are frame times, so whole frames of samples.
@@ -89,12 +90,18 @@ protected:
             std::string(std::istreambuf_iterator<char>(std::ifstream(logFile).rdbuf()), {});
         std::istringstream lines(recording.log);
         for (std::string line; std::getline(lines, line);) {
+            const auto close = line.find("] ");
+            if (!line.starts_with("[") || close == std::string::npos) {
+                continue;
+            }
+            const double time = std::stod(line.substr(1, close - 1));
             for (const auto& [what, text] : MOMENTS) {
-                const auto close = line.find("] ");
-                if (line.starts_with("[") && close != std::string::npos &&
-                    line.substr(close + 2) == text) {
-                    recording.times.emplace(what, std::stod(line.substr(1, close - 1)));
+                if (line.substr(close + 2) == text) {
+                    recording.times.emplace(what, time);
                 }
+            }
+            if (line.substr(close + 2).starts_with("shell: tap")) {
+                recording.taps.push_back(time);
             }
         }
         recording.left = ReadLeft(wav);
@@ -142,13 +149,14 @@ TEST_F(ShellAudioTest, TheMenuMusicThePlaySoundAndTheButtonCanBeHeard) {
     const double main = music.times.at("main"), tap = music.times.at("tap"),
                  game = music.times.at("game");
     EXPECT_NEAR(static_cast<double>(music.left.size()) / RATE, game, 2 * FRAME);
-    // The music starts with the frame that loads the menu.
-    EXPECT_EQ(Peak(music.Span(0, main - FRAME)), 0) << "nothing plays before the menu";
+    // The intro's jingle from the first frames, then the music with the frame that loads the menu.
+    EXPECT_GT(Peak(music.Span(0, 0.25)), 0.02f) << "the intro's jingle from the start";
+    EXPECT_GT(Peak(music.Span(0, 1)), 0.1f) << "the intro's jingle";
     EXPECT_GT(Peak(music.Span(main + FRAME, tap)), 0.1f) << "the menu music";
     EXPECT_LT(Peak(music.left), 1.0f);
 
-    // Without the music, what is left is the play sound at the tap and the kit's button sound
-    // when its play action runs.
+    // Without the music (and the jingle, which follows its volume), what is left is the play
+    // sound and the tap sound at the tap, and the kit's button sound when its play action runs.
     const Recording effects = Run(Folder("b"), With({"music-volume 0"}, LISTEN));
     ASSERT_EQ(effects.exitCode, 0) << effects.log;
     const double tapped = effects.times.at("tap");
@@ -158,6 +166,26 @@ TEST_F(ShellAudioTest, TheMenuMusicThePlaySoundAndTheButtonCanBeHeard) {
     EXPECT_GT(Peak(effects.Span(tapped + PLAY_DELAY, effects.times.at("game") + FRAME)), 0.05f)
         << "the button sound";
     EXPECT_EQ(effects.log.find("error:"), std::string::npos) << effects.log;
+}
+
+TEST_F(ShellAudioTest, EveryTapOnTheMapPlaysTheTapSoundTheShellsButtonsAndTheKitsAlike) {
+    // A button of the shell, the kit's menu buttons, a level's node by the pointer and a banner.
+    const Recording run =
+        Run(Folder("taps"),
+            {"music-volume 0", "tap Jogar", "wait-scene game", "wait 1", "tap Power-ups", "wait 1",
+             "tap Fechar", "wait 1", "press 540 1170", "release 540 1170", "wait 1", "tap Fechar",
+             "wait 1", "tap Mais jogos", "wait 1", "tap-banner 1", "wait 1"});
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    ASSERT_EQ(run.taps.size(), 7u) << run.log;
+    for (std::size_t i = 1; i < run.taps.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "tap " << i + 1 << " at " << run.taps[i]);
+        // After the sounds of the tap before, and of the kit's scene opening.
+        const double quiet = std::max(run.taps[i - 1], run.times.at("game")) + 0.75;
+        // The pointer's tap is logged in the frame after its release.
+        const double tapped = run.taps[i] - 2 * FRAME;
+        EXPECT_EQ(Peak(run.Span(quiet, tapped)), 0) << "silence before";
+        EXPECT_GT(Peak(run.Span(tapped, run.taps[i] + 0.15)), 0.1f) << "the tap sound";
+    }
 }
 
 TEST_F(ShellAudioTest, VolumesFromTheScriptOrTheStoreScaleTheMix) {

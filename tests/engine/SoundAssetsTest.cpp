@@ -30,6 +30,7 @@ TEST_F(SoundAssetsTest, ClipsLoadWithTheirLengthAndLevel) {
         {"MenuMusic", 6.5, 10, true},  {"GameMusic", 6.5, 10, true},  {"Button", 0.06, 0.1, false},
         {"Play", 0.6, 0.8, false},     {"Match1", 0.25, 0.35, false}, {"Match2", 0.25, 0.35, false},
         {"Match3", 0.25, 0.35, false}, {"Swap", 0.15, 0.25, false},   {"Combo", 0.4, 0.5, false},
+        {"Vinheta", 3.2, 3.4, false},  {"Ad", 3.5, 4.5, true},
     };
     std::set<std::string> listed;
     for (const Case& c : cases) {

@@ -18,7 +18,7 @@ bool SamePicture(const engine::Sprite& a, const engine::Sprite& b) {
            std::equal(x.Pixels.data(), x.Pixels.data() + x.Pixels.size(), y.Pixels.data());
 }
 
-TEST_F(VideoAssetsTest, BothIntroClipsLoadTheirFramesInTheirOrientation) {
+TEST_F(VideoAssetsTest, BothIntroClipsLoadTheirFramesInTheirOrientationAndTheirJingle) {
     for (const bool portrait : {true, false}) {
         const std::string path = portrait ? "Video/VinhetaVertical" : "Video/VinhetaHorizontal";
         SCOPED_TRACE(path);
@@ -37,6 +37,9 @@ TEST_F(VideoAssetsTest, BothIntroClipsLoadTheirFramesInTheirOrientation) {
         }
         EXPECT_FALSE(SamePicture(*clip->DecodeFrame(0), *clip->DecodeFrame(count - 1)))
             << "the picture moves";
+        // The jingle rings on through the fade-out after the last picture.
+        ASSERT_NE(clip->Audio, nullptr);
+        EXPECT_GT(clip->Audio->Length(), clip->Length);
     }
     EXPECT_EQ(CountErrors(), 0);
 }

@@ -145,7 +145,7 @@ TEST_F(WebRequestTest, GetCompletesOnALaterFrameWithBodyAndHeaders) {
 TEST_F(WebRequestTest, OnTheSimulatedClockAnswersComeInTheNextFrameInTheOrderSent) {
     std::vector<std::string> order;
     std::vector<std::shared_ptr<engine::WebRequest>> requests;
-    for (const int wait : {300, 0, 150}) {
+    for (const int wait : {120, 0, 60}) {
         auto request = engine::WebRequest::Get(server.Url("/after?ms=" + std::to_string(wait)));
         request->Completed.AddListener([&order, request = request.get()](engine::AsyncOperation&) {
             order.push_back(request->GetText());
@@ -156,7 +156,50 @@ TEST_F(WebRequestTest, OnTheSimulatedClockAnswersComeInTheNextFrameInTheOrderSen
     const std::uint64_t sent = Runtime().FrameCount();
     RunFrames(1);
     EXPECT_EQ(Runtime().FrameCount(), sent + 1);
-    EXPECT_EQ(order, (std::vector<std::string>{"300", "0", "150"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"120", "0", "60"}));
+}
+
+// A run may answer later: each request in the frame its delay names, still in the order sent
+// within a frame, and the watch sees every hand-over. A time-out is not held back by the delay.
+TEST_F(WebRequestTest, AnswerDelaysPutEachAnswerInTheFrameTheyNameAndTheWatchSeesIt) {
+    struct Reset {
+        ~Reset() {
+            engine::WebRequest::SetAnswerDelay({});
+            engine::WebRequest::SetAnswerWatch({});
+        }
+    } reset;
+    const std::vector<int> delays{3, 1, 3, 0};
+    engine::WebRequest::SetAnswerDelay(
+        [&](const engine::WebRequest&, std::uint64_t sequence) { return delays.at(sequence); });
+    std::vector<std::string> seen;
+    engine::WebRequest::SetAnswerWatch([&](const engine::WebRequest&, std::uint64_t sequence,
+                                           std::uint64_t sentFrame, std::uint64_t answerFrame) {
+        seen.push_back(std::to_string(sequence) + "@" + std::to_string(answerFrame - sentFrame));
+    });
+    std::vector<std::string> order;
+    for (const char* path : {"/hello", "/after?ms=50", "/after?ms=0", "/after?ms=10"}) {
+        auto request = engine::WebRequest::Get(server.Url(path));
+        request->Completed.AddListener([&order, request = request.get()](engine::AsyncOperation&) {
+            order.push_back(request->GetText());
+        });
+        request->Send();
+    }
+    RunFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"50", "10"})) << "delays of 1, and below 1";
+    RunFrames(1);
+    EXPECT_EQ(order.size(), 2u);
+    RunFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"50", "10", "hello", "0"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1@1", "3@1", "0@3", "2@3"}));
+
+    engine::WebRequest::SetAnswerDelay(
+        [](const engine::WebRequest&, std::uint64_t) { return 600; });
+    auto slow = engine::WebRequest::Get(server.Url("/slow"));
+    slow->SetTimeout(1);
+    const double start = Runtime().RealtimeSinceStartup();
+    Finish(slow);
+    EXPECT_EQ(slow->GetError(), "Request timeout");
+    EXPECT_LE(Runtime().RealtimeSinceStartup() - start, 1.0 + 2.0 / 60);
 }
 
 TEST_F(WebRequestTest, PostSendsBodyAndHeaders) {

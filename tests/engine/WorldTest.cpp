@@ -46,4 +46,15 @@ TEST_F(WorldTest, ShapesAreWhiteWithTheirOutlineInTheAlpha) {
     EXPECT_EQ(colour(1), (std::vector<int>{128, 0, 128, 191}));
 }
 
+// Scenes that draw the same shape share one texture while any of them holds it.
+TEST_F(WorldTest, AShapeStillHeldIsHandedOutAgainAndALetGoOneDrawnAnew) {
+    auto disc = engine::Shapes::Disc(16);
+    EXPECT_EQ(engine::Shapes::Disc(16), disc);
+    EXPECT_NE(engine::Shapes::Disc(8), disc) << "another size";
+    EXPECT_NE(engine::Shapes::Glow(16), disc) << "another shape";
+    const std::uint64_t revision = disc->Revision();
+    disc.reset();
+    EXPECT_NE(engine::Shapes::Disc(16)->Revision(), revision);
+}
+
 } // namespace

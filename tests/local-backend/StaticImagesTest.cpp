@@ -70,8 +70,8 @@ TEST(StaticImages, BuiltInImagesAreValidPngsOfTheirShape) {
                           {"avatar.png", 96, 96}};
     std::vector<std::string> seen;
     for (const Case& c : cases) {
-        const std::string* png = FindStaticImage(c.name);
-        ASSERT_NE(png, nullptr) << c.name;
+        const std::optional<std::string> png = FindStaticImage(c.name);
+        ASSERT_TRUE(png) << c.name;
         const Decoded decoded = Decode(*png);
         EXPECT_EQ(decoded.width, c.width) << c.name;
         EXPECT_EQ(decoded.height, c.height) << c.name;
@@ -82,7 +82,7 @@ TEST(StaticImages, BuiltInImagesAreValidPngsOfTheirShape) {
     }
     for (const char* name :
          {"", "avatar", "../avatar.png", "AVATAR.PNG", "banner-vertical-4.png"}) {
-        EXPECT_EQ(FindStaticImage(name), nullptr) << name;
+        EXPECT_FALSE(FindStaticImage(name)) << name;
     }
 }
 

@@ -1,6 +1,6 @@
 // The scaled copy draws each texel on the picture's pixels whose centres it holds, tinted and
-// blended as SDL's own copy would, whichever way it takes: SDL's copy for small ones, filled runs
-// in bands, the scratch tiles, pieces of an overhanging copy and single texels filled.
+// blended as SDL's own copy would, whichever way it takes: filled runs in bands, the scratch
+// tiles, small copies and ones overhanging the picture, texels far larger than it.
 #include "render/ScaledCopy.hpp"
 
 #include "render/TextureCache.hpp"
@@ -114,7 +114,7 @@ constexpr engine::Color PLAIN{1, 1, 1, 1};
 INSTANTIATE_TEST_SUITE_P(
     Copies, ScaledCopyTest,
     ::testing::Values(
-        Case{"small_by_SDL", 4, false, {0, 0, 4, 4}, 5, 7, 3, PLAIN},
+        Case{"small", 4, false, {0, 0, 4, 4}, 5, 7, 3, PLAIN},
         Case{"runs_in_bands", 16, true, {0, 0, 16, 16}, 8, 0, 4, PLAIN},
         Case{"runs_overhanging", 16, true, {0, 0, 16, 16}, -13, -9, 6, PLAIN},
         Case{"scratch_tiles", 16, false, {0, 0, 16, 16}, 3, 1, 4, PLAIN},

@@ -153,8 +153,9 @@ protected:
 };
 
 TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted) {
-    // Through the sign-in error to the menu, its quit box, the map, the cross-selling overlay
-    // and a level's background. Pictures waiting on downloads are taken once they have faded in.
+    // Through the sign-in error to the menu, its quit box, the map, a rewarded video, the
+    // cross-selling overlay and a level's background. Pictures waiting on downloads are taken once
+    // they have faded in.
     const auto main = Shoot({"main",
                              {"--sign-in", "cancel"},
                              {"wait 1.5",
@@ -169,6 +170,10 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
                               "wait-scene game",
                               "wait 2",
                               "screenshot {out}/map.png",
+                              "tap Assistir vídeo",
+                              "wait 1",
+                              "screenshot {out}/rewarded-video.png",
+                              "tap Fechar",
                               "tap Mais jogos",
                               "tap-banner 1",
                               "wait 2",
@@ -184,6 +189,7 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
     Compare("menu", Find(main / "shots", "-main.png"));
     Compare("quit-box", main / "quit-box.png");
     Compare("map", main / "map.png");
+    Compare("rewarded-video", main / "rewarded-video.png");
     Compare("cross-selling", main / "cross-selling.png");
     Compare("level-background", main / "level-background.png");
 
@@ -201,9 +207,9 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
 INSTANTIATE_TEST_SUITE_P(BothWays, ScreenReferenceTest, ::testing::Values("portrait", "landscape"),
                          [](const auto& info) { return std::string(info.param); });
 
-// Every device of config/devices.toml, upright and turned, at the sign-in error, the menu and the
-// map: each passes the layout check and looks as committed, compared (and kept) at a quarter of
-// the device's size.
+// Every device of config/devices.toml, upright and turned, at the sign-in error, the menu, the
+// map and a rewarded video: each passes the layout check and looks as committed, compared (and
+// kept) at a quarter of the device's size.
 class DeviceMatrixTest
     : public ScreenTest,
       public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
@@ -217,7 +223,7 @@ protected:
     int Halvings() const override { return 2; }
 };
 
-TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuAndTheMapPassTheLayoutCheckAndLookAsCommitted) {
+TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuTheMapAndAVideoPassTheLayoutCheckAndLookAsCommitted) {
     std::vector<std::string> script = {"wait-scene DoubleModal",
                                        "wait 0.5",
                                        "check-layout",
@@ -232,6 +238,10 @@ TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuAndTheMapPassTheLayoutCheckAndLook
                                        "wait 2",
                                        "check-layout",
                                        "screenshot {out}/map.png",
+                                       "tap Assistir vídeo",
+                                       "wait 1",
+                                       "check-layout",
+                                       "screenshot {out}/rewarded-video.png",
                                        "quit"};
     if (std::get<1>(GetParam()) == std::string("landscape")) {
         script.insert(script.begin(), "rotate landscape");
@@ -239,7 +249,7 @@ TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuAndTheMapPassTheLayoutCheckAndLook
     // With --check-layout a broken rule makes the run end with 1 instead.
     const auto walk = Shoot({"walk", {"--sign-in", "cancel", "--check-layout"}, script});
     // Each broken rule, named with the screen whose check found it.
-    const std::vector<std::string> screens = {"sign-in-error", "menu", "map"};
+    const std::vector<std::string> screens = {"sign-in-error", "menu", "map", "rewarded-video"};
     std::size_t checked = 0;
     std::ifstream log(walk / "log.txt");
     for (std::string line; std::getline(log, line);) {

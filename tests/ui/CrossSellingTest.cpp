@@ -136,8 +136,8 @@ TEST_F(CrossSellingTest, BannersComeInTheTitleDataOrderAndATapOpensTheirAndroidL
     EXPECT_LT(rect(items[0]).x + rect(items[0]).width, rect(items[1]).x);
     EXPECT_EQ(rect(items[0]).y, rect(items[1]).y);
     EXPECT_FALSE(View()->itemTemplate->GetGameObject()->ActiveSelf());
-    // One close listener however many banners: a click closes once.
-    EXPECT_EQ(View()->buttonClose->OnClick.ListenerCount(), 1u);
+    // The tap sound and one close listener however many banners: a click closes once.
+    EXPECT_EQ(View()->buttonClose->OnClick.ListenerCount(), 2u);
 
     // The pictures arrive from the backend's /static/ over the loading placeholder, each fading
     // in over a second, and are kept in the device cache. Whenever the first one arrived, its

@@ -389,7 +389,7 @@ void LocalBackend::Route() {
                              "text/plain; charset=utf-8");
     });
     server.Get(R"(/static/([A-Za-z0-9._-]+))", [](const auto& request, auto& response) {
-        if (const std::string* image = FindStaticImage(request.matches[1].str())) {
+        if (const auto image = FindStaticImage(request.matches[1].str())) {
             response.set_content(*image, "image/png");
         } else {
             response.status = 404;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 namespace local_backend {
@@ -268,18 +269,21 @@ std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rg
     return png;
 }
 
-const std::string* FindStaticImage(std::string_view name) {
-    static const std::map<std::string, std::string, std::less<>> IMAGES{
-        {"banner-vertical-1.png", Banner(240, 480, DOCE_MANIA)},
-        {"banner-vertical-2.png", Banner(240, 480, JOIA_RARA)},
-        {"banner-vertical-3.png", Banner(240, 480, FRUTOPIA)},
-        {"banner-horizontal-1.png", Banner(480, 240, DOCE_MANIA)},
-        {"banner-horizontal-2.png", Banner(480, 240, JOIA_RARA)},
-        {"banner-horizontal-3.png", Banner(480, 240, FRUTOPIA)},
-        {"avatar.png", Avatar(96)},
+std::optional<std::string> FindStaticImage(std::string_view name) {
+    static const std::map<std::string, std::function<std::string()>, std::less<>> IMAGES{
+        {"banner-vertical-1.png", [] { return Banner(240, 480, DOCE_MANIA); }},
+        {"banner-vertical-2.png", [] { return Banner(240, 480, JOIA_RARA); }},
+        {"banner-vertical-3.png", [] { return Banner(240, 480, FRUTOPIA); }},
+        {"banner-horizontal-1.png", [] { return Banner(480, 240, DOCE_MANIA); }},
+        {"banner-horizontal-2.png", [] { return Banner(480, 240, JOIA_RARA); }},
+        {"banner-horizontal-3.png", [] { return Banner(480, 240, FRUTOPIA); }},
+        {"avatar.png", [] { return Avatar(96); }},
     };
     const auto it = IMAGES.find(name);
-    return it == IMAGES.end() ? nullptr : &it->second;
+    if (it == IMAGES.end()) {
+        return std::nullopt;
+    }
+    return it->second();
 }
 
 } // namespace local_backend

@@ -1,8 +1,11 @@
-// The images served under /static/: cross-selling banners and the avatar, drawn in code at first
-// use and kept in memory. The set is fixed, so no request can name a file on disk. Any thread.
+// The images served under /static/: cross-selling banners and the avatar, drawn in code for each
+// request (a millisecond or so) rather than kept, since uncompressed they take 2 MB that a run
+// of the shell, which serves them in its own process, would hold throughout. The set is fixed, so
+// no request can name a file on disk. Any thread.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +15,7 @@ namespace local_backend {
 // PNG bytes of an 8-bit RGB image; `rgb` holds width * height * 3 bytes, row by row.
 std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb);
 
-// The PNG bytes of a built-in image by file name, or nullptr.
-const std::string* FindStaticImage(std::string_view name);
+// The PNG bytes of a built-in image by file name, or none.
+std::optional<std::string> FindStaticImage(std::string_view name);
 
 } // namespace local_backend

@@ -363,7 +363,8 @@ int main(int argc, char** argv) {
         const nlohmann::ordered_json clip = {{"type", "VideoClip"},
                                              {"Length", LENGTH},
                                              {"Frames", std::string("Video/") + layout.name},
-                                             {"FrameCount", FRAMES}};
+                                             {"FrameCount", FRAMES},
+                                             {"Audio", "Audio/Clips/Vinheta"}};
         const auto clipFile = folder / (std::string(layout.name) + ".json");
         std::ofstream out(clipFile);
         out << clip.dump() << "\n";

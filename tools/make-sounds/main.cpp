@@ -333,6 +333,47 @@ Track Combo() {
     return track;
 }
 
+// The intro's own jingle, timed to its pictures: a soft chord from the first moment, a pling as
+// each column of gems lands, the match's chime and a bright chord under the title that rings on
+// through the intro's fade-out.
+Track Vinheta() {
+    Track track(3.3, false);
+    for (int midi : {60, 64, 67}) {
+        Tone(track, 0, midi, 1.6, {0.04, 0.5, 0.6, 0.4}, 0.16, Wave::Sine);
+    }
+    const int columns[] = {72, 74, 76, 79, 81};
+    for (int column = 0; column < 5; ++column) {
+        // The column's lowest gem lands first, 0.17 s after the column starts to fall.
+        Struck(track, 0.17 + column * 0.12, NoteHz(columns[column]), 0.5, 0.55,
+               {{1.0, 1.0, 0.09}, {2.0, 0.3, 0.05}});
+    }
+    Struck(track, 1.75, NoteHz(84), 0.6, 0.55, BELL);
+    Struck(track, 1.83, NoteHz(88), 0.6, 0.45, BELL);
+    for (int midi : {72, 76, 79, 84}) {
+        Struck(track, 2.2, NoteHz(midi), 1.1, 0.3, BELL);
+    }
+    Tone(track, 2.2, 48, 0.6, {0.01, 0.3, 0.5, 0.4}, 0.35, Wave::Triangle, 2);
+    return track;
+}
+
+// The sponsored video's own tune, nothing like the game's: a bouncy two-bar marimba loop in F
+// major at 120 bpm over a plucked bass.
+Track Ad() {
+    constexpr double beat = 0.5;
+    Track track(8 * beat, true);
+    const std::vector<Partial> marimba = {{1.0, 1.0, 0.12}, {4.0, 0.25, 0.03}, {10.0, 0.05, 0.01}};
+    const int melody[] = {77, 81, 84, 81, 79, 82, 86, 82, 81, 84, 89, 84, 82, 79, 76, 79};
+    for (int step = 0; step < 16; ++step) {
+        Struck(track, step * beat / 2, NoteHz(melody[step]), 0.4, 0.5, marimba);
+    }
+    const int bass[] = {41, 46, 41, 48};
+    for (int i = 0; i < 4; ++i) {
+        Tone(track, i * 2 * beat, bass[i], 0.8 * beat, {0.005, 0.15, 0.4, 0.1}, 0.45,
+             Wave::Triangle, 2);
+    }
+    return track;
+}
+
 // Scales to the target peak; an effect's last 10 ms fade out so that it ends on silence.
 std::vector<float> Finish(Track& track) {
     auto& samples = track.Samples();
@@ -451,6 +492,8 @@ int main(int argc, char** argv) {
         {"Match3", [] { return Match(3); }},
         {"Swap", Swap},
         {"Combo", Combo},
+        {"Vinheta", Vinheta},
+        {"Ad", Ad},
     };
     std::error_code error;
     std::filesystem::create_directories(directory, error);

@@ -1,5 +1,6 @@
 #include "app/scenes/Scenes.hpp"
 
+#include "app/scenes/Widgets.hpp"
 #include "engine/Scene.hpp"
 #include "framework/audio/SoundManagerStruct.hpp"
 #include "platform/kit/Sounds.hpp"
@@ -14,13 +15,13 @@
 namespace app {
 namespace {
 
-// The kit plays no audio itself: its button cue becomes the button effect, once however often
+// The kit plays no audio itself: its button cue becomes the shell's tap effect, once however often
 // the scenes are registered.
 void ConnectKitSounds() {
     static engine::Event<>::Id connected = 0;
     kit::Sounds::ButtonClicked.RemoveListener(connected);
     connected = kit::Sounds::ButtonClicked.AddListener(
-        [] { Vantrel::SoundManagerStruct::PlaySound("Button", 0, true); });
+        [] { Vantrel::SoundManagerStruct::PlaySound(widgets::TAP_SOUND, 0, true); });
 }
 
 } // namespace

@@ -54,11 +54,22 @@ engine::GameObject* AddRootCanvas(engine::Scene& scene, const char* name, int so
     return canvas;
 }
 
+void AddTapSound(engine::Button* button) {
+    auto* sound = button->GetGameObject()->AddComponent<Vantrel::PlaySound>();
+    sound->Name = TAP_SOUND;
+    button->OnClick.AddListener([ref = engine::Ref(sound)] {
+        if (ref) {
+            ref->Play();
+        }
+    });
+}
+
 engine::Button* AddButton(engine::Scene& scene, const char* name, engine::GameObject* parent,
                           engine::Vector2 position, const char* label) {
     engine::GameObject* object = Add(scene, name, parent, position, {340, 150});
     object->AddComponent<engine::Image>();
     auto* button = object->AddComponent<engine::Button>();
+    AddTapSound(button);
     object->AddComponent<PressButtonAnimation>();
     AddStretched(scene, "Text", object)->AddComponent<engine::Text>()->SetText(label);
     return button;
@@ -133,7 +144,7 @@ UICrossSelling* AddCrossSellingView(engine::Scene& scene, const BannerList& list
     engine::GameObject* item =
         Add(scene, "BannerTemplate", banners, list.firstBanner, list.bannerSize);
     item->AddComponent<engine::Image>();
-    item->AddComponent<engine::Button>();
+    AddTapSound(item->AddComponent<engine::Button>());
     auto* itemView = item->AddComponent<ItemCrossSelling>();
     itemView->loadingPlaceHolder =
         engine::Resources::Load<engine::Texture>("Images/CrossSelling/Loading");

@@ -8,6 +8,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "engine/Vector.hpp"
+#include "framework/audio/PlaySound.hpp"
 #include "ui/ExitGameConfirmation.hpp"
 #include "ui/SafeArea.hpp"
 #include "ui/UICrossSelling.hpp"
@@ -27,7 +28,12 @@ engine::GameObject* AddStretched(engine::Scene& scene, const char* name,
                                  engine::GameObject* parent);
 engine::Text* AddText(engine::Scene& scene, const char* name, engine::GameObject* parent,
                       engine::Vector2 position, engine::Vector2 size, const char* text = "");
-// A button with an image, a child "Text" label covering it, and the pressed-button feedback.
+// The effect every tap on a button plays.
+constexpr const char* TAP_SOUND = "Button";
+// Plays the tap effect, through a `PlaySound` on the button's object, whenever it is tapped.
+void AddTapSound(engine::Button* button);
+// A button with an image, a child "Text" label covering it, the pressed-button feedback and the
+// tap effect.
 engine::Button* AddButton(engine::Scene& scene, const char* name, engine::GameObject* parent,
                           engine::Vector2 position, const char* label);
 

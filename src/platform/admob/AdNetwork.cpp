@@ -80,6 +80,7 @@ void AdNetwork::Remove(RewardedAd& ad) {
     std::erase(m_ads, &ad);
     if (m_showing == &ad) {
         m_showing = nullptr;
+        ClosePanel();
     }
 }
 
@@ -96,6 +97,7 @@ void AdNetwork::Show(RewardedAd& ad) {
     ad.m_loaded = false;
     m_showing = &ad;
     m_showEnds = m_runtime.RealtimeSinceStartup() + m_settings.watchSeconds;
+    m_panel = AdPanel::Open(m_showEnds, [this] { Skip(); });
     Arise(ad, &RewardedAd::OnAdOpening, EventArgs{});
 }
 
@@ -110,11 +112,19 @@ void AdNetwork::Arise(RewardedAd& ad, RewardedAd::Notification<Args> RewardedAd:
 void AdNetwork::End(bool watched) {
     RewardedAd& ad = *m_showing;
     m_showing = nullptr;
+    ClosePanel();
     if (watched) {
         Arise(ad, &RewardedAd::OnUserEarnedReward,
               Reward{m_settings.rewardType, m_settings.rewardAmount});
     }
     Arise(ad, &RewardedAd::OnAdClosed, EventArgs{});
+}
+
+void AdNetwork::ClosePanel() {
+    if (m_panel) {
+        m_panel->Close();
+    }
+    m_panel = nullptr;
 }
 
 void AdNetwork::Tick() {

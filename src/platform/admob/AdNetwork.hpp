@@ -1,8 +1,8 @@
 // The simulated ad network behind `RewardedAd`, a runtime service (`AdNetwork::Current()`): it
 // answers loads after a delay, filling each with the configured chance from its own seeded draws,
-// and plays a shown ad for the watch time, after which the player has watched it to the end
-// (reward, then closed) unless the player decided first: `Watch` (to the end now) or `Skip`
-// (closed now, no reward).
+// and plays a shown ad for the watch time on a full-screen `AdPanel`, after which the player has
+// watched it to the end (reward, then closed) unless the player decided first: `Watch` (to the
+// end now) or `Skip` (closed now, no reward; the panel's close button).
 //
 // Notifications are raised on one worker thread in the order they arose. Those that arise in a
 // frame are handed to the worker at the end of step 3 of the next frame, after the work queued
@@ -19,6 +19,8 @@
 #pragma once
 
 #include "engine/Log.hpp"
+#include "engine/Object.hpp"
+#include "platform/admob/AdPanel.hpp"
 #include "platform/admob/RewardedAd.hpp"
 
 #include <condition_variable>
@@ -87,6 +89,7 @@ private:
     template <class Args>
     void Arise(RewardedAd& ad, RewardedAd::Notification<Args> RewardedAd::*notification, Args args);
     void End(bool watched);
+    void ClosePanel();
     // Step 3 of each frame.
     void Tick();
     // Waits until the worker has raised everything handed to it, and writes the lines it logged.
@@ -100,6 +103,7 @@ private:
     std::vector<RewardedAd*> m_ads;
     RewardedAd* m_showing = nullptr;
     double m_showEnds = 0;
+    engine::Ref<AdPanel> m_panel; // while an ad shows
 
     std::vector<Job> m_arisen;  // this frame's, on the main thread
     std::vector<Job> m_handing; // waiting for the end of step 3

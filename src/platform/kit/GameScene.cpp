@@ -19,6 +19,7 @@
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
 #include "platform/kit/MenuReference.hpp"
+#include "platform/kit/Sounds.hpp"
 
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ engine::Text* AddLabel(engine::Scene& scene, const char* name, engine::GameObjec
     auto* label = Place(object, centre, size)->AddComponent<engine::Text>();
     label->SetText(std::move(text));
     return label;
+}
+
+// Every button of the kit gives its button cue when tapped, before it acts.
+engine::Button* AddSoundingButton(engine::GameObject* object) {
+    auto* button = object->AddComponent<engine::Button>();
+    button->OnClick.AddListener([] { Sounds::PlayButtonClicked(); });
+    return button;
 }
 
 // Over the map and its buttons, under the shell's overlays and dialogs.
@@ -83,7 +91,7 @@ engine::Button* AddMenuButton(engine::Scene& scene, const char* name, engine::Ga
     auto* rect = static_cast<engine::RectTransform*>(text->GetTransform());
     rect->AnchorMin = {0, 0};
     rect->AnchorMax = {1, 1};
-    return button->AddComponent<engine::Button>();
+    return AddSoundingButton(button);
 }
 
 // The button and label are made before the menu is hidden, so that they belong to it.
@@ -160,7 +168,7 @@ void BuildMap(engine::Scene& scene, LevelManager* levelManager, MenuPlay* menu,
         // A node takes the pointer over its rim.
         object->AddComponent<engine::BoxCollider2D>()->Size = {LEVEL_NODE_SIZE, LEVEL_NODE_SIZE};
         const engine::Ref<MenuReference> menus = menuReference;
-        object->AddComponent<engine::Button>()->OnClick.AddListener([ref, menus, level] {
+        AddSoundingButton(object)->OnClick.AddListener([ref, menus, level] {
             // Not while one of the kit's menus holds the map.
             if (ref && (!menus || menus->MenuMovement)) {
                 ref->Open(level);
