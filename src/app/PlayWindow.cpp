@@ -19,6 +19,12 @@ engine::Result<std::unique_ptr<PlayWindow>> PlayWindow::Open(engine::Runtime& ru
     }
     engine::Log::Info(fmt::format("shell: window {}x{} (scale {:.4g})", (*window)->Width(),
                                   (*window)->Height(), (*window)->Scale()));
+    const render::DesktopWindow& shown = **window;
+    engine::Log::Info(
+        fmt::format("shell: the window draws with SDL's {} renderer ({})", shown.RendererName(),
+                    shown.Accelerated()        ? "accelerated"
+                    : shown.Fallback().empty() ? "not accelerated"
+                                               : "not accelerated; " + shown.Fallback()));
     std::unique_ptr<PlayWindow> play(new PlayWindow(runtime, std::move(*window), safeArea));
     runtime.AddFrameHook([raw = play.get()] { raw->Frame(); });
     return play;
@@ -52,13 +58,11 @@ void PlayWindow::Frame() {
         ScriptRunner::Rotate(engine::Screen::Width() <= engine::Screen::Height(), m_safeArea);
     }
     ++m_frames;
-    if (m_redraw.Needed()) {
-        m_renderer.Draw();
+    // What the window showed is gone once the desktop lost it: the same picture is drawn again.
+    if (m_redraw.Needed() || requests.exposed) {
+        m_window->Draw(m_renderer);
         m_redraw.Drawn();
         ++m_pictures;
-        m_window->Show(m_renderer);
-    } else if (requests.exposed) {
-        m_window->Show(m_renderer);
     }
 }
 

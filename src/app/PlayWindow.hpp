@@ -2,7 +2,7 @@
 // engine, draws the screen again when something visible changed (`engine::Redraw`) and shows it,
 // and plays the mix through the sound device (a run without one is silent, with one line that
 // says so). A frame in which nothing visible changed draws nothing: the window keeps its last
-// picture, shown again when the desktop asks for it. Closing the window quits the
+// picture, drawn again when the desktop lost it. Closing the window quits the
 // application; R turns the phone, as the script's `rotate` does, and the window turns with it.
 //
 // Main thread only; it lives while the runtime runs frames. Not supported: a second window.
@@ -35,6 +35,7 @@ public:
     PlayWindow(const PlayWindow&) = delete;
     PlayWindow& operator=(const PlayWindow&) = delete;
 
+    const render::DesktopWindow& Window() const { return *m_window; }
     // Where the mix's samples go to be heard; null without a sound device.
     render::SoundDevice* Sound() { return m_sound.get(); }
     // How many pictures the window has drawn, and in how many frames.

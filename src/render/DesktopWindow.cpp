@@ -1,14 +1,16 @@
 #include "render/DesktopWindow.hpp"
 
 #include "engine/Input.hpp"
-#include "engine/Log.hpp"
 #include "engine/Screen.hpp"
 #include "render/Renderer.hpp"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <string_view>
 
 namespace render {
 namespace {
@@ -39,20 +41,35 @@ std::string DesktopDrivers() {
     return drivers;
 }
 
+// The OpenGL implementation's name when the renderer just made draws through OpenGL on one of
+// Mesa's software rasterisers; empty otherwise.
+std::string CpuOpenGl(const SDL_RendererInfo& info) {
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) {
+        return "";
+    }
+    // The renderer's context is the current one.
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    const std::string implementation = name ? reinterpret_cast<const char*>(name) : "";
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast"}) {
+        if (implementation.find(cpu) != std::string::npos) {
+            return implementation;
+        }
+    }
+    return "";
+}
+
 } // namespace
 
 struct DesktopWindow::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0;
-    int textureHeight = 0;
+    SDL_RendererInfo info{};
+    std::string fallback; // why the window draws without acceleration, when SDL had a reason
     bool held = false;
 
     ~State() {
-        if (texture) {
-            SDL_DestroyTexture(texture);
-        }
         if (renderer) {
             SDL_DestroyRenderer(renderer);
         }
@@ -90,11 +107,33 @@ engine::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::st
     if (!state->window) {
         return engine::Failure{SdlError("cannot open a window")};
     }
-    // The picture is mostly shown smaller than drawn: smooth it rather than drop pixels.
+    // Interface pictures mostly show smaller than their pixels: smooth them rather than drop
+    // pixels.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // SDL's software renderer draws on the window's surface, which SDL would otherwise show
+    // through an OpenGL texture: without a GPU, Mesa's OpenGL copies it on the CPU at several
+    // times the cost of handing the pixels to the display server.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // No vsync: the engine's clock paces the frames, and a present must not wait for the display.
-    state->renderer = SDL_CreateRenderer(state->window, -1, 0);
+    state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_ACCELERATED);
     if (!state->renderer) {
+        state->fallback = std::string("no accelerated renderer: ") + SDL_GetError();
+    } else if (const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+               (!chosen || !*chosen) && SDL_GetRendererInfo(state->renderer, &state->info) == 0) {
+        // SDL counts OpenGL as accelerated even where Mesa draws it on the CPU (a virtual X
+        // display), and there SDL's own software renderer is several times faster; a renderer
+        // named by SDL_RENDER_DRIVER is kept.
+        if (const std::string cpu = CpuOpenGl(state->info); !cpu.empty()) {
+            state->fallback = "SDL's " + std::string(state->info.name) +
+                              " renderer would draw on the CPU: " + cpu;
+            SDL_DestroyRenderer(state->renderer);
+            state->renderer = nullptr;
+        }
+    }
+    if (!state->renderer) {
+        state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!state->renderer || SDL_GetRendererInfo(state->renderer, &state->info) != 0) {
         return engine::Failure{SdlError("cannot draw into the window")};
     }
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(state), *scale));
@@ -115,6 +154,18 @@ int DesktopWindow::Height() const {
     int height = 0;
     SDL_GetWindowSize(m_state->window, nullptr, &height);
     return height;
+}
+
+std::string DesktopWindow::RendererName() const {
+    return m_state->info.name;
+}
+
+bool DesktopWindow::Accelerated() const {
+    return (m_state->info.flags & SDL_RENDERER_ACCELERATED) != 0;
+}
+
+const std::string& DesktopWindow::Fallback() const {
+    return m_state->fallback;
 }
 
 DesktopWindow::Requests DesktopWindow::Poll() {
@@ -174,33 +225,15 @@ DesktopWindow::Requests DesktopWindow::Poll() {
     return requests;
 }
 
-void DesktopWindow::Show(const Renderer& renderer) {
-    State& state = *m_state;
-    const int width = renderer.Width();
-    const int height = renderer.Height();
-    if (!renderer.Pixels()) {
-        return;
-    }
-    if (!state.texture || state.textureWidth != width || state.textureHeight != height) {
-        if (state.texture) {
-            SDL_DestroyTexture(state.texture);
-        }
-        state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_STREAMING, width, height);
-        state.textureWidth = width;
-        state.textureHeight = height;
-        SDL_SetWindowSize(state.window, Scaled(width, m_scale), Scaled(height, m_scale));
+void DesktopWindow::Draw(Renderer& renderer) {
+    const int width = Scaled(std::max(1, engine::Screen::Width()), m_scale);
+    const int height = Scaled(std::max(1, engine::Screen::Height()), m_scale);
+    if (width != Width() || height != Height()) {
+        SDL_SetWindowSize(m_state->window, width, height);
         // Turned, the window would stick out of a desktop it fitted.
-        SDL_SetWindowPosition(state.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        if (!state.texture) {
-            engine::Log::Error(SdlError("render: cannot show the screen in the window"));
-            return;
-        }
+        SDL_SetWindowPosition(m_state->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    SDL_UpdateTexture(state.texture, nullptr, renderer.Pixels(), renderer.Pitch());
-    SDL_RenderClear(state.renderer);
-    SDL_RenderCopy(state.renderer, state.texture, nullptr, nullptr);
-    SDL_RenderPresent(state.renderer);
+    renderer.Draw(m_state->renderer, m_scale);
 }
 
 engine::Vector2 DesktopWindow::ToScreen(int windowX, int windowY, float scale, int screenHeight) {

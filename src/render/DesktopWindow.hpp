@@ -1,7 +1,11 @@
-// A desktop window that shows the renderer's picture of the screen, scaled, and turns the mouse
-// and the keys into the engine's input: the left button's press, held moves and release are the
-// pointer's (a click is a tap, a held move a drag), the wheel scrolls, Escape is the back key.
-// What the engine cannot take itself (the window closed, R to turn the phone) `Poll` reports.
+// A desktop window that the renderer draws the screen into at the window's own size, and that
+// turns the mouse and the keys into the engine's input: the left button's press, held moves and
+// release are the pointer's (a click is a tap, a held move a drag), the wheel scrolls, Escape is
+// the back key. What the engine cannot take itself (the window closed, R to turn the phone)
+// `Poll` reports. It draws with SDL's accelerated renderer where the machine has a GPU, its
+// pictures kept on it, else with SDL's software renderer (also where SDL's OpenGL renderer would
+// run on Mesa's CPU rasterisers, as under a virtual X display); `SDL_RENDER_DRIVER` names another
+// of SDL's renderers.
 //
 // Main thread only; one window at a time, as it starts and stops SDL's video. SDL's own signal
 // handlers stay off, so an interrupt ends the program as without a window. Not supported:
@@ -34,6 +38,11 @@ public:
     float Scale() const { return m_scale; }
     int Width() const;
     int Height() const;
+    // SDL's name of the renderer the window draws with, and whether SDL counts it as accelerated.
+    std::string RendererName() const;
+    bool Accelerated() const;
+    // Why the window draws with the software renderer, when SDL offered no GPU; else empty.
+    const std::string& Fallback() const;
 
     struct Requests {
         bool close = false;   // the window's close button, or the desktop asked it to quit
@@ -43,9 +52,9 @@ public:
     };
     // Queues the mouse and key input since the last call as the engine's next frame's.
     Requests Poll();
-    // Shows the renderer's last picture; the window takes the picture's size times the scale
-    // when it changed (the phone turned).
-    void Show(const Renderer& renderer);
+    // Draws the screen as it is now with `renderer` and shows it; the window first takes the
+    // screen's size times the scale when that changed (the phone turned, the screen resized).
+    void Draw(Renderer& renderer);
 
     // Where a window pixel lies on the screen: its centre divided by the scale, with y from the
     // screen's bottom as the engine counts it.

@@ -39,8 +39,14 @@ struct Renderer::State : engine::FontMeasure {
     std::filesystem::path fonts[2]; // regular, bold
     mutable bool fontsUsable = true;
     mutable std::map<std::pair<bool, int>, TTF_Font*> opened;
+    // The picture of the screen's size and its software renderer.
     SDL_Surface* surface = nullptr;
+    SDL_Renderer* software = nullptr;
+    // What the draw paints onto: its renderer, the output's pixels and the screen's scale on it.
     SDL_Renderer* renderer = nullptr;
+    int width = 0, height = 0;
+    float scale = 1;
+    float screenHeight = 0;
     float dp = 1;
     TextureCache cache;
     WorldLayer world;
@@ -54,42 +60,61 @@ struct Renderer::State : engine::FontMeasure {
         TTF_Quit();
     }
 
+    // Lets go of the picture of the screen's size, and of the cache and the world's layer when
+    // they live on it.
     void Release() {
-        world.Clear();
-        cache.Clear();
-        if (renderer) {
-            SDL_DestroyRenderer(renderer);
+        if (renderer == software) {
+            world.Clear();
+            cache.Clear();
+            renderer = nullptr;
+        }
+        if (software) {
+            SDL_DestroyRenderer(software);
         }
         if (surface) {
             SDL_FreeSurface(surface);
         }
-        renderer = nullptr;
+        software = nullptr;
         surface = nullptr;
     }
 
     // A picture the screen's size, made anew when the screen changed.
     bool Prepare() {
-        const int width = std::max(1, engine::Screen::Width());
-        const int height = std::max(1, engine::Screen::Height());
-        if (!surface || surface->w != width || surface->h != height) {
+        const int screenWidth = std::max(1, engine::Screen::Width());
+        const int screenHeight = std::max(1, engine::Screen::Height());
+        if (!surface || surface->w != screenWidth || surface->h != screenHeight) {
             Release();
-            surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-            renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-            if (!renderer) {
+            surface = SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32,
+                                                     SDL_PIXELFORMAT_RGBA32);
+            software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+            if (!software) {
                 engine::Log::Error(std::string("render: cannot make a picture: ") + SDL_GetError());
                 Release();
                 return false;
             }
-            cache.Use(renderer);
         }
+        return Aim(software, 1);
+    }
+
+    // Paints onto the whole output of `output` from now on, the screen at `by` of its pixels to
+    // one of the screen's.
+    bool Aim(SDL_Renderer* output, float by) {
+        if (SDL_GetRendererOutputSize(output, &width, &height) != 0) {
+            engine::Log::Error(std::string("render: cannot draw: ") + SDL_GetError());
+            return false;
+        }
+        renderer = output;
+        scale = by;
+        cache.Use(renderer);
+        screenHeight = static_cast<float>(std::max(1, engine::Screen::Height()));
         dp = engine::Screen::Dpi() / 160;
         return true;
     }
 
-    // From the engine's bottom-left rectangles to the picture's top-left ones.
+    // From the engine's bottom-left rectangles on the screen to the output's top-left ones.
     SDL_FRect Flip(const engine::Rect& rect) const {
-        return {rect.x, static_cast<float>(surface->h) - rect.y - rect.height, rect.width,
-                rect.height};
+        return {rect.x * scale, (screenHeight - rect.y - rect.height) * scale, rect.width * scale,
+                rect.height * scale};
     }
 
     void FillRounded(const engine::Rect& rect, Rgba colour, float alpha) {
@@ -103,22 +128,72 @@ struct Renderer::State : engine::FontMeasure {
                                    opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, opacity);
         // Backdrops that cover the screen keep square corners.
-        const bool wholeScreen = area.x <= 0 && area.y <= 0 && area.x + area.w >= surface->w &&
-                                 area.y + area.h >= surface->h;
-        const float radius = wholeScreen ? 0 : std::min({CORNER_DP * dp, area.w / 2, area.h / 2});
+        const bool wholeScreen = area.x <= 0 && area.y <= 0 &&
+                                 area.x + area.w >= static_cast<float>(width) &&
+                                 area.y + area.h >= static_cast<float>(height);
+        const float radius =
+            wholeScreen ? 0 : std::min({CORNER_DP * dp * scale, area.w / 2, area.h / 2});
+        // How far in the corner's arc lies at this height.
+        const auto inset = [&](float y) {
+            const float fromEdge = std::min(y - area.y, area.y + area.h - y);
+            if (fromEdge >= radius) {
+                return 0.0f;
+            }
+            const float d = radius - fromEdge;
+            return radius - std::sqrt(std::max(0.0f, radius * radius - d * d));
+        };
+        if (scale != 1) {
+            FillSmoothly(area, colour, opacity, inset);
+            return;
+        }
         const int top = static_cast<int>(std::lround(area.y));
         const int bottom = static_cast<int>(std::lround(area.y + area.h));
         for (int row = top; row < bottom; ++row) {
-            // How far in the corner's arc lies on this row.
-            const float y = static_cast<float>(row) + 0.5f;
-            const float fromEdge = std::min(y - area.y, area.y + area.h - y);
-            float inset = 0;
-            if (fromEdge < radius) {
-                const float d = radius - fromEdge;
-                inset = radius - std::sqrt(std::max(0.0f, radius * radius - d * d));
+            const float in = inset(static_cast<float>(row) + 0.5f);
+            SDL_RenderDrawLineF(renderer, area.x + in, static_cast<float>(row),
+                                area.x + area.w - in - 1, static_cast<float>(row));
+        }
+    }
+
+    // Scaled, the edges seldom fall on whole pixels: each pixel an edge crosses is blended by how
+    // much of it the area covers, as the picture of the screen scaled down has it.
+    template <class Inset>
+    void FillSmoothly(const SDL_FRect& area, Rgba colour, std::uint8_t opacity,
+                      const Inset& inset) {
+        const auto cover = [&](float coverage) {
+            const auto covered = static_cast<std::uint8_t>(std::lround(opacity * coverage));
+            SDL_SetRenderDrawBlendMode(renderer,
+                                       covered == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, covered);
+        };
+        const int top = static_cast<int>(std::floor(area.y));
+        const int bottom = static_cast<int>(std::ceil(area.y + area.h));
+        for (int row = top; row < bottom; ++row) {
+            const auto y = static_cast<float>(row);
+            const float down = std::min(y + 1, area.y + area.h) - std::max(y, area.y);
+            const float in = inset(std::clamp(y + 0.5f, area.y, area.y + area.h));
+            const float left = area.x + in;
+            const float right = area.x + area.w - in;
+            const float firstWhole = std::ceil(left);
+            const float lastWhole = std::floor(right);
+            if (lastWhole < firstWhole) {
+                // Narrower than a pixel: one pixel, blended by what it covers.
+                cover(down * (right - left));
+                SDL_RenderDrawPointF(renderer, std::floor(left), y);
+                continue;
             }
-            SDL_RenderDrawLineF(renderer, area.x + inset, static_cast<float>(row),
-                                area.x + area.w - inset - 1, static_cast<float>(row));
+            cover(down);
+            if (lastWhole > firstWhole) {
+                SDL_RenderDrawLineF(renderer, firstWhole, y, lastWhole - 1, y);
+            }
+            if (firstWhole > left) {
+                cover(down * (firstWhole - left));
+                SDL_RenderDrawPointF(renderer, firstWhole - 1, y);
+            }
+            if (right > lastWhole) {
+                cover(down * (right - lastWhole));
+                SDL_RenderDrawPointF(renderer, lastWhole, y);
+            }
         }
     }
 
@@ -130,7 +205,7 @@ struct Renderer::State : engine::FontMeasure {
                         static_cast<int>(texture.Height - part.y - part.height),
                         static_cast<int>(part.width), static_cast<int>(part.height)};
         SDL_FRect target = Flip(picture.screen);
-        if (drawn && CutToPicture(source, target, surface->w, surface->h)) {
+        if (drawn && CutToPicture(source, target, width, height)) {
             const engine::Color& tint = picture.tint;
             SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(drawn, cache.MadeScaleMode(texture));
@@ -175,11 +250,11 @@ struct Renderer::State : engine::FontMeasure {
                     : FontMeasure::LineHeight(fontPx, bold);
     }
 
-    // The lines `TextMetrics` chose, at its size, placed in its area as the alignment says.
-    // As the layout measured it, with the fonts that draw.
+    // The lines `TextMetrics` chose, at its size times the scale, placed in its area as the
+    // alignment says. As the layout measured it, with the fonts that draw.
     void DrawLettering(const DrawList::Lettering& lettering) {
         const engine::TextMetrics::Measured& measured = *lettering.measured;
-        const int fontPx = static_cast<int>(measured.fontPx);
+        const int fontPx = std::max(1, static_cast<int>(measured.fontPx * scale));
         TTF_Font* font = Font(measured.bold, fontPx);
         if (!font || measured.lines.empty()) {
             return;
@@ -187,8 +262,9 @@ struct Renderer::State : engine::FontMeasure {
         const int column = static_cast<int>(lettering.alignment) % 3; // left, centre, right
         const int row = static_cast<int>(lettering.alignment) / 3;    // top, middle, bottom
         const SDL_FRect area = Flip(measured.area);
-        const float lineHeight = measured.size.y / static_cast<float>(measured.lines.size());
-        float top = area.y + (area.h - measured.size.y) * static_cast<float>(row) / 2;
+        const float textHeight = measured.size.y * scale;
+        const float lineHeight = textHeight / static_cast<float>(measured.lines.size());
+        float top = area.y + (area.h - textHeight) * static_cast<float>(row) / 2;
         for (const std::string& line : measured.lines) {
             // An empty line (between two line breaks) has nothing to draw.
             const TextureCache::Lettering drawn =
@@ -196,7 +272,11 @@ struct Renderer::State : engine::FontMeasure {
                     ? TextureCache::Lettering{}
                     : cache.Text(font, {line, measured.bold, fontPx, 0, Packed(LETTERING)});
             if (drawn.texture) {
-                const auto width = static_cast<float>(drawn.width);
+                // Scaled, a line spans what it spans on the screen, whatever the hinting at its
+                // size made of its letters' advances.
+                const float width = scale == 1
+                                        ? static_cast<float>(drawn.width)
+                                        : LineWidth(line, measured.fontPx, measured.bold) * scale;
                 const SDL_FRect target{area.x + (area.w - width) * static_cast<float>(column) / 2,
                                        top, width, static_cast<float>(drawn.height)};
                 SDL_SetTextureBlendMode(drawn.texture, SDL_BLENDMODE_BLEND);
@@ -224,13 +304,22 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Draw() {
-    State& state = *m_state;
-    if (!state.Prepare()) {
-        return;
+    if (m_state->Prepare()) {
+        Paint();
     }
+}
+
+void Renderer::Draw(SDL_Renderer* output, float scale) {
+    if (m_state->Aim(output, scale)) {
+        Paint();
+    }
+}
+
+void Renderer::Paint() {
+    State& state = *m_state;
     const DrawList list = DrawList::Collect();
-    const int width = state.surface->w;
-    const int height = state.surface->h;
+    const int width = state.width;
+    const int height = state.height;
     const std::vector<DrawList::Entry>& entries = list.Entries();
     const auto worldEnd = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
         return !std::holds_alternative<DrawList::WorldSprite>(entry.what) &&

@@ -1,4 +1,5 @@
-// Draws the loaded scenes into a picture the size of the screen, without a window. Each draw
+// Draws the loaded scenes into a picture the size of the screen, without a window, or onto a
+// window's SDL renderer at the window's own size (`Draw(SDL_Renderer*, float)`). Each draw
 // walks the scenes once into a draw list (`DrawList.hpp`) and paints it bottom first: the world
 // through the camera that shows it (`WorldPainter.hpp`), kept as one picture while it does not
 // change (`WorldLayer.hpp`), then over it the interfaces, stacked and
@@ -9,9 +10,12 @@
 // (`Palette.hpp`); corners in dp follow `Screen::Dpi()`. Video pictures cover the canvases of
 // their scene and the earlier ones (`VideoPainter.hpp`). Every texture and text becomes an SDL
 // picture once, in one cache shared by the painters, kept while draws use it
-// (`TextureCache.hpp`).
+// (`TextureCache.hpp`); the cache lives on the SDL renderer drawn onto last. At a scale, every
+// place, size, corner and font is the screen's times the scale, so that a text is rasterised at
+// the size it shows, while its lines stay those the layout chose on the screen.
 //
-// Main thread only, while a runtime exists. A font that cannot be opened is one error line,
+// Main thread only, while a runtime exists; an SDL renderer drawn onto must outlive the renderer
+// (its pictures are let go with it). A font that cannot be opened is one error line,
 // the pictures have no text and texts are measured by the estimate. Not supported: rotation of
 // widgets, masks, DXT1 textures (drawn as panels), sprite pivots in widgets (the sprite fills the
 // rect), world objects drawn between canvases (the world is always under them), canvases in world
@@ -23,6 +27,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+
+struct SDL_Renderer;
 
 namespace render {
 
@@ -38,8 +44,12 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws the screens as they are now, replacing the last picture.
+    // Draws the screens as they are now into a picture of the screen's size, replacing the last
+    // picture.
     void Draw();
+    // Draws the screens as they are now onto `output`, whose whole output shows the screen at
+    // `scale` of its pixels to a screen pixel, and presents it; the last picture stays as it was.
+    void Draw(SDL_Renderer* output, float scale);
     // The last picture as PNG, put in place of `file` as `engine::AtomicFile` does.
     engine::Status WritePng(const std::filesystem::path& file) const;
 
@@ -57,6 +67,8 @@ public:
     int Pitch() const;
 
 private:
+    void Paint();
+
     struct State;
     std::unique_ptr<State> m_state;
 };

@@ -1,10 +1,10 @@
 // The screens a player sees, compared with the pictures committed in tests/render/screens/: the
 // shell runs the start-up on the simulated clock with a fixed seed and takes its pictures, and
-// each is compared at half size, channel by channel with some slack, so that a change of font
-// hinting passes while a moved button, a lost text or a wrong colour does not. A failed
+// each is compared at half size as `ScreenComparison.hpp` compares pictures. A failed
 // comparison leaves the picture taken and a difference picture (what differs in red) in
 // "screen-differences" beside the test's output and says where. To accept changed screens, run
 // the test with SHELL_UPDATE_SCREENS=1 and look at what it wrote before committing it.
+#include "ScreenComparison.hpp"
 #include "support/Programs.hpp"
 
 #include <algorithm>
@@ -12,59 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 #include <string>
 #include <tuple>
 #include <vector>
 
 namespace {
 
-// A channel differing by more than this counts; more than this share of pixels differing fails.
-constexpr int CHANNEL_SLACK = 40;
-constexpr double DIFFERING_SHARE = 0.004;
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-
-    static Picture Read(const std::filesystem::path& file) {
-        Picture picture;
-        int channels = 0;
-        unsigned char* pixels =
-            stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 4);
-        if (pixels) {
-            picture.rgba.assign(pixels, pixels + picture.width * picture.height * 4);
-            stbi_image_free(pixels);
-        }
-        return picture;
-    }
-
-    // Each 2 x 2 block averaged.
-    Picture Halved() const {
-        Picture half{width / 2, height / 2, {}};
-        half.rgba.resize(static_cast<std::size_t>(half.width) * half.height * 4);
-        for (int y = 0; y < half.height; ++y) {
-            for (int x = 0; x < half.width; ++x) {
-                for (int c = 0; c < 4; ++c) {
-                    int sum = 0;
-                    for (int dy = 0; dy < 2; ++dy) {
-                        for (int dx = 0; dx < 2; ++dx) {
-                            sum += rgba[((y * 2 + dy) * width + x * 2 + dx) * 4 + c];
-                        }
-                    }
-                    half.rgba[(y * half.width + x) * 4 + c] = static_cast<unsigned char>(sum / 4);
-                }
-            }
-        }
-        return half;
-    }
-
-    bool Write(const std::filesystem::path& file) const {
-        return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
-    }
-};
+using render_testing::Picture;
 
 struct ShellRun {
     std::string name;
@@ -177,11 +131,7 @@ protected:
         long differing = 0;
         const bool sameSize = expected.width == half.width && expected.height == half.height;
         for (std::size_t i = 0; sameSize && i < half.rgba.size(); i += 4) {
-            bool differs = false;
-            for (int c = 0; c < 3; ++c) {
-                differs |=
-                    std::abs(int(half.rgba[i + c]) - int(expected.rgba[i + c])) > CHANNEL_SLACK;
-            }
+            const bool differs = render_testing::Differs(&half.rgba[i], &expected.rgba[i]);
             differing += differs;
             // What differs in red over a faded copy of the picture.
             for (int c = 0; c < 3; ++c) {
@@ -189,7 +139,8 @@ protected:
                     differs ? (c == 0 ? 255 : 0) : static_cast<unsigned char>(half.rgba[i + c] / 4);
             }
         }
-        const long allowed = static_cast<long>(DIFFERING_SHARE * half.width * half.height);
+        const long allowed =
+            static_cast<long>(render_testing::DIFFERING_SHARE * half.width * half.height);
         if (!sameSize || differing > allowed) {
             const auto out = std::filesystem::current_path() / "screen-differences";
             std::filesystem::create_directories(out);
