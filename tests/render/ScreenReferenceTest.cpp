@@ -203,7 +203,8 @@ protected:
 
 TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted) {
     // Through the sign-in error to the menu, its quit box, the map, the cross-selling overlay
-    // and a level's background. Pictures waiting on downloads are taken once they have faded in.
+    // and a level in play on its background, then won. Pictures waiting on downloads are taken once
+    // they have faded in.
     const auto main = Shoot({"main",
                              {"--sign-in", "cancel"},
                              {"wait 1.5",
@@ -226,6 +227,10 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
                               "play-level 20",
                               "wait 1",
                               "screenshot {out}/level-background.png",
+                              "win-level",
+                              "skip-ad",
+                              "wait 1",
+                              "screenshot {out}/level-won.png",
                               "quit"}});
     Compare("splash", Find(main / "shots", "-Splash.png"));
     Compare("intro", main / "intro.png");
@@ -235,6 +240,7 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
     Compare("map", main / "map.png");
     Compare("cross-selling", main / "cross-selling.png");
     Compare("level-background", main / "level-background.png");
+    Compare("level-won", main / "level-won.png");
 
     const auto offline =
         Shoot({"offline", {"--offline"}, {"wait-scene GenericModal", "wait 0.5", "quit"}});
@@ -250,9 +256,9 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
 INSTANTIATE_TEST_SUITE_P(BothWays, ScreenReferenceTest, ::testing::Values("portrait", "landscape"),
                          [](const auto& info) { return std::string(info.param); });
 
-// Every device of config/devices.toml, upright and turned, at the sign-in error, the menu and the
-// map: each passes the layout check and looks as committed, compared (and kept) at a quarter of
-// the device's size.
+// Every device of config/devices.toml, upright and turned, at the sign-in error, the menu, the
+// map, a level in play and a won level: each passes the layout check and looks as committed,
+// compared (and kept) at a quarter of the device's size.
 class DeviceMatrixTest
     : public ScreenTest,
       public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
@@ -266,7 +272,7 @@ protected:
     int Halvings() const override { return 2; }
 };
 
-TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuAndTheMapPassTheLayoutCheckAndLookAsCommitted) {
+TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuTheMapAndALevelPassTheLayoutCheckAndLookAsCommitted) {
     std::vector<std::string> script = {"wait-scene DoubleModal",
                                        "wait 0.5",
                                        "check-layout",
@@ -281,6 +287,15 @@ TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuAndTheMapPassTheLayoutCheckAndLook
                                        "wait 2",
                                        "check-layout",
                                        "screenshot {out}/map.png",
+                                       "play-level 1",
+                                       "wait 1",
+                                       "check-layout",
+                                       "screenshot {out}/level.png",
+                                       "win-level",
+                                       "skip-ad",
+                                       "wait 1",
+                                       "check-layout",
+                                       "screenshot {out}/level-won.png",
                                        "quit"};
     if (std::get<1>(GetParam()) == std::string("landscape")) {
         script.insert(script.begin(), "rotate landscape");
@@ -288,7 +303,7 @@ TEST_P(DeviceMatrixTest, TheSignInErrorTheMenuAndTheMapPassTheLayoutCheckAndLook
     // With --check-layout a broken rule makes the run end with 1 instead.
     const auto walk = Shoot({"walk", {"--sign-in", "cancel", "--check-layout"}, script});
     // Each broken rule, named with the screen whose check found it.
-    const std::vector<std::string> screens = {"sign-in-error", "menu", "map"};
+    const std::vector<std::string> screens = {"sign-in-error", "menu", "map", "level", "level-won"};
     std::size_t checked = 0;
     std::ifstream log(walk / "log.txt");
     for (std::string line; std::getline(log, line);) {

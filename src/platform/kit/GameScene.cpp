@@ -228,9 +228,16 @@ void BuildLevel(engine::Scene& scene, LevelManager* levelManager) {
     top->SizeDelta = {0, 160};
     top->AnchoredPosition = {0, -80};
     strip->AddComponent<engine::Image>()->Color = {0.05f, 0.09f, 0.22f, 0.85f};
-    hud->moves = AddLabel(scene, "Moves", strip, {-345, 0}, {330, 90}, "");
-    hud->target = AddLabel(scene, "Target", strip, {0, 0}, {330, 90}, "");
-    hud->score = AddLabel(scene, "Score", strip, {345, 0}, {330, 90}, "");
+    // Each in its third of the bar, which on the narrowest phone is about 300 units wide.
+    engine::Ref<engine::Text>* labels[] = {&hud->moves, &hud->target, &hud->score};
+    const char* names[] = {"Moves", "Target", "Score"};
+    for (int i = 0; i < 3; ++i) {
+        engine::Text* label = AddLabel(scene, names[i], strip, {0, 0}, {280, 90}, "");
+        label->FontSize = 40;
+        auto* rect = static_cast<engine::RectTransform*>(label->GetTransform());
+        rect->AnchorMin = rect->AnchorMax = {(1 + 2 * static_cast<float>(i)) / 6, 0.5f};
+        *labels[i] = label;
+    }
     bar->SetActive(false);
     hud->bar = bar;
 }
