@@ -1,6 +1,7 @@
 #include "platform/kit/MenuPlay.hpp"
 
 #include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
 
 #include <string>
 
@@ -19,6 +20,7 @@ void MenuPlay::Open(int level) {
 
 void MenuPlay::Play() {
     if (currencyManager && currencyManager->Lives() <= 0) {
+        engine::Log::Info("kit: no life left to play level " + std::to_string(m_level));
         if (warning) {
             warning->SetId(LocalizedText::NOT_ENOUGH_LIVES);
             warning->GetGameObject()->SetActive(true);
