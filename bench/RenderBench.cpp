@@ -8,6 +8,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
 #include "engine/WebRequest.hpp"
+#include "platform/kit/LevelManager.hpp"
 #include "render/Palette.hpp"
 #include "render/Renderer.hpp"
 #include "ui/AvatarController.hpp"
@@ -71,8 +72,8 @@ private:
 };
 
 // One Renderer::Draw of the loaded scene at the phone's size, after one draw outside the loop
-// (the fonts opened).
-void BM_RenderDraw(benchmark::State& state, const std::string& name) {
+// (the fonts opened); with a `level`, that level of "game" in play on its board.
+void BM_RenderDraw(benchmark::State& state, const std::string& name, int level = 0) {
     BenchBackend& backend = BenchBackend::Get();
     if (!backend.Server()) {
         state.SkipWithError(("the local backend did not start: " + backend.Error()).c_str());
@@ -95,6 +96,12 @@ void BM_RenderDraw(benchmark::State& state, const std::string& name) {
         if (!image || !image->sprite) {
             state.SkipWithError("the avatar did not show");
             return;
+        }
+    }
+    if (level > 0) {
+        engine::FindObjectOfType<kit::LevelManager>()->PrepareLevel(level);
+        for (int i = 0; i < SETTLE_FRAMES; ++i) {
+            loaded.Runtime().RunFrame();
         }
     }
     render::Renderer renderer;
@@ -172,6 +179,7 @@ void BM_RenderWritePng(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BM_RenderDraw, main, std::string("main"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderDraw, game, std::string("game"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderDraw, level, std::string("game"), 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderFloorClearAndBlit, opaque, SDL_BLENDMODE_NONE)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderFloorClearAndBlit, blended, SDL_BLENDMODE_BLEND)

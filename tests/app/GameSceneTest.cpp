@@ -34,18 +34,9 @@ using Cell = kit::Board::Cell;
 
 // A swap of neighbours on `board` that makes a line.
 std::pair<Cell, Cell> AMove(const kit::Board& board) {
-    for (int row = 0; row < board.Rows(); ++row) {
-        for (int column = 0; column < board.Columns(); ++column) {
-            for (const Cell other : {Cell{column + 1, row}, Cell{column, row + 1}}) {
-                kit::Board trial = board;
-                if (trial.Swap({column, row}, other)) {
-                    return {{column, row}, other};
-                }
-            }
-        }
-    }
-    ADD_FAILURE() << "no move on the board";
-    return {};
+    const auto move = board.FindMove();
+    EXPECT_TRUE(move) << "no move on the board";
+    return move.value_or(std::pair<Cell, Cell>{});
 }
 
 class GameSceneTest : public testing_support::EngineTest {

@@ -47,6 +47,9 @@ TEST(KitBoardTest, OnlyASwapOfNeighboursThatMakesALineIsTaken) {
             EXPECT_EQ(board.Text(), OPEN);
         }
     }
+    // The first swap from the top left that makes a line: the H of row 0 swapped down makes
+    // H H H in row 1.
+    EXPECT_EQ(Board(OPEN, 1).FindMove(), (std::pair{Cell{2, 0}, Cell{2, 1}}));
 }
 
 TEST(KitBoardTest, AMoveClearsItsLineLetsTheGemsFallAndCascadesCountUpTheCombo) {

@@ -92,13 +92,18 @@ Gem Board::Draw() {
 
 namespace {
 
-// Whether a line of three or more passes through `cell`.
-bool LineThrough(const Board& board, Board::Cell cell) {
-    const Gem gem = board.At(cell);
+// Whether a line of three or more passes through `cell` of `gems`, a board `columns` wide.
+bool LineThrough(const std::vector<Gem>& gems, int columns, Board::Cell cell) {
+    const int rows = static_cast<int>(gems.size()) / std::max(columns, 1);
+    const auto at = [&](Board::Cell c) {
+        return gems[static_cast<std::size_t>(c.row * columns + c.column)];
+    };
+    const Gem gem = at(cell);
     const auto run = [&](int dc, int dr) {
         int length = 0;
-        for (Board::Cell at{cell.column + dc, cell.row + dr};
-             board.Contains(at) && board.At(at) == gem; at = {at.column + dc, at.row + dr}) {
+        for (Board::Cell c{cell.column + dc, cell.row + dr};
+             c.column >= 0 && c.column < columns && c.row >= 0 && c.row < rows && at(c) == gem;
+             c = {c.column + dc, c.row + dr}) {
             ++length;
         }
         return length;
@@ -113,7 +118,7 @@ bool Board::Swap(Cell a, Cell b) {
         return false;
     }
     std::swap(Ref(a), Ref(b));
-    if (!LineThrough(*this, a) && !LineThrough(*this, b)) {
+    if (!LineThrough(m_gems, m_columns, a) && !LineThrough(m_gems, m_columns, b)) {
         std::swap(Ref(a), Ref(b));
         return false;
     }
@@ -127,7 +132,7 @@ std::vector<Board::Cell> Board::Matches() const {
     std::vector<Cell> cells;
     for (int row = 0; row < m_rows; ++row) {
         for (int column = 0; column < m_columns; ++column) {
-            if (LineThrough(*this, {column, row})) {
+            if (LineThrough(m_gems, m_columns, {column, row})) {
                 cells.push_back({column, row});
             }
         }
@@ -135,25 +140,34 @@ std::vector<Board::Cell> Board::Matches() const {
     return cells;
 }
 
-bool Board::HasMove() const {
-    Board trial = *this;
+std::optional<std::pair<Board::Cell, Board::Cell>> Board::FindMove() const {
+    // Each swap tried on a copy of the gems alone.
+    std::vector<Gem> trial = m_gems;
+    const auto index = [this](Cell c) {
+        return static_cast<std::size_t>(c.row * m_columns + c.column);
+    };
     for (int row = 0; row < m_rows; ++row) {
         for (int column = 0; column < m_columns; ++column) {
+            const Cell cell{column, row};
             for (const Cell other : {Cell{column + 1, row}, Cell{column, row + 1}}) {
-                const Cell cell{column, row};
                 if (!Contains(other) || At(cell) == At(other)) {
                     continue;
                 }
-                std::swap(trial.Ref(cell), trial.Ref(other));
-                const bool line = LineThrough(trial, cell) || LineThrough(trial, other);
-                std::swap(trial.Ref(cell), trial.Ref(other));
+                std::swap(trial[index(cell)], trial[index(other)]);
+                const bool line =
+                    LineThrough(trial, m_columns, cell) || LineThrough(trial, m_columns, other);
+                std::swap(trial[index(cell)], trial[index(other)]);
                 if (line) {
-                    return true;
+                    return std::pair{cell, other};
                 }
             }
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool Board::HasMove() const {
+    return FindMove().has_value();
 }
 
 Board::Wave Board::Step() {

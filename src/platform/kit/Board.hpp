@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -69,7 +71,8 @@ public:
 
     // The cells of every line of three or more of a kind.
     std::vector<Cell> Matches() const;
-    // Whether some swap of neighbours would make a line.
+    // The first swap of neighbours, row by row from the top left, that would make a line.
+    std::optional<std::pair<Cell, Cell>> FindMove() const;
     bool HasMove() const;
 
     static char Letter(Gem gem);
