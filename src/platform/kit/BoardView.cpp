@@ -23,7 +23,7 @@ constexpr std::array<engine::Color, Board::GEM_KINDS> GEM_COLOURS{{
     {0.43f, 0.63f, 0.94f, 1},
     {0.98f, 0.78f, 0.35f, 1},
 }};
-constexpr engine::Color FRAME{0.07f, 0.12f, 0.29f, 0.92f};
+constexpr engine::Color FRAME{0.07f, 0.12f, 0.29f, 1};
 constexpr engine::Color WELL{0.1f, 0.17f, 0.38f, 1};
 constexpr engine::Color MARK{1, 0.9f, 0.45f, 0.9f};
 
