@@ -503,8 +503,8 @@ const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
         {.verb = "win-level",
          .kind = Kind::WinLevel,
          .shape = Nothing{},
-         .meaning = "waits until a level is in play and takes moves, then ends it as won, its "
-                    "score raised to the target if below it",
+         .meaning = "waits until a level is in play and takes moves, then ends it as won, as if "
+                    "its moves had run out with its score at the target (raised to it if below)",
          .step = endLevel,
          .awaited = levelReady},
         {.verb = "lose-level",

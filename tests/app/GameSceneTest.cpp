@@ -145,6 +145,7 @@ TEST_F(GameSceneTest, BackDuringALevelAsksWhetherToLeaveItAndLeavingSpendsALife)
     ASSERT_TRUE(RunUntil([&] { return levels->GetGameStatus() == kit::GameState::GameOver; }, 600));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Lifes"), 4);
     EXPECT_TRUE(Find("MenuFailed")->ActiveSelf());
+    EXPECT_FALSE(Find("NoMoves")->ActiveSelf()) << "the moves did not run out";
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("ReachedLevel"));
 
     ASSERT_TRUE(Tap(Find("MenuFailed")));

@@ -176,10 +176,10 @@ void BuildLevelMenus(engine::Scene& scene, LevelManager* levelManager,
                 menu->stars[static_cast<std::size_t>(i)] = picture;
             }
         } else {
-            AddLabel(scene, "NoMoves", panel, {0, 200}, {760, 80}, "")
-                ->GetGameObject()
-                ->AddComponent<LocalizedText>()
-                ->SetId(LocalizedText::NO_MORE_MOVES);
+            engine::GameObject* noMoves =
+                AddLabel(scene, "NoMoves", panel, {0, 200}, {760, 80}, "")->GetGameObject();
+            noMoves->AddComponent<LocalizedText>()->SetId(LocalizedText::NO_MORE_MOVES);
+            menu->outOfMoves = noMoves;
             AddLabel(scene, "LifeLost", panel, {0, 110}, {760, 80}, "Você perdeu uma vida.");
         }
         menu->score = AddLabel(scene, "Score", panel, {0, 20}, {760, 80}, "");

@@ -188,18 +188,22 @@ bool LevelManager::Swap(Board::Cell a, Board::Cell b) {
 void LevelManager::WinLevel() {
     if (m_gameStatus == GameState::Playing) {
         m_score = std::max(m_score, m_target);
+        m_movesLeft = 0;
         EndLevel(true);
     }
 }
 
 void LevelManager::LoseLevel() {
     if (m_gameStatus == GameState::Playing) {
+        m_movesLeft = 0;
         EndLevel(false);
     }
 }
 
 void LevelManager::LeaveLevel() {
-    LoseLevel();
+    if (m_gameStatus == GameState::Playing) {
+        EndLevel(false);
+    }
 }
 
 void LevelManager::ReturnToMap() {

@@ -112,11 +112,11 @@ public:
     // A move: taken (true) only while the player can move and the board takes the swap; it
     // spends a move, and its waves follow over the next frames.
     bool Swap(Board::Cell a, Board::Cell b);
-    // End the level in play at once, as if its moves had run out with the target reached (its
-    // score raised to the target if below it) or not.
+    // End the level in play at once, as if its moves had run out (none left) with the target
+    // reached (its score raised to the target if below it) or not.
     void WinLevel();
     void LoseLevel();
-    // Leaving the level in play (the leave menu's "Sair") is a loss.
+    // Leaving the level in play (the leave menu's "Sair") is a loss, its moves left kept.
     void LeaveLevel();
     // From a result (the result menus' button) back to the map.
     void ReturnToMap();

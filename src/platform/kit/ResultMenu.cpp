@@ -14,6 +14,9 @@ void ResultMenu::OnEnable() {
     if (!levelManager) {
         return;
     }
+    if (outOfMoves) {
+        outOfMoves->SetActive(levelManager->MovesLeft() <= 0);
+    }
     if (score) {
         score->SetText(fmt::format("Pontos: {}", levelManager->Score()));
     }
