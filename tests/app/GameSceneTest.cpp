@@ -1,18 +1,21 @@
 // What the shell adds to the kit's "game" scene, and that it works together with the kit's own.
 #include "app/scenes/LevelBackdrops.hpp"
 #include "app/scenes/Scenes.hpp"
+#include "engine/AudioMix.hpp"
 #include "engine/Button.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/PlayerPrefs.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
+#include "framework/audio/SoundManager.hpp"
 #include "platform/kit/BoardView.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "platform/kit/LevelNode.hpp"
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
 #include "platform/kit/MenuReference.hpp"
+#include "platform/kit/Sounds.hpp"
 #include "render/Palette.hpp"
 #include "render/Renderer.hpp"
 #include "support/EngineTest.hpp"
@@ -154,6 +157,28 @@ TEST_F(GameSceneTest, BackDuringALevelAsksWhetherToLeaveItAndLeavingSpendsALife)
     engine::Input::QueueKeyDown(engine::KeyCode::Escape);
     RunFrames(1);
     EXPECT_TRUE(quitBox->ActiveSelf());
+}
+
+TEST_F(GameSceneTest, EachClearPlaysTheMatchEffectAndACascadesAlsoTheComboBellAtItsStep) {
+    // What the application connects the kit's cues to, with the sound manager "Splash" makes.
+    app::RegisterScenes();
+    Runtime().GetService<engine::AudioMix>().Mixer().AddGroup("Effects");
+    engine::Scene scene = MakeScene("Sounds");
+    auto* sounds = scene.CreateGameObject("SoundManager")->AddComponent<Vantrel::SoundManager>();
+    sounds->comboPitches = {4, 6, 8, 9};
+    RunFrames(1);
+    struct Case {
+        int combo;
+        std::size_t effects; // playing afterwards
+        int step;            // the sound manager's combo pitch afterwards
+    };
+    for (const Case& c : {Case{1, 1, 0}, Case{2, 3, 0}, Case{4, 5, 2}}) {
+        SCOPED_TRACE(c.combo);
+        kit::Sounds::PlayMatch(c.combo);
+        EXPECT_EQ(sounds->EffectCount(), c.effects);
+        EXPECT_EQ(sounds->comboPitch, c.step);
+    }
+    EXPECT_EQ(CountErrors(), 0);
 }
 
 TEST_F(GameSceneTest, ADragOrTwoTapsOnNeighboursSwapThemOnEveryScreenShape) {
