@@ -10,6 +10,7 @@
 #include "engine/Screen.hpp"
 #include "engine/Transform.hpp"
 #include "engine/WebRequest.hpp"
+#include "platform/kit/LevelManager.hpp"
 #include "render/Palette.hpp"
 #include "render/Renderer.hpp"
 #include "ui/AvatarController.hpp"
@@ -73,10 +74,11 @@ private:
 };
 
 // One Renderer::Draw of the loaded scene at the phone's size, after one draw outside the loop
-// (the fonts opened). With `moving`, the showing camera steps a hundredth of a unit to one side
-// and back between draws, as a drag of the map does, so that no draw finds the world as the
-// last left it and each paints it whole.
-void BM_RenderDraw(benchmark::State& state, const std::string& name, bool moving) {
+// (the fonts opened); with a `level`, that level of "game" in play on its board. With `moving`,
+// the showing camera steps a hundredth of a unit to one side and back between draws, as a drag
+// of the map does, so that no draw finds the world as the last left it and each paints it whole.
+void BM_RenderDraw(benchmark::State& state, const std::string& name, bool moving,
+                   int level = 0) {
     BenchBackend& backend = BenchBackend::Get();
     if (!backend.Server()) {
         state.SkipWithError(("the local backend did not start: " + backend.Error()).c_str());
@@ -99,6 +101,12 @@ void BM_RenderDraw(benchmark::State& state, const std::string& name, bool moving
         if (!image || !image->sprite) {
             state.SkipWithError("the avatar did not show");
             return;
+        }
+    }
+    if (level > 0) {
+        engine::FindObjectOfType<kit::LevelManager>()->PrepareLevel(level);
+        for (int i = 0; i < SETTLE_FRAMES; ++i) {
+            loaded.Runtime().RunFrame();
         }
     }
     engine::Transform* eye = nullptr;
@@ -191,6 +199,8 @@ void BM_RenderWritePng(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_RenderDraw, main, std::string("main"), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderDraw, game, std::string("game"), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderDraw, game_moving_camera, std::string("game"), true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderDraw, level, std::string("game"), false, 1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderFloorClearAndBlit, opaque, SDL_BLENDMODE_NONE)
     ->Unit(benchmark::kMillisecond);

@@ -232,6 +232,20 @@ const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
     constexpr auto video = [](const ScriptAction&) {
         return std::string("a rewarded video to show");
     };
+    // The level in play once it takes moves: its board still and no question open.
+    constexpr auto levelReady = [](const ScriptAction&) {
+        return std::string("a level in play that takes moves");
+    };
+    constexpr auto endLevel = [](ScriptRunner&, const ScriptAction& action, double) {
+        auto* levels = engine::FindObjectOfType<kit::LevelManager>();
+        if (!levels || !levels->TakesMoves()) {
+            return Progress::Waiting;
+        }
+        const bool win = action.kind == Kind::WinLevel;
+        engine::Log::Info(win ? "shell: win-level" : "shell: lose-level");
+        win ? levels->WinLevel() : levels->LoseLevel();
+        return Progress::Done;
+    };
     constexpr Text fileName{"a file name"};
     constexpr Numbers point{.needs = "X Y: two numbers of screen pixels", .count = 2};
     constexpr Range level{1, 100'000};
@@ -468,6 +482,47 @@ const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
                  return Progress::Done;
              },
          .awaited = [](const ScriptAction&) { return std::string("the kit's level manager"); }},
+        {.verb = "swap",
+         .argument = "C1 R1 C2 R2",
+         .kind = Kind::Swap,
+         .shape = Numbers{.needs = "C1 R1 C2 R2: two board cells, each a column and a row from 1",
+                          .count = 4,
+                          .whole = true,
+                          .each = {1, 100}},
+         .meaning = "swaps two gems of the level in play, each cell a column and a row counted "
+                    "from 1 at the top left, as a drag would; waits until the level takes moves, "
+                    "and a swap that makes no line moves nothing, which the log says",
+         .step =
+             [](ScriptRunner&, const ScriptAction& action, double) {
+                 auto* levels = engine::FindObjectOfType<kit::LevelManager>();
+                 if (!levels || !levels->TakesMoves()) {
+                     return Progress::Waiting;
+                 }
+                 LogNumbers("swap", action);
+                 const auto cell = [&](std::size_t first) {
+                     return kit::Board::Cell{static_cast<int>(action.numbers[first]) - 1,
+                                             static_cast<int>(action.numbers[first + 1]) - 1};
+                 };
+                 if (!levels->Swap(cell(0), cell(2))) {
+                     engine::Log::Info("shell: the swap makes no line; nothing moved");
+                 }
+                 return Progress::DoneEndsFrame;
+             },
+         .awaited = levelReady},
+        {.verb = "win-level",
+         .kind = Kind::WinLevel,
+         .shape = Nothing{},
+         .meaning = "waits until a level is in play and takes moves, then ends it as won, as if "
+                    "its moves had run out with its score at the target (raised to it if below)",
+         .step = endLevel,
+         .awaited = levelReady},
+        {.verb = "lose-level",
+         .kind = Kind::LoseLevel,
+         .shape = Nothing{},
+         .meaning = "waits until a level is in play and takes moves, then ends it as lost, as if "
+                    "its moves had run out",
+         .step = endLevel,
+         .awaited = levelReady},
         {.verb = "tap-banner",
          .argument = "N",
          .kind = Kind::TapBanner,

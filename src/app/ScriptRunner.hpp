@@ -44,6 +44,9 @@ struct ScriptAction {
         Resize,
         Banner,
         PlayLevel,
+        Swap,
+        WinLevel,
+        LoseLevel,
         TapBanner,
         Buy,
         WatchAd,
@@ -55,7 +58,7 @@ struct ScriptAction {
     // "off", the booster.
     std::string argument;
     double seconds = 0;          // or the volume
-    std::vector<double> numbers; // coordinates, sizes, the level
+    std::vector<double> numbers; // coordinates, sizes, the level, board cells
 
     int line = 0;
 };

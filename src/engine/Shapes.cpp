@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -56,6 +57,19 @@ std::shared_ptr<Texture> White(const char* name, int size, Coverage coverage) {
     return texture;
 }
 
+// Whether (x, y) lies within the outline through `corners`, by the even-odd rule.
+bool Inside(const std::vector<Vector2>& corners, float x, float y) {
+    bool inside = false;
+    for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+        const Vector2 a = corners[i];
+        const Vector2 b = corners[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
 } // namespace
 
 std::shared_ptr<Texture> Shapes::Disc(int size) {
@@ -72,7 +86,7 @@ std::shared_ptr<Texture> Shapes::Glow(int size) {
 std::shared_ptr<Texture> Shapes::Star(int size) {
     // Ten corners, alternating between the points and the inner corners, from the top point on.
     constexpr float INNER = 0.5f;
-    std::array<Vector2, 10> corners;
+    std::vector<Vector2> corners(10);
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const float angle =
             std::numbers::pi_v<float> / 2 + static_cast<float>(i) * std::numbers::pi_v<float> / 5;
@@ -82,17 +96,20 @@ std::shared_ptr<Texture> Shapes::Star(int size) {
     // Five points reach 1 up and about 0.81 down: move the star down to centre it.
     const float shift = (1 - std::sin(std::numbers::pi_v<float> * 0.3f)) / 2;
     return White("Star", size, [corners, shift](float x, float y) {
-        y += shift;
-        bool inside = false; // even-odd rule
-        for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
-            const Vector2 a = corners[i];
-            const Vector2 b = corners[j];
-            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
-                inside = !inside;
-            }
-        }
-        return inside ? 1.0f : 0.0f;
+        return Inside(corners, x, y + shift) ? 1.0f : 0.0f;
     });
+}
+
+std::shared_ptr<Texture> Shapes::Polygon(int size, int corners, float degrees) {
+    std::vector<Vector2> outline(static_cast<std::size_t>(std::max(corners, 3)));
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const float angle = degrees * std::numbers::pi_v<float> / 180 +
+                            2 * std::numbers::pi_v<float> * static_cast<float>(i) /
+                                static_cast<float>(outline.size());
+        outline[i] = {std::cos(angle), std::sin(angle)};
+    }
+    return White("Polygon", size,
+                 [outline](float x, float y) { return Inside(outline, x, y) ? 1.0f : 0.0f; });
 }
 
 std::shared_ptr<Texture> Shapes::Gradient(int height, Color bottom, Color top) {

@@ -23,6 +23,10 @@ public:
     static std::shared_ptr<Texture> Glow(int size);
     // A five-pointed star, point up, touching the top edge ("Star").
     static std::shared_ptr<Texture> Star(int size);
+    // A regular polygon of `corners` corners (3 or more) touching the circle that touches the
+    // edges, its first corner `degrees` anticlockwise from the right: 4 and 90 make a diamond, 4
+    // and 45 a square ("Polygon").
+    static std::shared_ptr<Texture> Polygon(int size, int corners, float degrees);
     // Two pixels wide and `height` high, from `bottom` at the bottom row to `top` at the top one
     // ("Gradient"); stretched, it fills a sky.
     static std::shared_ptr<Texture> Gradient(int height, Color bottom, Color top);

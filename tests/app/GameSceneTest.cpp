@@ -3,17 +3,22 @@
 
 #include "app/scenes/LevelBackdrops.hpp"
 #include "app/scenes/Scenes.hpp"
+#include "engine/AudioMix.hpp"
 #include "engine/Button.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/PlayerPrefs.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Screen.hpp"
+#include "framework/audio/SoundManager.hpp"
+#include "platform/kit/BoardView.hpp"
 #include "platform/kit/CurrencyManager.hpp"
 #include "platform/kit/LevelManager.hpp"
+#include "platform/kit/LevelNode.hpp"
 #include "platform/kit/MapCamera.hpp"
 #include "platform/kit/MenuPlay.hpp"
 #include "platform/kit/MenuReference.hpp"
+#include "platform/kit/Sounds.hpp"
 #include "render/Palette.hpp"
 #include "render/Renderer.hpp"
 #include "support/EngineTest.hpp"
@@ -25,14 +30,27 @@
 #include "visuals/MapMoveController.hpp"
 #include "visuals/SimpleCameraParallax.hpp"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using Cell = kit::Board::Cell;
+
+// A swap of neighbours on `board` that makes a line.
+std::pair<Cell, Cell> AMove(const kit::Board& board) {
+    const auto move = board.FindMove();
+    EXPECT_TRUE(move) << "no move on the board";
+    return move.value_or(std::pair<Cell, Cell>{});
+}
+
 class GameSceneTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
+        // As the start-up brings them from the backend.
+        engine::PlayerPrefs::SetInt("Lifes", 5);
         engine::SceneManager::RegisterScene("game", app::BuildGame);
         engine::SceneManager::LoadSceneAsync("game");
         ASSERT_TRUE(
@@ -52,8 +70,161 @@ protected:
         return shown;
     }
 
+    bool Tap(engine::GameObject* object) {
+        auto* button = object->GetComponentInChildren<engine::Button>();
+        return button && button->Click();
+    }
+
+    kit::LevelManager* Levels() const {
+        return Find("LevelManager")->GetComponent<kit::LevelManager>();
+    }
+
+    // Opens the level from its node and its menu's "Jogar", and runs into its Playing status.
+    void Play(int level) {
+        ASSERT_TRUE(Tap(Find("Level" + std::to_string(level))));
+        ASSERT_TRUE(Tap(Find("PlayButton")));
+        RunFrames(1);
+        ASSERT_EQ(Levels()->GetGameStatus(), kit::GameState::Playing);
+    }
+
     engine::Scene m_game;
 };
+
+TEST_F(GameSceneTest, AWonLevelWritesTheProgressKeysShowsTheWinsVideoAndOpensTheNextNode) {
+    Play(1);
+    kit::LevelManager* levels = Levels();
+    EXPECT_TRUE(Find("Bar")->ActiveSelf());
+    EXPECT_EQ(Find("Moves")->GetComponent<engine::Text>()->GetText(), "Jogadas: 20");
+    EXPECT_EQ(Find("Target")->GetComponent<engine::Text>()->GetText(), "Meta: 500");
+    EXPECT_FALSE(Find("PowerUpsButton")->ActiveInHierarchy()) << "the map's buttons over the board";
+
+    const auto [a, b] = AMove(*levels->GetBoard());
+    ASSERT_TRUE(levels->Swap(a, b));
+    EXPECT_EQ(levels->MovesLeft(), 19);
+    ASSERT_TRUE(RunUntil([&] { return levels->TakesMoves(); }, 600));
+    EXPECT_GT(levels->Score(), 0);
+    EXPECT_EQ(Find("Score")->GetComponent<engine::Text>()->GetText(),
+              "Pontos: " + std::to_string(levels->Score()));
+    EXPECT_GE(CountLog("kit: match sound, combo 1"), 1);
+
+    levels->WinLevel();
+    EXPECT_EQ(levels->GetGameStatus(), kit::GameState::PreWinAnimations);
+    ASSERT_TRUE(RunUntil([&] { return levels->GetGameStatus() == kit::GameState::Win; }, 600));
+    EXPECT_EQ(CountLog("show Admob rewarded video ads in Win"), 1);
+    EXPECT_TRUE(Find("MenuWin")->ActiveSelf());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("ReachedLevel"), 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("OpenLevel"), 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Level.001.StarsCount"), levels->Stars());
+    EXPECT_GE(levels->Stars(), 1);
+
+    ASSERT_TRUE(Tap(Find("MenuWin")));
+    EXPECT_EQ(levels->GetGameStatus(), kit::GameState::Map);
+    RunFrames(1);
+    EXPECT_FALSE(Find("MenuWin")->ActiveSelf());
+    EXPECT_FALSE(Find("Bar")->ActiveSelf());
+    EXPECT_TRUE(Find("PowerUpsButton")->ActiveInHierarchy());
+    EXPECT_EQ(Find("Level1")->GetComponent<kit::LevelNode>()->GetLook(),
+              kit::LevelNode::Look::Played);
+    EXPECT_EQ(Find("Level2")->GetComponent<kit::LevelNode>()->GetLook(),
+              kit::LevelNode::Look::Current);
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(GameSceneTest, BackDuringALevelAsksWhetherToLeaveItAndLeavingSpendsALife) {
+    Play(1);
+    kit::LevelManager* levels = Levels();
+    engine::GameObject* quitBox =
+        Find("ExitGameConfirmation")->GetComponent<ExitGameConfirmation>()->messageBox.Get();
+    engine::Input::QueueKeyDown(engine::KeyCode::Escape);
+    RunFrames(1);
+    EXPECT_TRUE(Find("MenuLeave")->ActiveSelf());
+    EXPECT_FALSE(quitBox->ActiveSelf()) << "the map's question to quit the game";
+    EXPECT_FALSE(levels->TakesMoves());
+
+    ASSERT_TRUE(Tap(Find("StayButton")));
+    EXPECT_FALSE(Find("MenuLeave")->ActiveSelf());
+    EXPECT_TRUE(levels->TakesMoves());
+
+    engine::Input::QueueKeyDown(engine::KeyCode::Escape);
+    RunFrames(1);
+    ASSERT_TRUE(Tap(Find("LeaveButton")));
+    EXPECT_EQ(levels->GetGameStatus(), kit::GameState::PreFailed);
+    ASSERT_TRUE(RunUntil([&] { return levels->GetGameStatus() == kit::GameState::GameOver; }, 600));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Lifes"), 4);
+    EXPECT_TRUE(Find("MenuFailed")->ActiveSelf());
+    EXPECT_FALSE(Find("NoMoves")->ActiveSelf()) << "the moves did not run out";
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("ReachedLevel"));
+
+    ASSERT_TRUE(Tap(Find("MenuFailed")));
+    EXPECT_EQ(levels->GetGameStatus(), kit::GameState::Map);
+    // On the map, Back asks to quit the game again.
+    engine::Input::QueueKeyDown(engine::KeyCode::Escape);
+    RunFrames(1);
+    EXPECT_TRUE(quitBox->ActiveSelf());
+}
+
+TEST_F(GameSceneTest, EachClearPlaysTheMatchEffectAndACascadesAlsoTheComboBellAtItsStep) {
+    // What the application connects the kit's cues to, with the sound manager "Splash" makes.
+    app::RegisterScenes();
+    Runtime().GetService<engine::AudioMix>().Mixer().AddGroup("Effects");
+    engine::Scene scene = MakeScene("Sounds");
+    auto* sounds = scene.CreateGameObject("SoundManager")->AddComponent<Vantrel::SoundManager>();
+    sounds->comboPitches = {4, 6, 8, 9};
+    RunFrames(1);
+    struct Case {
+        int combo;
+        std::size_t effects; // playing afterwards
+        int step;            // the sound manager's combo pitch afterwards
+    };
+    for (const Case& c : {Case{1, 1, 0}, Case{2, 3, 0}, Case{4, 5, 2}}) {
+        SCOPED_TRACE(c.combo);
+        kit::Sounds::PlayMatch(c.combo);
+        EXPECT_EQ(sounds->EffectCount(), c.effects);
+        EXPECT_EQ(sounds->comboPitch, c.step);
+    }
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(GameSceneTest, ADragOrTwoTapsOnNeighboursSwapThemOnEveryScreenShape) {
+    auto* view = Find("Board")->GetComponent<kit::BoardView>();
+    for (const auto& [width, height] :
+         {std::pair{1080, 2340}, {2340, 1080}, {1536, 2048}, {2048, 1536}}) {
+        engine::Screen::SetSize(width, height);
+        for (const bool drag : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << width << "x" << height << (drag ? " drag" : " taps"));
+            Play(1);
+            kit::LevelManager* levels = Levels();
+            RunFrames(1);
+            const auto [a, b] = AMove(*levels->GetBoard());
+            const engine::Vector2 from = view->ScreenPoint(a);
+            const engine::Vector2 to = view->ScreenPoint(b);
+            EXPECT_EQ(view->CellAt(from), std::optional(a));
+            using Kind = engine::PointerEvent::Kind;
+            if (drag) {
+                engine::Input::QueuePointer(Kind::Down, from);
+                engine::Input::QueuePointer(Kind::Move, to);
+                engine::Input::QueuePointer(Kind::Up, to);
+            } else {
+                engine::Input::QueuePointer(Kind::Down, from);
+                engine::Input::QueuePointer(Kind::Up, from);
+                RunFrames(1);
+                EXPECT_EQ(view->Marked(), std::optional(a));
+                engine::Input::QueuePointer(Kind::Down, to);
+                engine::Input::QueuePointer(Kind::Up, to);
+            }
+            RunFrames(1);
+            EXPECT_EQ(levels->MovesLeft(), kit::LevelManager::MOVES - 1);
+            EXPECT_EQ(view->Marked(), std::nullopt);
+            // A win, which spends no life.
+            levels->WinLevel();
+            ASSERT_TRUE(
+                RunUntil([&] { return levels->GetGameStatus() == kit::GameState::Win; }, 600));
+            levels->ReturnToMap();
+            RunFrames(1);
+        }
+    }
+}
 
 TEST_F(GameSceneTest, PlayingALevelShowsTheBackgroundOfItsBand) {
     auto* controller = Find("Backgrounds")->GetComponent<BGParallaxController>();
@@ -184,15 +355,15 @@ TEST_F(GameSceneTest, TheBarAtTheTopShowsTheKitsGemsAndLivesWithinTheSafeArea) {
         return texts;
     };
     RunFrames(1);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"Gemas: 0", "Vidas: 0"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Gemas: 0", "Vidas: 5"}));
     auto* currency = Find("CurrencyManager")->GetComponent<kit::CurrencyManager>();
     currency->AddGems(12);
-    currency->AddLives(3);
-    RunFrames(1);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"Gemas: 12", "Vidas: 3"}));
-    currency->SpendLives(1);
+    currency->SpendLives(3);
     RunFrames(1);
     EXPECT_EQ(shown(), (std::vector<std::string>{"Gemas: 12", "Vidas: 2"}));
+    currency->AddLives(1);
+    RunFrames(1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Gemas: 12", "Vidas: 3"}));
 }
 
 TEST_F(GameSceneTest, ATapOnALockedLevelShowsTheKitsWarningOnTheMap) {

@@ -159,6 +159,11 @@ TEST(ScriptParse, SaysWhatEachShapeOfArgumentNeeds) {
         {"tilt 0 0 z", "tilt needs AX AY AZ: three numbers in g, not \"0 0 z\""},
         {"play-level 2.5",
          "play-level needs N: a whole level number from 1 to 100000, not \"2.5\""},
+        {"swap 1 1 2", "swap needs C1 R1 C2 R2: two board cells, each a column and a row from 1, "
+                       "not \"1 1 2\""},
+        {"swap 0 1 1 1", "swap needs C1 R1 C2 R2: two board cells, each a column and a row from "
+                         "1, not \"0 1 1 1\""},
+        {"win-level now", "win-level takes nothing after it"},
         {"tap-banner 100001",
          "tap-banner needs N: a whole banner number from 1 to 100000, not \"100001\""},
         {"drag 0 0 1 1 -0.5", "drag needs X1 Y1 X2 Y2 SECONDS: four numbers of screen pixels and "
@@ -181,8 +186,8 @@ TEST(ScriptParse, SaysWhatEachShapeOfArgumentNeeds) {
                  "quit, offline, online, fault OPERATION:ITEMS, music-volume V, sound-volume V, "
                  "snapshot NAME, back, pointer X Y, press X Y, release X Y, drag X1 Y1 X2 Y2 "
                  "SECONDS, tilt AX AY AZ, rotate portrait|landscape, resize W H, banner on|off, "
-                 "play-level N, tap-banner N, buy Bomb|ColorBomb, watch-ad, skip-ad, dump FILE, "
-                 "screenshot FILE, check-layout)"},
+                 "play-level N, swap C1 R1 C2 R2, win-level, lose-level, tap-banner N, "
+                 "buy Bomb|ColorBomb, watch-ad, skip-ad, dump FILE, screenshot FILE, check-layout)"},
     };
     for (const auto& c : cases) {
         const auto script = ParseScript(std::string(c.line) + "\n");

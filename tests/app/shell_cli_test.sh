@@ -213,13 +213,15 @@ long_wait=$(script 'tap Jogar' 'wait-scene game' 'wait 60')
 expect 4 "$reached_game" "shell: $long_wait:3: still waiting at the time limit, after [0-9.]+ s, \
 for 60 s of clock time to pass; on screen: scenes \"game\"" '!after 10 s' 'time limit reached' -- \
     --clock simulated --max-seconds 16 --data-dir "$(fresh)" --script "$long_wait"
-# On the map, read from dumps: a level's background, the map held still under the power-ups
-# panel and scrolling once its "Fechar" closed it, and the back key's quit box, whose "Sim" quits.
+# On the map, read from dumps: a level's background (the level left), the map held still under the
+# power-ups panel and scrolling once its "Fechar" closed it, and the back key's quit box, whose
+# "Sim" quits.
 dumps="$root/dumps"
 mkdir -p "$dumps"
 expect 3 'shell: play-level 20' 'shell: tap "Power-ups"' 'shell: tap "Sim"' -- "${sim[@]}" \
     --data-dir "$(fresh)" --dump-at-exit "$dumps/end.json" --script "$(script 'tap Jogar' \
-    'wait-scene game' 'play-level 20' 'tap Power-ups' 'drag 540 1600 540 1000 0.5' 'wait 1' \
+    'wait-scene game' 'play-level 20' 'back' 'tap Sair' 'tap Continuar' 'tap Power-ups' \
+    'drag 540 1600 540 1000 0.5' 'wait 1' \
     "dump $dumps/held.json" 'tap Fechar' 'drag 540 1600 540 1000 0.5' 'wait 1' \
     "dump $dumps/moved.json" 'back' 'wait 0.1' "dump $dumps/quit.json" 'tap Sim')"
 expect 0 "error: shell: cannot write $root/absent/scenes\.json" "$reached_game" -- "${sim[@]}" \
@@ -428,6 +430,59 @@ expect 0 "$reached_game" '!error:' -- "${sim[@]}" --data-dir "$data"
 expect 4 'time limit reached' -- --clock simulated --data-dir "$(fresh)" --max-seconds 1
 expect 3 'scene "Vinheta" loaded' -- "${sim[@]}" --data-dir "$(fresh)" --scene vinheta
 last_line 'shell: done: no scene is left \(exit 3\)$'
+
+# ---- A level ---------------------------------------------------------------------------------
+
+# A won level opens the next node and shows the win's video; the next start raises "LV" at the
+# backend, which a store without the progress keys then gets back from it.
+data=$(fresh)
+expect 0 'shell: win-level' 'kit: level 1 won with 500 points, 1 of 3 stars' \
+    'show Admob rewarded video ads in Win' 'shell: watch-ad' 'HandleRewardBasedVideoOpened' \
+    'shell: tap "Continuar"' '!error:' -- "${sim[@]}" --data-dir "$data" \
+    --script "$(script 'tap Jogar' 'wait-scene game' 'play-level 1' 'swap 1 1 2 1' 'win-level' \
+        'watch-ad' 'tap Continuar')"
+progress() { for key in ReachedLevel OpenLevel Level.001.StarsCount; do
+    "$shell" prefs get "$key" --data-dir "$data"; done | tr '\n' ' '; }
+[ "$(progress)" = "2 2 1 " ] || fail "the progress after the win: $(progress)"
+expect 0 "$reached_game" '!error:' -- "${sim[@]}" --data-dir "$data"
+"$shell" prefs delete ReachedLevel --data-dir "$data"
+expect 0 "$reached_game" '!error:' -- "${sim[@]}" --data-dir "$data"
+[ "$("$shell" prefs get ReachedLevel --data-dir "$data")" = 2 ] ||
+    fail "the backend's \"LV\" did not rise to 2"
+
+# A lost level spends a life, pending until the next start sends it: the backend's "LF" falls by
+# one, and the kit's lives are the backend's again.
+data=$(fresh)
+expect 0 'shell: lose-level' 'kit: level 1 lost' '!error:' -- "${sim[@]}" --data-dir "$data" \
+    --script "$(script 'tap Jogar' 'wait-scene game' 'play-level 1' 'lose-level' 'tap Continuar')"
+[ "$("$shell" prefs get Lifes --data-dir "$data")" = 4 ] &&
+    grep -q '"LifeToSendBalance":-1,' <<<"$("$shell" prefs get PD --data-dir "$data")" ||
+    fail "the life spent is not pending"
+expect 0 "$reached_game" '!error:' -- "${sim[@]}" --data-dir "$data"
+grep -q '"LifeToSendBalance":0,' <<<"$("$shell" prefs get PD --data-dir "$data")" &&
+    [ "$("$shell" prefs get Lifes --data-dir "$data")" = 4 ] ||
+    fail "the backend's \"LF\" did not fall to 4"
+# With every life spent, the level menu says so and the level does not start.
+losses=()
+for _ in 1 2 3 4; do losses+=('play-level 2' 'lose-level' 'tap Continuar'); done
+expect 0 'kit: no life left to play level' '!kit: level 1 won' -- "${sim[@]}" --data-dir "$data" \
+    --screen 1080x2340 --script "$(script 'tap Jogar' 'wait-scene game' "${losses[@]}" \
+        'press 540 1170' 'release 540 1170' 'tap Jogar' "dump $root/no-lives.json")"
+python3 - "$root/no-lives.json" <<'PY' || fail "the level menu does not say there is no life left"
+import json, sys
+nodes = []
+def walk(node):
+    nodes.append(node)
+    for child in node["children"]:
+        walk(child)
+for scene in json.load(open(sys.argv[1]))["scenes"]:
+    for root in scene["objects"]:
+        walk(root)
+warning = [node for node in nodes if node["name"] == "Warning"]
+assert [(node.get("text"), node["activeInHierarchy"]) for node in warning] == [
+    ("Sem vidas suficientes!", True)], warning
+assert not [node for node in nodes if node["name"] == "Bar" and node["activeSelf"]], "a level started"
+PY
 
 # ---- Waiting ---------------------------------------------------------------------------------
 

@@ -103,7 +103,7 @@ TEST_F(KitGameTest, ButtonSoundWithNobodyListeningIsLogged) {
     EXPECT_EQ(CountLog("kit: button sound"), 1);
 }
 
-TEST_F(KitGameTest, LevelButtonOpensTheMenuWhosePlayPreparesThatLevel) {
+TEST_F(KitGameTest, LevelButtonOpensTheMenuWhosePlayPreparesThatLevelWhileALifeIsLeft) {
     const engine::Scene game = LoadGame();
     for (int level = 1; level <= kit::LEVEL_COUNT; ++level) {
         ASSERT_NE(Find(game, "Level" + std::to_string(level)), nullptr) << level;
@@ -129,6 +129,17 @@ TEST_F(KitGameTest, LevelButtonOpensTheMenuWhosePlayPreparesThatLevel) {
     ASSERT_TRUE(Tap(game, "Level12"));
     EXPECT_TRUE(menuObject->ActiveSelf());
     EXPECT_EQ(menu->levelText->GetText(), "12");
+    engine::GameObject* warning = Find(game, "Warning");
+    EXPECT_FALSE(warning->ActiveSelf());
+
+    // A new player has no lives until the start-up brings the backend's.
+    ASSERT_TRUE(Tap(game, "PlayButton"));
+    EXPECT_EQ(levelManager->GetGameStatus(), kit::GameState::Map);
+    EXPECT_TRUE(menuObject->ActiveSelf());
+    EXPECT_TRUE(warning->ActiveSelf());
+    EXPECT_EQ(warning->GetComponent<engine::Text>()->GetText(), "Sem vidas suficientes!");
+    EXPECT_EQ(prepared, 0);
+    Find(game, "CurrencyManager")->GetComponent<kit::CurrencyManager>()->AddLives(1);
 
     ASSERT_TRUE(Tap(game, "PlayButton"));
     EXPECT_EQ(levelManager->currentLevel, 12);

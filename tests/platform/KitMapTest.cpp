@@ -72,7 +72,9 @@ TEST_F(KitMapTest, ALevelPreparedAsSoonAsTheSceneLoadedIsNotUndoneByItsFirstFram
     LoadGame();
     engine::SceneManager::SceneLoaded().RemoveListener(id);
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->GetGameStatus(), GameState::PrepareGame);
+    // Prepared, then played.
+    EXPECT_EQ(manager->GetGameStatus(), GameState::Playing);
+    EXPECT_EQ(manager->currentLevel, 20);
     EXPECT_EQ(engine::Camera::Showing(), CameraOf("LevelCamera"));
 }
 

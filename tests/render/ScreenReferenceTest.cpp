@@ -169,8 +169,9 @@ protected:
 
 TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted) {
     // Through the sign-in error to the menu, its quit box, the map of a player with some
-    // progress, a rewarded video, the power-ups panel, the cross-selling overlay and a level's
-    // background. Pictures waiting on downloads are taken once they have faded in.
+    // progress, a rewarded video, the power-ups panel, the cross-selling overlay and a level in
+    // play on its background, then won. Pictures waiting on downloads are taken once they have
+    // faded in.
     const auto main = Shoot({"main",
                              {"--sign-in", "cancel"},
                              {"wait 1.5",
@@ -201,6 +202,10 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
                               "play-level 20",
                               "wait 1",
                               "screenshot {out}/level-background.png",
+                              "win-level",
+                              "skip-ad",
+                              "wait 1",
+                              "screenshot {out}/level-won.png",
                               "quit"},
                              PROGRESS});
     Compare("splash", Find(main / "shots", "-Splash.png"));
@@ -213,6 +218,7 @@ TEST_P(ScreenReferenceTest, TheStartUpTheMenuTheMapAndItsOverlaysLookAsCommitted
     Compare("power-ups", main / "power-ups.png");
     Compare("cross-selling", main / "cross-selling.png");
     Compare("level-background", main / "level-background.png");
+    Compare("level-won", main / "level-won.png");
 
     const auto offline =
         Shoot({"offline", {"--offline"}, {"wait-scene GenericModal", "wait 0.5", "quit"}});
@@ -229,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(BothWays, ScreenReferenceTest, ::testing::Values("portr
                          [](const auto& info) { return std::string(info.param); });
 
 // Every device of config/devices.toml, upright and turned, at the sign-in error, the menu, the map
-// of a player with some progress (locks and stars), a rewarded video and the power-ups panel
-// refusing a purchase: each passes the layout check and looks as committed, compared (and kept)
-// at a quarter of the device's size.
+// of a player with some progress (locks and stars), a rewarded video, the power-ups panel
+// refusing a purchase, a level in play and a won level: each passes the layout check and looks
+// as committed, compared (and kept) at a quarter of the device's size.
 class DeviceMatrixTest
     : public ScreenTest,
       public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
@@ -245,8 +251,7 @@ protected:
     int Halvings() const override { return 2; }
 };
 
-TEST_P(DeviceMatrixTest,
-       TheSignInErrorTheMenuTheMapAVideoAndThePowerUpsPassTheLayoutCheckAndLookAsCommitted) {
+TEST_P(DeviceMatrixTest, TheStartUpTheMapItsOverlaysAndALevelPassTheLayoutCheckAndLookAsCommitted) {
     std::vector<std::string> script = {"wait-scene DoubleModal",
                                        "wait 0.5",
                                        "check-layout",
@@ -271,6 +276,16 @@ TEST_P(DeviceMatrixTest,
                                        "wait 0.5",
                                        "check-layout",
                                        "screenshot {out}/power-ups.png",
+                                       "tap Fechar",
+                                       "play-level 1",
+                                       "wait 1",
+                                       "check-layout",
+                                       "screenshot {out}/level.png",
+                                       "win-level",
+                                       "skip-ad",
+                                       "wait 1",
+                                       "check-layout",
+                                       "screenshot {out}/level-won.png",
                                        "quit"};
     if (std::get<1>(GetParam()) == std::string("landscape")) {
         script.insert(script.begin(), "rotate landscape");
@@ -279,7 +294,7 @@ TEST_P(DeviceMatrixTest,
     const auto walk = Shoot({"walk", {"--sign-in", "cancel", "--check-layout"}, script, PROGRESS});
     // Each broken rule, named with the screen whose check found it.
     const std::vector<std::string> screens = {"sign-in-error", "menu", "map", "rewarded-video",
-                                              "power-ups"};
+                                              "power-ups", "level", "level-won"};
     std::size_t checked = 0;
     std::ifstream log(walk / "log.txt");
     for (std::string line; std::getline(log, line);) {

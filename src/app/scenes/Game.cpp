@@ -2,8 +2,9 @@
 // level manager switches, the drift of the level camera, the switches that keep the map still
 // under the kit's overlays, the component on the level-start menu that covers the power-ups on
 // the first levels, the power-ups button, the cross-selling button "Mais jogos", the player's
-// avatar, the bar of gems and lives, the reward button, the quit confirmation of the back key, and
-// the game music.
+// avatar, the bar of gems and lives, the reward button, the quit confirmation of the back key (on
+// the map only: during a level the kit asks whether to leave it), the safe area of the level's top
+// bar, and the game music.
 #include "ads/RewAdmobManager.hpp"
 #include "app/scenes/LevelBackdrops.hpp"
 #include "app/scenes/Scenes.hpp"
@@ -192,7 +193,18 @@ void BuildGame(engine::Scene& scene) {
                               ->GetComponentInChildren<Pellick::SafeArea>()
                               ->GetGameObject());
     AddRewardedVideo(scene);
-    widgets::AddExitGameConfirmation(scene);
+    auto* levelManager = scene.FindGameObject("LevelManager")->GetComponent<kit::LevelManager>();
+    levelManager->mapObjects = {widgets::AddExitGameConfirmation(scene)->GetGameObject(),
+                                scene.FindGameObject("Canvas")
+                                    ->GetComponentInChildren<Pellick::SafeArea>()
+                                    ->GetGameObject()};
+    // Under a notch the bar's numbers would be cut; the bottom banner does not reach it.
+    scene.FindGameObject("LevelHud")
+        ->GetTransform()
+        ->GetChildren()
+        .front()
+        ->GetGameObject()
+        ->AddComponent<Pellick::SafeArea>();
 }
 
 } // namespace app

@@ -1,7 +1,9 @@
 #include "app/scenes/Scenes.hpp"
 
 #include "app/scenes/Widgets.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
+#include "framework/audio/SoundManager.hpp"
 #include "framework/audio/SoundManagerStruct.hpp"
 #include "platform/kit/Sounds.hpp"
 #include "platform/kit/Warnings.hpp"
@@ -19,13 +21,26 @@ namespace {
 
 constexpr float WARNING_SECONDS = 2;
 
-// The kit plays no audio itself: its button cue becomes the shell's tap effect, once however often
-// the scenes are registered.
+// The kit plays no audio itself: its button cue becomes the shell's tap effect, and each clear on
+// a board the match effect, with the combo's bell from the second clear of a move on, pitched by
+// the sound manager at the combo's step; once however often the scenes are registered.
 void ConnectKitSounds() {
     static engine::Event<>::Id connected = 0;
+    static engine::Event<int>::Id matched = 0;
     kit::Sounds::ButtonClicked.RemoveListener(connected);
     connected = kit::Sounds::ButtonClicked.AddListener(
         [] { Vantrel::SoundManagerStruct::PlaySound(widgets::TAP_SOUND, 0, true); });
+    kit::Sounds::Matched.RemoveListener(matched);
+    matched = kit::Sounds::Matched.AddListener([](int combo) {
+        Vantrel::SoundManagerStruct::PlaySound("Match", 0, true);
+        if (combo < 2) {
+            return;
+        }
+        if (auto* sounds = engine::FindObjectOfType<Vantrel::SoundManager>()) {
+            sounds->comboPitch = combo - 2;
+        }
+        Vantrel::SoundManagerStruct::PlaySound("Combo", 0, true);
+    });
 }
 
 // The kit's warnings show in the warning box of the screen, for as long as the kit's own do.

@@ -11,11 +11,14 @@
 #include "engine/RectTransform.hpp"
 #include "engine/Resources.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Shapes.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
 #include "platform/kit/AdsManager.hpp"
+#include "platform/kit/BoardView.hpp"
 #include "platform/kit/CurrencyManager.hpp"
 #include "platform/kit/KitMenu.hpp"
+#include "platform/kit/LevelHud.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "platform/kit/LevelNode.hpp"
 #include "platform/kit/LocalizedText.hpp"
@@ -24,6 +27,7 @@
 #include "platform/kit/MenuPlay.hpp"
 #include "platform/kit/MenuReference.hpp"
 #include "platform/kit/PowerUpsMenu.hpp"
+#include "platform/kit/ResultMenu.hpp"
 #include "platform/kit/Sounds.hpp"
 #include "platform/kit/Warnings.hpp"
 
@@ -60,6 +64,8 @@ engine::Button* AddSoundingButton(engine::GameObject* object) {
 
 // Over the map and its buttons, under the shell's overlays and dialogs.
 constexpr int MENU_SORTING_ORDER = 10;
+// Over the level's board, under the menus.
+constexpr int HUD_SORTING_ORDER = 5;
 
 // The kit's canvases are designed for a 1080 x 1920 phone, scaled to the screen.
 engine::GameObject* AddScaledCanvas(engine::Scene& scene, const char* name, int sortingOrder) {
@@ -174,9 +180,14 @@ MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
     const auto [menu, panel] = AddMenu<MenuPlay>(scene, "MenuPlay", menuReference);
     engine::GameObject* object = menu->GetGameObject();
     menu->levelManager = levelManager;
+    menu->currencyManager = levelManager->currencyManager;
     AddLabel(scene, "LevelTitle", panel, {0, 330}, {600, 100}, "Nível");
     menu->levelText = AddLabel(scene, "LevelText", panel, {0, 150}, {400, 200}, "");
     menu->levelText->FontSize = 176;
+    engine::GameObject* warning =
+        AddLabel(scene, "Warning", panel, {0, 8}, {760, 70}, "")->GetGameObject();
+    menu->warning = warning->AddComponent<LocalizedText>();
+    warning->SetActive(false);
     engine::Ref<MenuPlay> ref = menu;
     AddMenuButton(scene, "PlayButton", panel, {0, -110}, "Jogar")->OnClick.AddListener([ref] {
         if (ref) {
@@ -190,6 +201,97 @@ MenuPlay* BuildMenus(engine::Scene& scene, LevelManager* levelManager,
         BuildPowerUps(scene, AddMenu<PowerUpsMenu>(scene, name, menuReference), currencyManager);
     }
     return menu;
+}
+
+// The result menus and the question of the back key, each over the level in play.
+void BuildLevelMenus(engine::Scene& scene, LevelManager* levelManager,
+                     MenuReference* menuReference) {
+    const engine::Ref<LevelManager> manager = levelManager;
+    const auto toMap = [manager] {
+        if (manager) {
+            manager->ReturnToMap();
+        }
+    };
+    const auto star = engine::Sprite::Whole(engine::Shapes::Star(128), {0.5f, 0.5f});
+    for (const bool won : {true, false}) {
+        const auto [menu, panel] =
+            AddMenu<ResultMenu>(scene, won ? "MenuWin" : "MenuFailed", menuReference);
+        menu->levelManager = levelManager;
+        AddLabel(scene, "Title", panel, {0, 330}, {760, 100},
+                 won ? "Nível concluído!" : "Fim de jogo");
+        if (won) {
+            for (int i = 0; i < ResultMenu::STAR_COUNT; ++i) {
+                engine::GameObject* image = scene.CreateUiObject("Star", panel->GetTransform());
+                auto* picture = Place(image, {static_cast<float>(i - 1) * 190, 170}, {160, 160})
+                                    ->AddComponent<engine::Image>();
+                picture->sprite = star;
+                menu->stars[static_cast<std::size_t>(i)] = picture;
+            }
+        } else {
+            engine::GameObject* noMoves =
+                AddLabel(scene, "NoMoves", panel, {0, 200}, {760, 80}, "")->GetGameObject();
+            noMoves->AddComponent<LocalizedText>()->SetId(LocalizedText::NO_MORE_MOVES);
+            menu->outOfMoves = noMoves;
+            AddLabel(scene, "LifeLost", panel, {0, 110}, {760, 80}, "Você perdeu uma vida.");
+        }
+        menu->score = AddLabel(scene, "Score", panel, {0, 20}, {760, 80}, "");
+        AddMenuButton(scene, "ContinueButton", panel, {0, -200}, "Continuar")
+            ->OnClick.AddListener(toMap);
+        menu->GetGameObject()->SetActive(false);
+        (won ? levelManager->winMenu : levelManager->failedMenu) = menu;
+    }
+
+    const auto [leave, panel] = AddMenu<KitMenu>(scene, "MenuLeave", menuReference);
+    AddLabel(scene, "Title", panel, {0, 300}, {760, 100}, "Sair do nível?");
+    AddLabel(scene, "LifeWarning", panel, {0, 170}, {760, 80}, "Você perderá uma vida.");
+    AddMenuButton(scene, "LeaveButton", panel, {0, -40}, "Sair")->OnClick.AddListener([manager] {
+        if (manager) {
+            manager->LeaveLevel();
+        }
+    });
+    const engine::Ref<KitMenu> stay = leave;
+    AddMenuButton(scene, "StayButton", panel, {0, -230}, "Ficar")->OnClick.AddListener([stay] {
+        if (stay) {
+            stay->Close();
+        }
+    });
+    leave->GetGameObject()->SetActive(false);
+    levelManager->leaveMenu = leave;
+}
+
+// The board where the level camera looks, and the bar at the top of the screen over it.
+void BuildLevel(engine::Scene& scene, LevelManager* levelManager) {
+    engine::GameObject* board = scene.CreateGameObject("Board");
+    board->GetTransform()->LocalPosition = {LEVEL_STAGE_X, 0, 0};
+    board->AddComponent<BoardView>()->levelManager = levelManager;
+
+    engine::GameObject* canvas = AddScaledCanvas(scene, "LevelHud", HUD_SORTING_ORDER);
+    auto* hud = canvas->AddComponent<LevelHud>();
+    hud->levelManager = levelManager;
+    engine::GameObject* bar = scene.CreateUiObject("Bar", canvas->GetTransform());
+    auto* stretched = static_cast<engine::RectTransform*>(bar->GetTransform());
+    stretched->AnchorMin = {0, 0};
+    stretched->AnchorMax = {1, 1};
+    stretched->SizeDelta = {0, 0};
+    engine::GameObject* strip = scene.CreateUiObject("TopBar", bar->GetTransform());
+    auto* top = static_cast<engine::RectTransform*>(strip->GetTransform());
+    top->AnchorMin = {0, 1};
+    top->AnchorMax = {1, 1};
+    top->SizeDelta = {0, 160};
+    top->AnchoredPosition = {0, -80};
+    strip->AddComponent<engine::Image>()->Color = {0.05f, 0.09f, 0.22f, 0.85f};
+    // Each in its third of the bar, which on the narrowest phone is about 300 units wide.
+    engine::Ref<engine::Text>* labels[] = {&hud->moves, &hud->target, &hud->score};
+    const char* names[] = {"Moves", "Target", "Score"};
+    for (int i = 0; i < 3; ++i) {
+        engine::Text* label = AddLabel(scene, names[i], strip, {0, 0}, {280, 90}, "");
+        label->FontSize = 40;
+        auto* rect = static_cast<engine::RectTransform*>(label->GetTransform());
+        rect->AnchorMin = rect->AnchorMax = {(1 + 2 * static_cast<float>(i)) / 6, 0.5f};
+        *labels[i] = label;
+    }
+    bar->SetActive(false);
+    hud->bar = bar;
 }
 
 void BuildMap(engine::Scene& scene, LevelManager* levelManager, MenuPlay* menu,
@@ -239,6 +341,7 @@ void BuildGameScene(engine::Scene& scene) {
     auto* adsManager = scene.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
     adsManager->currencyManager = currencyManager;
     adsManager->levelManager = levelManager;
+    levelManager->currencyManager = currencyManager;
 
     engine::GameObject* levelCamera = scene.CreateGameObject("LevelCamera");
     levelCamera->GetTransform()->LocalPosition = {LEVEL_STAGE_X, 0, -10};
@@ -249,6 +352,8 @@ void BuildGameScene(engine::Scene& scene) {
     engine::GameObject* canvas = AddScaledCanvas(scene, "Canvas", 0);
     auto* menuReference = canvas->AddComponent<MenuReference>();
     MenuPlay* menu = BuildMenus(scene, levelManager, currencyManager, menuReference);
+    BuildLevel(scene, levelManager);
+    BuildLevelMenus(scene, levelManager, menuReference);
     BuildMap(scene, levelManager, menu, menuReference);
 }
 

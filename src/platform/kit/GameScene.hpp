@@ -26,9 +26,14 @@ constexpr float LEVEL_STAGE_X = 100;
 // - "LevelManager", "CurrencyManager", "AdsManager" (its rewarded-video slot left for the
 //   program to fill);
 // - "Canvas", holding the menu reference and the kit's menus, all inactive, each closed by its
-//   "CloseButton" labelled "Fechar": "MenuPlay" (with "LevelText" and "PlayButton"),
+//   "CloseButton" labelled "Fechar": "MenuPlay" (with "LevelText", "Warning" and "PlayButton"),
 //   "PowerUpsPortrait" and "PowerUpsLandscape" (each a PowerUpsMenu, with a row per booster on
-//   sale named after its kind, "Bomb" and "ColorBomb", holding its "BuyButton").
+//   sale named after its kind, "Bomb" and "ColorBomb", holding its "BuyButton");
+// - "Board", the level's board at the level camera's rest point;
+// - "LevelHud", the canvas of the level's top bar: "Bar" (stretched over the screen, shown during
+//   a level) holding "TopBar" with "Moves", "Target" and "Score";
+// - the level's menus, inactive: "MenuWin" and "MenuFailed" with "ContinueButton" labelled
+//   "Continuar", and "MenuLeave", the back key's question, with "Sair" and "Ficar".
 void BuildGameScene(engine::Scene& scene);
 
 } // namespace kit

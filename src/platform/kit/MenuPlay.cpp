@@ -1,5 +1,8 @@
 #include "platform/kit/MenuPlay.hpp"
 
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+
 #include <string>
 
 namespace kit {
@@ -9,10 +12,21 @@ void MenuPlay::Open(int level) {
     if (levelText) {
         levelText->SetText(std::to_string(level));
     }
+    if (warning) {
+        warning->GetGameObject()->SetActive(false);
+    }
     KitMenu::Open();
 }
 
 void MenuPlay::Play() {
+    if (currencyManager && currencyManager->Lives() <= 0) {
+        engine::Log::Info("kit: no life left to play level " + std::to_string(m_level));
+        if (warning) {
+            warning->SetId(LocalizedText::NOT_ENOUGH_LIVES);
+            warning->GetGameObject()->SetActive(true);
+        }
+        return;
+    }
     const int level = m_level;
     Close();
     if (levelManager) {

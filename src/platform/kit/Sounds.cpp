@@ -2,6 +2,8 @@
 
 #include "engine/Log.hpp"
 
+#include <string>
+
 namespace kit {
 
 void Sounds::PlayButtonClicked() {
@@ -10,6 +12,14 @@ void Sounds::PlayButtonClicked() {
         return;
     }
     ButtonClicked.Invoke();
+}
+
+void Sounds::PlayMatch(int combo) {
+    if (Matched.ListenerCount() == 0) {
+        engine::Log::Info("kit: match sound, combo " + std::to_string(combo));
+        return;
+    }
+    Matched.Invoke(combo);
 }
 
 } // namespace kit
