@@ -4,8 +4,6 @@
 #include "platform/kit/LevelManager.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
 
 namespace kit {
 namespace {
@@ -23,17 +21,11 @@ constexpr engine::Color EMPTY_STAR{0.32f, 0.38f, 0.62f, 1};
 constexpr engine::Color WARM_OUTLINE{0.35f, 0.16f, 0.02f, 0.9f};
 constexpr engine::Color COLD_OUTLINE{0.05f, 0.08f, 0.2f, 0.9f};
 
-std::string StarsKey(int level) {
-    char key[32];
-    std::snprintf(key, sizeof key, "Level.%03d.StarsCount", level);
-    return key;
-}
-
 } // namespace
 
 LevelNode::Look LevelNode::LookOf(int level) {
-    const int reached = std::max(1, engine::PlayerPrefs::GetInt("ReachedLevel"));
-    const int open = std::max(reached, engine::PlayerPrefs::GetInt("OpenLevel"));
+    const int reached = std::max(1, engine::PlayerPrefs::GetInt(LevelManager::REACHED_LEVEL_KEY));
+    const int open = std::max(reached, engine::PlayerPrefs::GetInt(LevelManager::OPEN_LEVEL_KEY));
     if (level < reached) {
         return Look::Played;
     }
@@ -44,7 +36,7 @@ LevelNode::Look LevelNode::LookOf(int level) {
 }
 
 int LevelNode::StarsOf(int level) {
-    return std::clamp(engine::PlayerPrefs::GetInt(StarsKey(level)), 0, STAR_COUNT);
+    return std::clamp(engine::PlayerPrefs::GetInt(LevelManager::StarsKey(level)), 0, STAR_COUNT);
 }
 
 void LevelNode::OnEnable() {
