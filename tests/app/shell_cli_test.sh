@@ -144,12 +144,12 @@ last_line 'shell: done: the application quit \(exit 3\)$'
 # A cancelled sign-in offers the anonymous entry, which reaches "game"; the failure is reported
 # to the crash log.
 data=$(fresh)
-expect 0 'shell: sign-in failed: Sign-in cancelled by the player' "$opens_erro" \
+expect 0 'shell: sign-in failed: Login cancelado pelo jogador' "$opens_erro" \
     'shell: tap "Entrar anonimamente"' 'scene "DoubleModal" unloaded' "$signed_in" \
     "$tapped_jogar" "$reached_game" '!no script makes' -- \
     "${sim[@]}" --data-dir "$data" --sign-in cancel \
     --script "$(script '# the anonymous way' '' 'tap Entrar anonimamente')"
-[ "$(grep -c '"message":"Sign-in cancelled by the player"' "$data/crash-reports.jsonl" 2>/dev/null)" = 1 ] ||
+[ "$(grep -c '"message":"Login cancelado pelo jogador"' "$data/crash-reports.jsonl" 2>/dev/null)" = 1 ] ||
     fail "no crash report line for the cancelled sign-in"
 [ "$(stat -c %a "$data/crash-reports.jsonl")" = 600 ] || fail "crash reports readable by others"
 
