@@ -650,6 +650,8 @@ listed=$(cd "$shots" 2>/dev/null && ls | tr '\n' ' ')
 for png in "$shots"/*.png "$root/map.png"; do
     [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$png is no PNG"
 done
+# The splash is pictured before the intro comes over it.
+cmp -s "$shots/001-Splash.png" "$shots/002-Vinheta.png" && fail "the splash's picture is the intro's"
 expect 0 "error: shell: cannot write $root/absent/map\.png" "$reached_game" -- "${sim[@]}" \
     --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' "screenshot $root/absent/map.png")"
 
