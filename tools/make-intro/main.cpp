@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <string>
@@ -247,32 +246,12 @@ void DrawGem(Canvas& canvas, Gem gem, double cx, double cy, double radius, doubl
     canvas.Circle(cx - radius * 0.32, cy - radius * 0.38, radius * 0.12, WHITE, alpha * 0.9);
 }
 
-// The fonts the pictures use, one for each size asked, open until the end.
-class Fonts {
-public:
-    ~Fonts() {
-        for (const auto& [size, font] : m_fonts) {
-            TTF_CloseFont(font);
-        }
-    }
-    // The bold font at `size` pixels, or nullptr (with a line on standard error).
-    TTF_Font* At(int size) {
-        auto& font = m_fonts[size];
-        if (!font && !(font = TTF_OpenFont(FONT, size))) {
-            std::fprintf(stderr, "make-intro: cannot open %s: %s\n", FONT, TTF_GetError());
-        }
-        return font;
-    }
-
-private:
-    std::map<int, TTF_Font*> m_fonts;
-};
-
 // The game's logo centred on (cx, cy), its letters `size` pixels high: "Match" in orange letters
 // with a gloss, a dark outline and a shadow, under three gems, the middle one the match's diamond.
-void DrawLogo(Canvas& canvas, Fonts& fonts, double cx, double cy, int size, double alpha) {
-    TTF_Font* font = fonts.At(size);
+void DrawLogo(Canvas& canvas, double cx, double cy, int size, double alpha) {
+    TTF_Font* font = TTF_OpenFont(FONT, size);
     if (!font) {
+        std::fprintf(stderr, "make-intro: cannot open %s: %s\n", FONT, TTF_GetError());
         return;
     }
     const Gem gems[] = {Gem::Square, Gem::Diamond, Gem::Hexagon};
@@ -290,6 +269,7 @@ void DrawLogo(Canvas& canvas, Fonts& fonts, double cx, double cy, int size, doub
     canvas.Text(font, name, cx, cy, alpha, 0, [](double y) {
         return y < 0.47 ? Mix(GOLD, WHITE, 0.35) : Mix(GOLD, ORANGE, (y - 0.47) / 0.3);
     });
+    TTF_CloseFont(font);
 }
 
 struct Layout {
@@ -319,7 +299,7 @@ void DrawStars(Canvas& canvas, double t) {
     }
 }
 
-void DrawFrame(Canvas& canvas, const Layout& layout, Fonts& fonts, double t) {
+void DrawFrame(Canvas& canvas, const Layout& layout, double t) {
     DrawStars(canvas, t);
     const double half = layout.cell * GRID / 2 + layout.cell * 0.18;
     canvas.RoundedBox(layout.boardX, layout.boardY, half, half, layout.cell * 0.3, PANEL, 1);
@@ -362,19 +342,19 @@ void DrawFrame(Canvas& canvas, const Layout& layout, Fonts& fonts, double t) {
     // The logo rises into place as it fades in.
     const double shown = Smooth(1.9, 2.5, t);
     const double rise = (1 - shown) * 18;
-    DrawLogo(canvas, fonts, layout.titleX, layout.titleY + rise, layout.titleSize, shown);
+    DrawLogo(canvas, layout.titleX, layout.titleY + rise, layout.titleSize, shown);
 }
 
 // One PNG a frame, 0.png first, in `folder` (made when missing); the frames' total size in bytes,
 // or -1 when one cannot be written.
-std::intmax_t WriteFrames(const Layout& layout, Fonts& fonts, const std::filesystem::path& folder) {
+std::intmax_t WriteFrames(const Layout& layout, const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::intmax_t total = 0;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(layout.width) * layout.height * 3, 0);
     for (int frame = 0; frame < FRAMES; ++frame) {
         Canvas canvas(layout.width, layout.height);
-        DrawFrame(canvas, layout, fonts, frame * LENGTH / FRAMES);
+        DrawFrame(canvas, layout, frame * LENGTH / FRAMES);
         for (int y = 0; y < layout.height; ++y) {
             for (int x = 0; x < layout.width; ++x) {
                 const Colour& c = canvas.At(x, y);
@@ -397,9 +377,9 @@ std::intmax_t WriteFrames(const Layout& layout, Fonts& fonts, const std::filesys
 
 // The logo alone on a transparent ground, as one PNG at `file`; its size in bytes, or -1 when it
 // cannot be written.
-std::intmax_t WriteLogo(Fonts& fonts, const std::filesystem::path& file) {
+std::intmax_t WriteLogo(const std::filesystem::path& file) {
     Canvas canvas(LOGO_WIDTH, LOGO_HEIGHT, 0);
-    DrawLogo(canvas, fonts, LOGO_WIDTH / 2.0, LOGO_HEIGHT * 0.66, LOGO_WIDTH / 4, 1);
+    DrawLogo(canvas, LOGO_WIDTH / 2.0, LOGO_HEIGHT * 0.66, LOGO_WIDTH / 4, 1);
     std::vector<std::uint8_t> rgba;
     rgba.reserve(static_cast<std::size_t>(LOGO_WIDTH) * LOGO_HEIGHT * 4);
     for (int y = 0; y < LOGO_HEIGHT; ++y) {
@@ -423,7 +403,6 @@ std::intmax_t WriteLogo(Fonts& fonts, const std::filesystem::path& file) {
 }
 
 int Draw(const std::filesystem::path& folder, const std::filesystem::path& logo) {
-    Fonts fonts;
     const Layout layouts[] = {
         {"VinhetaVertical", 360, 780, 180, 330, 64, 180, 640, 64},
         {"VinhetaHorizontal", 780, 360, 230, 180, 60, 560, 200, 68},
@@ -431,7 +410,7 @@ int Draw(const std::filesystem::path& folder, const std::filesystem::path& logo)
     int status = 0;
     for (const Layout& layout : layouts) {
         const auto frames = folder / layout.name;
-        const std::intmax_t bytes = WriteFrames(layout, fonts, frames);
+        const std::intmax_t bytes = WriteFrames(layout, frames);
         if (bytes < 0) {
             status = 1;
             continue;
@@ -452,7 +431,7 @@ int Draw(const std::filesystem::path& folder, const std::filesystem::path& logo)
                     layout.height, bytes);
     }
     if (!logo.empty()) {
-        const std::intmax_t bytes = WriteLogo(fonts, logo);
+        const std::intmax_t bytes = WriteLogo(logo);
         if (bytes < 0) {
             return 1;
         }
