@@ -13,7 +13,7 @@ ScreenshotTaker::ScreenshotTaker(engine::Runtime& runtime, std::filesystem::path
     : m_folder(std::move(folder)) {
     engine::SceneManager::SceneLoaded().AddListener(
         [this](engine::Scene scene, engine::LoadSceneMode) {
-            m_pending.push_back({scene, scene.GetName(), 1});
+            m_pending.push_back({scene, scene.GetName(), 0});
         });
     runtime.AddFrameHook([this] {
         Watch();

@@ -1,9 +1,11 @@
 // `--screenshots DIR`: one picture of the screen for each scene that loads, each dialog that
 // opens or is shown with other content, and each overlay that opens (the kit's menus, the quit
 // confirmation), named in order with what it shows: "003-main.png", "004-GenericModal-OPS.png",
-// "009-MenuPlay.png". A picture is taken at the end of the frame after the change, once the new
-// objects have started and laid themselves out; what is still due when the run ends is taken
-// then.
+// "009-MenuPlay.png". A scene's picture is taken at the end of the frame it loads in, once its
+// objects have started, had their first update and been laid out, so that a scene that another
+// joins at once (the splash, which the intro covers a frame later) is pictured as itself; a
+// dialog's or an overlay's at the end of the frame after it opens. What is still due when the
+// run ends is taken then.
 //
 // Main thread only. A picture that cannot be written is one error line; the run goes on.
 #pragma once

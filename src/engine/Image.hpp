@@ -1,5 +1,6 @@
 // An image widget: shows a sprite (part of a texture) tinted by a colour; the colour's alpha is
-// what fades use.
+// what fades use. The sprite fills the widget's rectangle, or with `preserveAspect` keeps its own
+// shape, as large as fits the rectangle and centred in it.
 //
 // Main thread only.
 #pragma once
@@ -23,6 +24,7 @@ class Image : public Component {
 public:
     std::shared_ptr<engine::Sprite> sprite;
     engine::Color Color;
+    bool preserveAspect = false;
 };
 
 } // namespace engine

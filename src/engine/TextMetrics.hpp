@@ -37,7 +37,8 @@ public:
     static constexpr float TEXT_SIZE = 48;
     static constexpr float LABEL_SIZE = 44;
     static constexpr float MIN_SIZE = 20;
-    static constexpr float LABEL_PADDING = 12;
+    // A sixth of the shell's button height: a label of two lines still shows the button around it.
+    static constexpr float LABEL_PADDING = 24;
     static constexpr int SMALLEST_FONT_PX = 8;
 
     struct Measured {

@@ -67,6 +67,17 @@ struct Found {
     }
 };
 
+// The largest rectangle of `shape`'s proportions inside `area`, centred in it.
+engine::Rect Fitted(engine::Rect area, engine::Rect shape) {
+    if (shape.width <= 0 || shape.height <= 0) {
+        return area;
+    }
+    const float scale = std::min(area.width / shape.width, area.height / shape.height);
+    const float width = shape.width * scale;
+    const float height = shape.height * scale;
+    return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
+}
+
 } // namespace
 
 DrawList DrawList::Collect() {
@@ -133,7 +144,10 @@ void DrawList::AddItem(const engine::InterfaceLayout::Item& item) {
         const engine::Texture* texture = sprite ? sprite->GetTexture().get() : nullptr;
         if (texture && texture->Format() == engine::TextureFormat::RGBA32 &&
             !texture->Pixels.empty()) {
-            m_entries.push_back({&object, Picture{item.screen, sprite, image->Color, item.alpha}});
+            m_entries.push_back(
+                {&object, Picture{image->preserveAspect ? Fitted(item.screen, sprite->GetRect())
+                                                        : item.screen,
+                                  sprite, image->Color, item.alpha}});
         } else {
             // A plain image left white takes the palette's colour; a coloured one keeps its own.
             const Rgba colour = image->Color != engine::Color{} ? ToRgba(image->Color)

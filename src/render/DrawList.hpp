@@ -37,7 +37,8 @@ public:
         Rgba colour;
         float alpha;
     };
-    // An interface image's sprite stretched over its rectangle.
+    // An interface image's sprite over `screen`: its rectangle, or the part of it of the sprite's
+    // shape when the image preserves the aspect.
     struct Picture {
         engine::Rect screen;
         const engine::Sprite* sprite;

@@ -144,12 +144,12 @@ last_line 'shell: done: the application quit \(exit 3\)$'
 # A cancelled sign-in offers the anonymous entry, which reaches "game"; the failure is reported
 # to the crash log.
 data=$(fresh)
-expect 0 'shell: sign-in failed: Sign-in cancelled by the player' "$opens_erro" \
+expect 0 'shell: sign-in failed: Login cancelado pelo jogador' "$opens_erro" \
     'shell: tap "Entrar anonimamente"' 'scene "DoubleModal" unloaded' "$signed_in" \
     "$tapped_jogar" "$reached_game" '!no script makes' -- \
     "${sim[@]}" --data-dir "$data" --sign-in cancel \
     --script "$(script '# the anonymous way' '' 'tap Entrar anonimamente')"
-[ "$(grep -c '"message":"Sign-in cancelled by the player"' "$data/crash-reports.jsonl" 2>/dev/null)" = 1 ] ||
+[ "$(grep -c '"message":"Login cancelado pelo jogador"' "$data/crash-reports.jsonl" 2>/dev/null)" = 1 ] ||
     fail "no crash report line for the cancelled sign-in"
 [ "$(stat -c %a "$data/crash-reports.jsonl")" = 600 ] || fail "crash reports readable by others"
 
@@ -730,6 +730,8 @@ listed=$(cd "$shots" 2>/dev/null && ls | tr '\n' ' ')
 for png in "$shots"/*.png "$root/map.png"; do
     [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$png is no PNG"
 done
+# The splash is pictured before the intro comes over it.
+cmp -s "$shots/001-Splash.png" "$shots/002-Vinheta.png" && fail "the splash's picture is the intro's"
 expect 0 "error: shell: cannot write $root/absent/map\.png" "$reached_game" -- "${sim[@]}" \
     --data-dir "$(fresh)" --script "$(script 'tap Jogar' 'wait-scene game' "screenshot $root/absent/map.png")"
 

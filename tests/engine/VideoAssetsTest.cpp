@@ -18,6 +18,32 @@ bool SamePicture(const engine::Sprite& a, const engine::Sprite& b) {
            std::equal(x.Pixels.data(), x.Pixels.data() + x.Pixels.size(), y.Pixels.data());
 }
 
+// Pixels of the gems and the title: every channel of the night sky, the board and its wells is
+// darker, and the stars are too few and too small to count.
+long BrightPixels(const engine::Sprite& frame) {
+    const engine::Texture& picture = *frame.GetTexture();
+    long bright = 0;
+    for (std::size_t i = 0; i + 3 < picture.Pixels.size(); i += 4) {
+        bright +=
+            std::max({picture.Pixels[i], picture.Pixels[i + 1], picture.Pixels[i + 2]}) >= 160;
+    }
+    return bright;
+}
+
+// The intro shows from its first picture on, before the start-up has anything else to show: an
+// empty board there would be the first thing a player sees.
+TEST_F(VideoAssetsTest, TheIntrosFirstPictureAlreadyShowsGemsComingIn) {
+    for (const char* path : {"Video/VinhetaVertical", "Video/VinhetaHorizontal"}) {
+        SCOPED_TRACE(path);
+        auto clip = engine::Resources::Load<engine::VideoClip>(path);
+        ASSERT_NE(clip, nullptr);
+        const long first = BrightPixels(*clip->DecodeFrame(0));
+        const long last =
+            BrightPixels(*clip->DecodeFrame(static_cast<long>(clip->FrameFiles.size()) - 1));
+        EXPECT_GE(first * 4, last) << "a quarter of the full board's gems, at least";
+    }
+}
+
 TEST_F(VideoAssetsTest, BothIntroClipsLoadTheirFramesInTheirOrientationAndTheirJingle) {
     for (const bool portrait : {true, false}) {
         const std::string path = portrait ? "Video/VinhetaVertical" : "Video/VinhetaHorizontal";

@@ -21,16 +21,16 @@ TEST(FaultOption, ReadsErrorsDelaysAndCounts) {
     };
     const Case cases[] = {
         {"GetUserInventory:ServiceUnavailable", "GetUserInventory", "ServiceUnavailable", 1123, 503,
-         0ms, std::nullopt, "The service is temporarily unavailable"},
+         0ms, std::nullopt, "O serviço está temporariamente indisponível"},
         {"GetUserInventory:delay=8000", "GetUserInventory", "", 0, 0, 8000ms, std::nullopt, ""},
         {"LoginWithCustomID:InternalServerError,count=2,delay=50", "LoginWithCustomID",
-         "InternalServerError", 1110, 500, 50ms, 2, "An internal server error occurred"},
+         "InternalServerError", 1110, 500, 50ms, 2, "Ocorreu um erro interno no servidor"},
         {"GetTitleData:Throttled,code=1199,status=429,message=Slow down, please", "GetTitleData",
          "Throttled", 1199, 429, 0ms, std::nullopt, "Slow down, please"},
         {"GetTitleData:ServiceUnavailable,status=500", "GetTitleData", "ServiceUnavailable", 1123,
-         500, 0ms, std::nullopt, "The service is temporarily unavailable"},
+         500, 0ms, std::nullopt, "O serviço está temporariamente indisponível"},
         {"GetTitleData:code=1001", "GetTitleData", "AccountNotFound", 1001, 400, 0ms, std::nullopt,
-         "User not found"},
+         "Usuário não encontrado"},
     };
     for (const Case& c : cases) {
         std::string error;

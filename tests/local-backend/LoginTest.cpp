@@ -119,7 +119,7 @@ TEST_F(LoginTest, UnknownCustomIdWithoutCreateAccountIsAccountNotFound) {
           json{{"TitleId", "LOCAL"}, {"CustomId", "nobody"}, {"CreateAccount", nullptr}}}) {
         const Reply reply = Call("LoginWithCustomID", body);
         ExpectError(reply, 400, "AccountNotFound", 1001);
-        EXPECT_EQ(reply.body["errorMessage"], "User not found");
+        EXPECT_EQ(reply.body["errorMessage"], "Usuário não encontrado");
     }
     // The failed attempts made no account.
     EXPECT_EQ(Get("/admin/players").body, json::array());
@@ -179,7 +179,7 @@ TEST_F(LoginTest, TicketIsRequiredAndChecked) {
     const std::string ticket = TicketFor("device-1");
     const Reply missing = Call("GetUserInventory", json::object());
     ExpectError(missing, 401, "NotAuthenticated", 1074);
-    EXPECT_EQ(missing.body["errorMessage"], "This API method does not allow anonymous callers.");
+    EXPECT_EQ(missing.body["errorMessage"], "Este método da API não aceita chamadas anônimas.");
     ExpectError(Call("GetUserInventory", json::object(), "", {{"X-Authorization", ""}}), 401,
                 "NotAuthenticated", 1074);
 

@@ -20,7 +20,8 @@ std::uint32_t BigEndian(const std::string& data, std::size_t pos) {
 struct Decoded {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::string pixels; // filter byte + RGB per row
+    int channels = 0;   // 3 for RGB, 4 for RGBA
+    std::string pixels; // filter byte + the pixels per row
 };
 
 // Walks the chunks checking every CRC, then inflates IDAT with zlib (which checks Adler-32).
@@ -39,14 +40,18 @@ Decoded Decode(const std::string& png) {
         if (types.back() == "IHDR") {
             decoded.width = BigEndian(typeAndData, 4);
             decoded.height = BigEndian(typeAndData, 8);
-            EXPECT_EQ(typeAndData.substr(12, 5), std::string("\x08\x02\x00\x00\x00", 5));
+            const char colourType = typeAndData[13];
+            EXPECT_TRUE(colourType == 2 || colourType == 6) << int{colourType};
+            decoded.channels = colourType == 6 ? 4 : 3;
+            EXPECT_EQ(typeAndData[12], 8) << "bit depth";
+            EXPECT_EQ(typeAndData.substr(14, 3), std::string(3, '\0'));
         } else if (types.back() == "IDAT") {
             idat += typeAndData.substr(4);
         }
         pos += 12 + length;
     }
     EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-    uLongf size = (decoded.width * 3 + 1) * decoded.height;
+    uLongf size = (decoded.width * decoded.channels + 1) * decoded.height;
     decoded.pixels.resize(size);
     EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(decoded.pixels.data()), &size,
                          reinterpret_cast<const Bytef*>(idat.data()), idat.size()),
@@ -84,6 +89,38 @@ TEST(StaticImages, BuiltInImagesAreValidPngsOfTheirShape) {
          {"", "avatar", "../avatar.png", "AVATAR.PNG", "banner-vertical-4.png"}) {
         EXPECT_FALSE(FindStaticImage(name)) << name;
     }
+}
+
+// The pixel at (x, y) of an image with no filtering, as bytes.
+std::vector<int> PixelAt(const Decoded& decoded, std::uint32_t x, std::uint32_t y) {
+    const std::size_t at = y * (decoded.width * decoded.channels + 1) + 1 + x * decoded.channels;
+    std::vector<int> pixel;
+    for (int i = 0; i < decoded.channels; ++i) {
+        pixel.push_back(static_cast<std::uint8_t>(decoded.pixels[at + i]));
+    }
+    return pixel;
+}
+
+TEST(StaticImages, TheAvatarIsAPlayersSilhouetteInARoundFrame) {
+    const Decoded avatar = Decode(*FindStaticImage("avatar.png"));
+    ASSERT_EQ(avatar.channels, 4);
+    struct Case {
+        const char* what;
+        std::uint32_t x, y;
+        std::vector<int> pixel;
+    };
+    const Case cases[] = {
+        {"the frame, at the left", 2, 48, {246, 140, 30, 255}},
+        {"the frame, at the top", 48, 2, {246, 140, 30, 255}},
+        {"the head", 48, 40, {170, 195, 240, 255}},
+        {"beside the head", 20, 40, {32, 56, 120, 255}},
+        {"the shoulders", 48, 84, {170, 195, 240, 255}},
+        {"between head and shoulders, at the side", 18, 66, {32, 56, 120, 255}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PixelAt(avatar, c.x, c.y), c.pixel) << c.what;
+    }
+    EXPECT_EQ(PixelAt(avatar, 2, 2)[3], 0) << "a corner, outside the frame, is transparent";
 }
 
 TEST(StaticImages, EncodesPixelsAcrossSeveralDeflateBlocks) {

@@ -296,7 +296,7 @@ TEST_F(PlayFabClientAPITest, SignedInCallsWithoutALoginFailLocallyOnALaterFrame)
         EXPECT_EQ(errors[0].HttpStatus, "Unauthorized");
         EXPECT_EQ(errors[0].ErrorCode, ErrorCode::NotAuthenticated);
         EXPECT_EQ(errors[0].ErrorName, "NotAuthenticated");
-        EXPECT_EQ(errors[0].ErrorMessage, "Must be logged in to call this method");
+        EXPECT_EQ(errors[0].ErrorMessage, "É preciso entrar na conta antes");
         EXPECT_EQ(ErrorLines(), std::vector<std::string>{"PlayFab: " + name +
                                                          " failed: Must be logged in to call "
                                                          "this method"});
@@ -338,9 +338,9 @@ TEST_F(PlayFabClientAPITest, RequestsThatCannotBeSentFailLocally) {
          },
          {},
          ErrorCode::InvalidTitleId,
-         "PlayFabSettings has neither a TitleId nor a BaseAddress"},
+         "O jogo não tem endereço de servidor configurado"},
         {"text not UTF-8", [] {}, notUtf8, ErrorCode::InvalidParams,
-         "The LoginWithCustomID request holds text that is not valid UTF-8"},
+         "O pedido LoginWithCustomID tem texto que não é UTF-8 válido"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,14 +368,16 @@ TEST_F(PlayFabClientAPITest, TransportFailuresAreErrorsWithAClearMessageNeverASu
         std::function<void()> prepare;
         std::string errorName;
         int httpCode;
-        std::string message; // the start of it
+        std::string log;     // the start of the error line's reason
+        std::string message; // the start of the player's message
     };
     auto answer = [this](int status, std::string body) {
         return [this, status, body] { AnswerRaw("LoginWithCustomID", status, body); };
     };
     const std::vector<Case> cases = {
         {"connection refused", [&] { PlayFab::PlayFabSettings::BaseAddress = nobody; },
-         "ConnectionError", 408, "Could not reach the backend: "},
+         "ConnectionError", 408,
+         "Could not reach the backend: ", "Não foi possível conectar ao servidor"},
         {"time-out",
          [&] {
              PlayFab::PlayFabSettings::RequestTimeoutSeconds = 1;
@@ -386,28 +388,37 @@ TEST_F(PlayFabClientAPITest, TransportFailuresAreErrorsWithAClearMessageNeverASu
                                              "application/json");
                     });
          },
-         "RequestTimeout", 408, "Could not reach the backend: no answer within 1 s"},
+         "RequestTimeout", 408, "Could not reach the backend: no answer within 1 s",
+         "O servidor não respondeu em 1 s"},
         {"body not JSON", answer(200, "<html>busy</html>"), "InvalidResponse", 200,
-         "The backend answered HTTP 200 with a body that is not a PlayFab response"},
+         "The backend answered HTTP 200 with a body that is not a PlayFab response",
+         "O servidor respondeu HTTP 200 com algo que não é uma resposta do PlayFab"},
         {"error page not JSON", answer(502, "Bad gateway"), "InvalidResponse", 502,
-         "The backend answered HTTP 502 with a body that is not a PlayFab response"},
+         "The backend answered HTTP 502 with a body that is not a PlayFab response",
+         "O servidor respondeu HTTP 502 com algo que não é uma resposta do PlayFab"},
         {"JSON not an envelope", answer(200, R"({"SessionTicket":"T-1","NewlyCreated":true})"),
-         "InvalidResponse", 200, "The backend answered HTTP 200 with a body that is not"},
+         "InvalidResponse", 200, "The backend answered HTTP 200 with a body that is not",
+         "O servidor respondeu HTTP 200 com algo que não é"},
         {"JSON array", answer(200, "[200]"), "InvalidResponse", 200,
-         "The backend answered HTTP 200 with a body that is not"},
+         "The backend answered HTTP 200 with a body that is not",
+         "O servidor respondeu HTTP 200 com algo que não é"},
         {"code not a number", answer(200, R"({"code":"200","data":{}})"), "InvalidResponse", 200,
-         "The backend answered HTTP 200 with a body that is not"},
+         "The backend answered HTTP 200 with a body that is not",
+         "O servidor respondeu HTTP 200 com algo que não é"},
         {"data not an object", answer(200, R"({"code":200,"data":"welcome"})"), "InvalidResponse",
-         200, "The backend answered HTTP 200 with a body that is not"},
+         200, "The backend answered HTTP 200 with a body that is not",
+         "O servidor respondeu HTTP 200 com algo que não é"},
         {"success body with an error status", answer(500, R"({"code":200,"data":{}})"),
-         "InvalidResponse", 500, "The backend answered HTTP 500 with a success body"},
+         "InvalidResponse", 500, "The backend answered HTTP 500 with a success body",
+         "O servidor respondeu HTTP 500 com um sucesso"},
         {"data with wrong member types",
          answer(200, nlohmann::json{{"code", 200},
                                     {"data", {{"SessionTicket", TICKET}, {"NewlyCreated", "yes"}}}}
                          .dump()),
          "InvalidResponse", 200,
          "The backend's LoginWithCustomID result could not be read: NewlyCreated: expected "
-         "boolean, found string"},
+         "boolean, found string",
+         "Não foi possível ler o resultado de LoginWithCustomID"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,8 +433,7 @@ TEST_F(PlayFabClientAPITest, TransportFailuresAreErrorsWithAClearMessageNeverASu
         const PlayFabError& error = login.errors[0];
         const auto lines = ErrorLines();
         ASSERT_EQ(lines.size(), 1u) << "one line says why";
-        EXPECT_EQ(lines[0].rfind("PlayFab: LoginWithCustomID failed: " + c.message, 0), 0u)
-            << lines[0];
+        EXPECT_EQ(lines[0].rfind("PlayFab: LoginWithCustomID failed: " + c.log, 0), 0u) << lines[0];
         EXPECT_EQ(error.ErrorName, c.errorName);
         EXPECT_LT(error.ErrorCode, 0) << "a local code, never one of the backend's";
         EXPECT_EQ(error.HttpCode, c.httpCode);
@@ -454,8 +464,7 @@ TEST_F(PlayFabClientAPITest, CallsFollowNoRedirect) {
     ASSERT_NO_FATAL_FAILURE(Await(inventory));
     ASSERT_EQ(inventory.errors.size(), 1u);
     EXPECT_EQ(inventory.errors[0].ErrorName, "ConnectionError");
-    EXPECT_EQ(inventory.errors[0].ErrorMessage,
-              "Could not reach the backend: redirect not followed (HTTP 307)");
+    EXPECT_EQ(inventory.errors[0].ErrorMessage, "Não foi possível conectar ao servidor");
     EXPECT_EQ(ErrorLines(),
               std::vector<std::string>{"PlayFab: GetUserInventory failed: Could not reach the "
                                        "backend: redirect not followed (HTTP 307)"});

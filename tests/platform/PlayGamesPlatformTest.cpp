@@ -57,7 +57,7 @@ TEST_F(PlayGamesPlatformTest, WithoutInitialisingOrActivatingSignInFails) {
     PlayGamesPlatform::Activate();
     const Outcome outcome = SignIn();
     EXPECT_FALSE(outcome.success);
-    EXPECT_NE(outcome.message.find("not initialised"), std::string::npos);
+    EXPECT_EQ(outcome.message, "O Google Play Games não foi iniciado");
 }
 
 TEST_F(PlayGamesPlatformTest, SettingsAnswerTheSignIn) {
@@ -133,7 +133,8 @@ TEST_F(PlayGamesPlatformTest, UnreachableEndpointFailsWithAMessage) {
     Initialise(settings);
     const Outcome outcome = SignIn();
     EXPECT_FALSE(outcome.success);
-    EXPECT_NE(outcome.message.find("sign-in failed"), std::string::npos);
+    EXPECT_EQ(outcome.message, "Não foi possível entrar com o Google Play Games");
+    EXPECT_EQ(ErrorLines().size(), 1u) << "one line says why";
     EXPECT_FALSE(engine::Social::LocalUser().Authenticated());
 }
 

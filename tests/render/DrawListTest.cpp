@@ -143,6 +143,29 @@ TEST_F(DrawListTest, TheWorldByOrderThenEachCanvasByStackingWithTheVideoBetweenS
     EXPECT_EQ(Listed(), alone);
 }
 
+// A picture of 4 x 2 texels in a 50 x 50 widget: stretched over it, or at its own shape in the
+// middle of it with the aspect kept.
+TEST_F(DrawListTest, APictureKeepsItsShapeWhenTheImagePreservesTheAspect) {
+    engine::GameObject* canvas = AddCanvas(m_scene, "Menu", 0);
+    auto* logo = AddWidget(canvas, "Logo")->AddComponent<engine::Image>();
+    logo->sprite =
+        engine::Sprite::Whole(engine::Texture::Create(4, 2, engine::TextureFormat::RGBA32, false));
+    RunFrames(1);
+    auto screen = [] {
+        const render::DrawList list = render::DrawList::Collect();
+        return std::get<render::DrawList::Picture>(list.Entries().at(0).what).screen;
+    };
+    const engine::Rect stretched = screen();
+    EXPECT_EQ(stretched.width, stretched.height);
+
+    logo->preserveAspect = true;
+    const engine::Rect kept = screen();
+    EXPECT_EQ(kept.width, stretched.width);
+    EXPECT_EQ(kept.height, stretched.height / 2);
+    EXPECT_EQ(kept.x, stretched.x);
+    EXPECT_EQ(kept.y, stretched.y + stretched.height / 4) << "centred";
+}
+
 TEST_F(DrawListTest, TheCameraIsTheOneThatShowsAndTheKeptSceneHasNoWorld) {
     auto* low = m_scene.CreateGameObject("Low")->AddComponent<engine::Camera>();
     auto* high = m_scene.CreateGameObject("High")->AddComponent<engine::Camera>();

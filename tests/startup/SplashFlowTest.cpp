@@ -11,12 +11,15 @@
 #include "engine/Screen.hpp"
 #include "engine/Text.hpp"
 #include "platform/firebase/FirebaseSettings.hpp"
+#include "platform/playfab/PlayFabSettings.hpp"
 #include "support/Dialogs.hpp"
 #include "support/ShellBackendTest.hpp"
 #include "support/TestHttpServer.hpp"
 
+#include <cctype>
 #include <fmt/format.h>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -235,6 +238,82 @@ TEST_F(SplashFlowTest, AHigherLocalLevelRaisesTheBackendsAndKeepsTheStars) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Level.003.StarsCount"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("ReachedLevel"), 15);
 }
+
+// Each road to a dialog, with the stand-ins' own messages: a player reads no English word in it.
+class DialogLanguageTest : public SplashFlowTest, public testing::WithParamInterface<const char*> {
+protected:
+    // An address where nothing listens.
+    static std::string Nowhere() {
+        testing_support::TestHttpServer gone;
+        gone.Start();
+        return gone.Url("/");
+    }
+    void FailWithItsOwnMessage(const char* operation, const char* error) {
+        local_backend::Fault fault;
+        fault.error = local_backend::errors::Known(error);
+        ShellBackendTest::Backend().SetFault(operation, fault);
+    }
+    void Prepare(const std::string& road) {
+        if (road == "offline") {
+            Utility::InternetConnection::ProbeAddress = Nowhere();
+        } else if (road == "sign-in cancelled") {
+            SignInWith(Outcome::Cancel);
+        } else if (road == "sign-in service unreachable") {
+            GooglePlayGames::SignInSettings settings;
+            settings.endpoint = Nowhere() + "google/sign-in";
+            GooglePlayGames::PlayGamesPlatform::Configure(settings);
+        } else if (road == "Google token refused") {
+            FailWithItsOwnMessage("LoginWithGoogleAccount", "InvalidGoogleToken");
+        } else if (road == "backend unreachable after the probe") {
+            PlayFab::PlayFabSettings::BaseAddress = Nowhere();
+        } else if (road == "backend unavailable") {
+            FailWithItsOwnMessage("GetUserInventory", "ServiceUnavailable");
+        } else if (road == "backend failing") {
+            FailWithItsOwnMessage("GetPlayerCombinedInfo", "InternalServerError");
+        } else {
+            FAIL() << "no road " << road;
+        }
+    }
+};
+
+TEST_P(DialogLanguageTest, TheDialogHoldsNoEnglishWord) {
+    // Words that no Portuguese sentence holds but nearly every English one does.
+    const std::set<std::string> english = {
+        "the",    "not",   "failed", "could",   "cannot",      "by",      "was",
+        "is",     "an",    "of",     "to",      "with",        "error",   "invalid",
+        "player", "has",   "does",   "answer",  "answered",    "backend", "sign",
+        "reach",  "found", "server", "request", "unavailable", "internal"};
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return FindOpenDialog().has_value(); }, START_UP_FRAMES));
+    const auto dialog = FindOpenDialog();
+    std::string shown = dialog->title + " " + dialog->description;
+    for (const std::string& label : dialog->buttons) {
+        shown += " " + label;
+    }
+    std::string word;
+    for (const char c : shown + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else {
+            EXPECT_FALSE(english.contains(word)) << "\"" << word << "\" in: " << shown;
+            word.clear();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRoad, DialogLanguageTest,
+                         testing::Values("offline", "sign-in cancelled",
+                                         "sign-in service unreachable", "Google token refused",
+                                         "backend unreachable after the probe",
+                                         "backend unavailable", "backend failing"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param)) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
 
 // A backend error at any synchronisation call: "Erro!" with the service's message, "main" not
 // loaded, and the pending change still stored.

@@ -7,21 +7,21 @@ namespace local_backend {
 namespace {
 
 constexpr std::array KNOWN_ERRORS{
-    KnownError{"InvalidParams", 1000, 400, "Invalid input parameters"},
-    KnownError{"AccountNotFound", 1001, 400, "User not found"},
-    KnownError{"InvalidTitleId", 1004, 400, "Invalid title ID"},
-    KnownError{"InvalidGoogleToken", 1026, 400, "Invalid Google token"},
-    KnownError{"InvalidVirtualCurrency", 1051, 400, "Invalid virtual currency"},
-    KnownError{"InvalidRequest", 1071, 400, "The request could not be read"},
-    KnownError{"NameNotAvailable", 1058, 400, "Name not available"},
-    KnownError{"NotAuthenticated", 1074, 401, "This API method does not allow anonymous callers."},
-    KnownError{"InvalidSessionTicket", 1100, 401, "Invalid SessionTicket"},
-    KnownError{"InternalServerError", 1110, 500, "An internal server error occurred"},
-    KnownError{"ServiceUnavailable", 1123, 503, "The service is temporarily unavailable"},
-    KnownError{"InvalidAPIEndpoint", 1131, 404, "The requested API endpoint does not exist"},
-    KnownError{"InvalidContentType", 1144, 400, "The request's Content-Type must be JSON"},
+    KnownError{"InvalidParams", 1000, 400, "Parâmetros de entrada inválidos"},
+    KnownError{"AccountNotFound", 1001, 400, "Usuário não encontrado"},
+    KnownError{"InvalidTitleId", 1004, 400, "ID do título inválido"},
+    KnownError{"InvalidGoogleToken", 1026, 400, "Token do Google inválido"},
+    KnownError{"InvalidVirtualCurrency", 1051, 400, "Moeda virtual inválida"},
+    KnownError{"InvalidRequest", 1071, 400, "Não foi possível ler o pedido"},
+    KnownError{"NameNotAvailable", 1058, 400, "Nome indisponível"},
+    KnownError{"NotAuthenticated", 1074, 401, "Este método da API não aceita chamadas anônimas."},
+    KnownError{"InvalidSessionTicket", 1100, 401, "SessionTicket inválido"},
+    KnownError{"InternalServerError", 1110, 500, "Ocorreu um erro interno no servidor"},
+    KnownError{"ServiceUnavailable", 1123, 503, "O serviço está temporariamente indisponível"},
+    KnownError{"InvalidAPIEndpoint", 1131, 404, "O endereço da API pedido não existe"},
+    KnownError{"InvalidContentType", 1144, 400, "O Content-Type do pedido deve ser JSON"},
     KnownError{"LinkedIdentifierAlreadyClaimed", 1184, 400,
-               "The identifier is already linked to another account"},
+               "O identificador já está vinculado a outra conta"},
 };
 
 struct Status {

@@ -228,41 +228,80 @@ const Game FRUTOPIA{{"FRUTOPIA"},
                     {255, 250, 220},
                     {{{250, 120, 40}, {250, 230, 60}, {220, 50, 60}}}};
 
-// A light disc on a coloured square.
-std::string Avatar(int size) {
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(static_cast<std::size_t>(size) * size * 3);
-    const int centre = size / 2;
-    const int radius = size * 3 / 8;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const int dx = x - centre;
-            const int dy = y - centre;
-            const Colour c =
-                dx * dx + dy * dy <= radius * radius ? Colour{250, 224, 190} : Colour{66, 133, 244};
-            rgb.insert(rgb.end(), {c.r, c.g, c.b});
+// The share of a pixel inside a shape, from 4 x 4 samples: the shapes' edges are smooth.
+template <class Inside>
+double Coverage(int x, int y, Inside inside) {
+    int hits = 0;
+    for (int sy = 0; sy < 4; ++sy) {
+        for (int sx = 0; sx < 4; ++sx) {
+            hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) ? 1 : 0;
         }
     }
-    return EncodePng(size, size, rgb);
+    return hits / 16.0;
+}
+
+// A player's silhouette, head and shoulders, on a dark blue disc in an orange ring, in the game's
+// palette; the corners are transparent, so that it sits round on whatever lies behind it.
+std::string Avatar(int size) {
+    const double centre = size / 2.0;
+    const double outer = size / 2.0;
+    const double inner = outer * 0.84;
+    const auto within = [centre](double x, double y, double cx, double cy, double rx, double ry) {
+        const double dx = (x - centre - cx) / rx;
+        const double dy = (y - centre - cy) / ry;
+        return dx * dx + dy * dy <= 1;
+    };
+    constexpr Colour RING{246, 140, 30};
+    constexpr Colour INSIDE{32, 56, 120};
+    constexpr Colour FIGURE{170, 195, 240};
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double disc = Coverage(
+                x, y, [&](double px, double py) { return within(px, py, 0, 0, outer, outer); });
+            const double inside = Coverage(
+                x, y, [&](double px, double py) { return within(px, py, 0, 0, inner, inner); });
+            const double figure = Coverage(x, y, [&](double px, double py) {
+                const double r = inner;
+                const bool head = within(px, py, 0, -0.22 * r, 0.34 * r, 0.36 * r);
+                const bool shoulders = within(px, py, 0, 0.78 * r, 0.66 * r, 0.56 * r);
+                return within(px, py, 0, 0, r, r) && (head || shoulders);
+            });
+            // The ring, then the inside over it, then the figure over that.
+            double colour[3];
+            const std::uint8_t ring[3] = {RING.r, RING.g, RING.b};
+            const std::uint8_t back[3] = {INSIDE.r, INSIDE.g, INSIDE.b};
+            const std::uint8_t front[3] = {FIGURE.r, FIGURE.g, FIGURE.b};
+            for (int i = 0; i < 3; ++i) {
+                colour[i] = ring[i] + (back[i] - ring[i]) * inside;
+                colour[i] += (front[i] - colour[i]) * figure;
+                rgba.push_back(static_cast<std::uint8_t>(colour[i] + 0.5));
+            }
+            rgba.push_back(static_cast<std::uint8_t>(disc * 255 + 0.5));
+        }
+    }
+    return EncodePng(size, size, rgba, 4);
 }
 
 } // namespace
 
-std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb) {
+std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& pixels,
+                      int channels) {
     std::string png = "\x89PNG\r\n\x1a\n";
     std::string header;
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header, static_cast<std::uint32_t>(height));
-    // Bit depth 8, colour type 2 (RGB), deflate, adaptive filtering, no interlace.
-    header.append({8, 2, 0, 0, 0});
+    // Bit depth 8, colour type 2 (RGB) or 6 (RGBA), deflate, adaptive filtering, no interlace.
+    header.append({8, static_cast<char>(channels == 4 ? 6 : 2), 0, 0, 0});
     PutChunk(png, "IHDR", header);
 
-    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    const std::size_t stride = static_cast<std::size_t>(width) * channels;
     std::string raw;
     raw.reserve((stride + 1) * height);
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);
-        raw.append(reinterpret_cast<const char*>(rgb.data()) + y * stride, stride);
+        raw.append(reinterpret_cast<const char*>(pixels.data()) + y * stride, stride);
     }
     PutChunk(png, "IDAT", StoredZlib(raw));
     PutChunk(png, "IEND", {});

@@ -12,8 +12,10 @@
 
 namespace local_backend {
 
-// PNG bytes of an 8-bit RGB image; `rgb` holds width * height * 3 bytes, row by row.
-std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rgb);
+// PNG bytes of an 8-bit image of `channels` 3 (RGB) or 4 (RGBA); `pixels` holds
+// width * height * channels bytes, row by row.
+std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& pixels,
+                      int channels = 3);
 
 // The PNG bytes of a built-in image by file name, or none.
 std::optional<std::string> FindStaticImage(std::string_view name);

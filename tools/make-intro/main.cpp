@@ -1,7 +1,9 @@
 // make-intro: draws the intro clip's pictures, a three-second sting in the game's palette: gems
-// fall into a board column by column, three of them make a match, and the title "Match" fades
-// in under (portrait) or beside (landscape) the board. Each orientation's frames go into a folder
-// of their own, one PNG each, beside the clip file that names it, in the given folder.
+// fall into a board column by column (the first picture already shows them coming in), three of
+// them make a match, and the game's logo, "Match" in orange letters under three gems, fades in
+// under (portrait) or beside (landscape) the board. Each orientation's frames go into a folder of
+// their own, one PNG each, beside the clip file that names it, in the given folder. With `--logo`
+// it also draws the logo alone, on a transparent ground, for the menu.
 //
 // Everything is computed from fixed positions and times, so the pictures are the same on every
 // run. The frames are small (the renderer scales them to the screen) and drawn in flat colours,
@@ -47,6 +49,9 @@ constexpr int FPS = 10;
 constexpr int FRAMES = static_cast<int>(LENGTH * FPS);
 constexpr const char* FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr double PI = std::numbers::pi;
+// The menu's logo: wide enough for a tablet's menu at full size.
+constexpr int LOGO_WIDTH = 1200;
+constexpr int LOGO_HEIGHT = 560;
 
 struct Colour {
     float r, g, b;
@@ -54,6 +59,7 @@ struct Colour {
 
 // The renderer's palette, and two lighter tints of it for the gems.
 constexpr Colour NIGHT{18, 32, 74};
+constexpr Colour INK{12, 20, 52};
 constexpr Colour PANEL{32, 56, 120};
 constexpr Colour WELL{25, 44, 98};
 constexpr Colour ORANGE{246, 140, 30};
@@ -71,25 +77,33 @@ double Smooth(double from, double to, double t) {
     return u * u * (3 - 2 * u);
 }
 
-// One frame, in pixels from the top left.
+// One picture, in pixels from the top left: the night sky of a frame, or a transparent ground.
 class Canvas {
 public:
-    Canvas(int width, int height) : m_width(width), m_height(height) {
-        m_pixels.assign(static_cast<std::size_t>(width * height), NIGHT);
-    }
+    Canvas(int width, int height, double coverage = 1)
+        : m_width(width), m_height(height),
+          m_pixels(static_cast<std::size_t>(width * height), NIGHT),
+          m_coverage(static_cast<std::size_t>(width * height), coverage) {}
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     const Colour& At(int x, int y) const {
         return m_pixels[static_cast<std::size_t>(y * m_width + x)];
     }
+    double CoverageAt(int x, int y) const {
+        return m_coverage[static_cast<std::size_t>(y * m_width + x)];
+    }
 
+    // `colour` over the pixel with `alpha`.
     void Blend(int x, int y, Colour colour, double alpha) {
         if (x < 0 || y < 0 || x >= m_width || y >= m_height || alpha <= 0) {
             return;
         }
-        Colour& pixel = m_pixels[static_cast<std::size_t>(y * m_width + x)];
-        pixel = Mix(pixel, colour, alpha);
+        const auto at = static_cast<std::size_t>(y * m_width + x);
+        const double below = m_coverage[at] * (1 - std::min(alpha, 1.0));
+        const double total = std::min(alpha, 1.0) + below;
+        m_pixels[at] = Mix(colour, m_pixels[at], below / total);
+        m_coverage[at] = total;
     }
 
     // Fills where `distance(dx, dy)` (signed, in pixels, negative inside, from the centre) is
@@ -128,9 +142,14 @@ public:
              [=](double x, double y) { return std::fabs(std::hypot(x, y) - radius) - width / 2; });
     }
 
-    // White text centred on (cx, cy).
-    void Text(TTF_Font* font, const char* text, double cx, double cy, double alpha) {
+    // Text centred on (cx, cy), each row coloured by `colourAt` from its height in the text (0 at
+    // the top, 1 at the bottom); with `outline`, the letters' outline that many pixels wide.
+    template <class ColourAt>
+    void Text(TTF_Font* font, const char* text, double cx, double cy, double alpha, int outline,
+              ColourAt colourAt) {
+        TTF_SetFontOutline(font, outline);
         SDL_Surface* lines = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+        TTF_SetFontOutline(font, 0);
         if (!lines) {
             return;
         }
@@ -143,8 +162,9 @@ public:
         const int top = static_cast<int>(std::lround(cy - rgba->h / 2.0));
         for (int y = 0; y < rgba->h; ++y) {
             const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            const Colour colour = colourAt(static_cast<double>(y) / rgba->h);
             for (int x = 0; x < rgba->w; ++x) {
-                Blend(left + x, top + y, WHITE, alpha * row[x * 4 + 3] / 255.0);
+                Blend(left + x, top + y, colour, alpha * row[x * 4 + 3] / 255.0);
             }
         }
         SDL_FreeSurface(rgba);
@@ -154,6 +174,7 @@ private:
     int m_width;
     int m_height;
     std::vector<Colour> m_pixels;
+    std::vector<double> m_coverage; // the alpha of the picture so far
 };
 
 enum class Gem { Diamond, Round, Square, Hexagon };
@@ -213,14 +234,42 @@ void DrawGem(Canvas& canvas, Gem gem, double cx, double cy, double radius, doubl
              double alpha) {
     const Colour body = Mix(GemColour(gem), WHITE, glow);
     // A shade over the body's lower half, a lighter facet in the upper, and a glint.
-    canvas.Fill(cx, cy, radius, Mix(body, NIGHT, 0.22), alpha,
+    // The diamond reaches a sixth beyond its radius at its points.
+    const double reach = radius * 1.2;
+    canvas.Fill(cx, cy, reach, Mix(body, NIGHT, 0.22), alpha,
                 [=](double x, double y) { return GemDistance(gem, x, y, radius); });
-    canvas.Fill(cx, cy - radius * 0.08, radius, body, alpha, [=](double x, double y) {
+    canvas.Fill(cx, cy - radius * 0.08, reach, body, alpha, [=](double x, double y) {
         return std::max(GemDistance(gem, x, y - radius * 0.08, radius * 0.97), y - radius * 0.25);
     });
     canvas.Fill(cx, cy - radius * 0.12, radius, Mix(body, WHITE, 0.35), alpha,
                 [=](double x, double y) { return GemDistance(gem, x, y, radius * 0.5); });
     canvas.Circle(cx - radius * 0.32, cy - radius * 0.38, radius * 0.12, WHITE, alpha * 0.9);
+}
+
+// The game's logo centred on (cx, cy), its letters `size` pixels high: "Match" in orange letters
+// with a gloss, a dark outline and a shadow, under three gems, the middle one the match's diamond.
+void DrawLogo(Canvas& canvas, double cx, double cy, int size, double alpha) {
+    TTF_Font* font = TTF_OpenFont(FONT, size);
+    if (!font) {
+        std::fprintf(stderr, "make-intro: cannot open %s: %s\n", FONT, TTF_GetError());
+        return;
+    }
+    const Gem gems[] = {Gem::Square, Gem::Diamond, Gem::Hexagon};
+    for (int i = 0; i < 3; ++i) {
+        const double radius = size * (i == 1 ? 0.27 : 0.2);
+        DrawGem(canvas, gems[i], cx + (i - 1) * size * 0.6, cy - size * (i == 1 ? 0.84 : 0.74),
+                radius, 0, alpha);
+    }
+    const char* name = "Match";
+    const int outline = std::max(2, size * 7 / 100);
+    const auto ink = [](double) { return INK; };
+    canvas.Text(font, name, cx, cy + size * 0.07, alpha * 0.55, outline, ink);
+    canvas.Text(font, name, cx, cy, alpha, outline, ink);
+    // Pale gold above the middle of the letters, then gold deepening to orange at their foot.
+    canvas.Text(font, name, cx, cy, alpha, 0, [](double y) {
+        return y < 0.47 ? Mix(GOLD, WHITE, 0.35) : Mix(GOLD, ORANGE, (y - 0.47) / 0.3);
+    });
+    TTF_CloseFont(font);
 }
 
 struct Layout {
@@ -230,6 +279,7 @@ struct Layout {
     double boardX, boardY;
     double cell;
     double titleX, titleY;
+    int titleSize;
 };
 
 // Twinkling points of the night sky, the same on every frame save for their brightness.
@@ -249,7 +299,7 @@ void DrawStars(Canvas& canvas, double t) {
     }
 }
 
-void DrawFrame(Canvas& canvas, const Layout& layout, TTF_Font* font, double t) {
+void DrawFrame(Canvas& canvas, const Layout& layout, double t) {
     DrawStars(canvas, t);
     const double half = layout.cell * GRID / 2 + layout.cell * 0.18;
     canvas.RoundedBox(layout.boardX, layout.boardY, half, half, layout.cell * 0.3, PANEL, 1);
@@ -262,7 +312,8 @@ void DrawFrame(Canvas& canvas, const Layout& layout, TTF_Font* font, double t) {
                               WELL, 1);
             // Columns left to right, the bottom row of each first; each falls as from gravity
             // and settles with a small bounce.
-            const double start = -0.25 + column * 0.12 + (GRID - 1 - row) * 0.07;
+            // Begun before the first picture, so that it shows them coming in.
+            const double start = -0.6 + column * 0.12 + (GRID - 1 - row) * 0.07;
             const double fall = 0.42;
             const double p = std::clamp((t - start) / fall, 0.0, 1.0);
             const double from = -radius - (GRID - row) * layout.cell * 0.6;
@@ -288,27 +339,22 @@ void DrawFrame(Canvas& canvas, const Layout& layout, TTF_Font* font, double t) {
             DrawGem(canvas, gem, x, at, radius * scale, glow, 1);
         }
     }
-    // The title rises into place as it fades in, then an orange bar grows under it.
+    // The logo rises into place as it fades in.
     const double shown = Smooth(1.9, 2.5, t);
     const double rise = (1 - shown) * 18;
-    canvas.Text(font, "Match", layout.titleX, layout.titleY + rise, shown);
-    const double bar = Smooth(2.2, 2.7, t) * 80;
-    if (bar > 0.5) {
-        canvas.RoundedBox(layout.titleX, layout.titleY + 46, bar, 4, 4, ORANGE, shown);
-    }
+    DrawLogo(canvas, layout.titleX, layout.titleY + rise, layout.titleSize, shown);
 }
 
 // One PNG a frame, 0.png first, in `folder` (made when missing); the frames' total size in bytes,
 // or -1 when one cannot be written.
-std::intmax_t WriteFrames(const Layout& layout, TTF_Font* font,
-                          const std::filesystem::path& folder) {
+std::intmax_t WriteFrames(const Layout& layout, const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::intmax_t total = 0;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(layout.width) * layout.height * 3, 0);
     for (int frame = 0; frame < FRAMES; ++frame) {
         Canvas canvas(layout.width, layout.height);
-        DrawFrame(canvas, layout, font, frame * LENGTH / FRAMES);
+        DrawFrame(canvas, layout, frame * LENGTH / FRAMES);
         for (int y = 0; y < layout.height; ++y) {
             for (int x = 0; x < layout.width; ++x) {
                 const Colour& c = canvas.At(x, y);
@@ -329,33 +375,42 @@ std::intmax_t WriteFrames(const Layout& layout, TTF_Font* font,
     return total;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    CLI::App app{"Draws the intro clips' frames, one PNG each, and writes the clip files"};
-    std::filesystem::path folder;
-    app.add_option("folder", folder,
-                   "where the frames' folders and the clip files go (assets/Video)")
-        ->required();
-    CLI11_PARSE(app, argc, argv);
-
-    if (TTF_Init() != 0) {
-        std::fprintf(stderr, "make-intro: %s\n", TTF_GetError());
-        return 1;
+// The logo alone on a transparent ground, as one PNG at `file`; its size in bytes, or -1 when it
+// cannot be written.
+std::intmax_t WriteLogo(const std::filesystem::path& file) {
+    Canvas canvas(LOGO_WIDTH, LOGO_HEIGHT, 0);
+    DrawLogo(canvas, LOGO_WIDTH / 2.0, LOGO_HEIGHT * 0.66, LOGO_WIDTH / 4, 1);
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(static_cast<std::size_t>(LOGO_WIDTH) * LOGO_HEIGHT * 4);
+    for (int y = 0; y < LOGO_HEIGHT; ++y) {
+        for (int x = 0; x < LOGO_WIDTH; ++x) {
+            const Colour& c = canvas.At(x, y);
+            for (const float channel : {c.r, c.g, c.b}) {
+                rgba.push_back(
+                    static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 255.0f))));
+            }
+            rgba.push_back(static_cast<std::uint8_t>(std::lround(canvas.CoverageAt(x, y) * 255)));
+        }
     }
-    TTF_Font* font = TTF_OpenFont(FONT, 72);
-    if (!font) {
-        std::fprintf(stderr, "make-intro: cannot open %s: %s\n", FONT, TTF_GetError());
-        return 1;
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (stbi_write_png(file.c_str(), LOGO_WIDTH, LOGO_HEIGHT, 4, rgba.data(), LOGO_WIDTH * 4) ==
+        0) {
+        std::fprintf(stderr, "make-intro: cannot write %s\n", file.c_str());
+        return -1;
     }
+    return static_cast<std::intmax_t>(std::filesystem::file_size(file, error));
+}
+
+int Draw(const std::filesystem::path& folder, const std::filesystem::path& logo) {
     const Layout layouts[] = {
-        {"VinhetaVertical", 360, 780, 180, 330, 64, 180, 620},
-        {"VinhetaHorizontal", 780, 360, 230, 180, 60, 560, 170},
+        {"VinhetaVertical", 360, 780, 180, 330, 64, 180, 640, 64},
+        {"VinhetaHorizontal", 780, 360, 230, 180, 60, 560, 200, 68},
     };
     int status = 0;
     for (const Layout& layout : layouts) {
         const auto frames = folder / layout.name;
-        const std::intmax_t bytes = WriteFrames(layout, font, frames);
+        const std::intmax_t bytes = WriteFrames(layout, frames);
         if (bytes < 0) {
             status = 1;
             continue;
@@ -376,7 +431,33 @@ int main(int argc, char** argv) {
         std::printf("%s: %d frames of %dx%d, %jd bytes\n", frames.c_str(), FRAMES, layout.width,
                     layout.height, bytes);
     }
-    TTF_CloseFont(font);
+    if (!logo.empty()) {
+        const std::intmax_t bytes = WriteLogo(logo);
+        if (bytes < 0) {
+            return 1;
+        }
+        std::printf("%s: %dx%d, %jd bytes\n", logo.c_str(), LOGO_WIDTH, LOGO_HEIGHT, bytes);
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Draws the intro clips' frames, one PNG each, and writes the clip files"};
+    std::filesystem::path folder;
+    app.add_option("folder", folder,
+                   "where the frames' folders and the clip files go (assets/Video)")
+        ->required();
+    std::filesystem::path logo;
+    app.add_option("--logo", logo, "also draw the game's logo for the menu into this PNG file");
+    CLI11_PARSE(app, argc, argv);
+
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "make-intro: %s\n", TTF_GetError());
+        return 1;
+    }
+    const int status = Draw(folder, logo);
     TTF_Quit();
     return status;
 }

@@ -13,7 +13,9 @@
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
+#include "engine/Texture.hpp"
 #include "framework/audio/PlaySound.hpp"
 #include "platform/admob/AdNetwork.hpp"
 #include "platform/kit/AdsManager.hpp"
@@ -121,7 +123,11 @@ void AddMapWidgets(engine::Scene& scene) {
     engine::GameObject* avatar = widgets::Add(scene, "Avatar", panel, {100, -100}, {160, 160});
     auto* corner = static_cast<engine::RectTransform*>(avatar->GetTransform());
     corner->AnchorMin = corner->AnchorMax = {0, 1};
-    avatar->AddComponent<AvatarController>()->_avatar = avatar->AddComponent<engine::Image>();
+    auto* picture = avatar->AddComponent<engine::Image>();
+    // Clear until the player's picture comes, instead of a bare panel in the corner.
+    picture->sprite =
+        engine::Sprite::Whole(engine::Texture::Create(1, 1, engine::TextureFormat::RGBA32, false));
+    avatar->AddComponent<AvatarController>()->_avatar = picture;
 }
 
 // Along the top, beside the avatar whichever way the screen is turned: the gems and the lives

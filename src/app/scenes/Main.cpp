@@ -9,7 +9,6 @@
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Scene.hpp"
-#include "engine/Text.hpp"
 #include "framework/audio/PlaySound.hpp"
 #include "platform/kit/GUIEvents.hpp"
 #include "startup/MainController.hpp"
@@ -23,20 +22,16 @@ engine::RectTransform* RectOf(engine::GameObject* object) {
     return static_cast<engine::RectTransform*>(object->GetTransform());
 }
 
-// The title board across the top. Its anchors give its size, so it never grows wider than the
-// canvas; the width check resets any size offset a layout change leaves behind.
+// The title across the top: the game's logo, at its own proportions, as large as fits the
+// board. The board's anchors give its size, so it never grows wider than the canvas; the width
+// check resets any size offset a layout change leaves behind.
 void AddTitleBoard(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* parent) {
     engine::GameObject* board = widgets::AddStretched(scene, "TitleBoard", parent);
-    RectOf(board)->AnchorMin = {0, 0.72f};
-    RectOf(board)->AnchorMax = {1, 0.92f};
-    board->AddComponent<engine::Image>();
+    RectOf(board)->AnchorMin = {0.05f, 0.62f};
+    RectOf(board)->AnchorMax = {0.95f, 0.95f};
+    widgets::AddLogo(board);
     auto* fit = board->AddComponent<RespectCanvasWidth>();
     fit->_rectCanvas = RectOf(canvas);
-    // The intro's title card, in words.
-    engine::GameObject* title = widgets::AddStretched(scene, "Title", board);
-    auto* text = title->AddComponent<engine::Text>();
-    text->SetText("Match");
-    text->FontSize = 132;
 }
 
 // The Apple button opens a confirmation panel whose "Continuar" and "Voltar" both close it: no
@@ -78,6 +73,7 @@ void AddAppleSignIn(engine::Scene& scene, MainController* controller, engine::Ga
 
 void BuildMain(engine::Scene& scene) {
     engine::GameObject* canvas = widgets::AddRootCanvas(scene, "Canvas");
+    widgets::AddNightSky(scene, canvas);
     engine::GameObject* content = widgets::AddSafeAreaPanel(scene, canvas)->GetGameObject();
 
     auto* controller = scene.CreateGameObject("MainController")->AddComponent<MainController>();

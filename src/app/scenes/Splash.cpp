@@ -45,6 +45,9 @@ void AddSoundManager(engine::Scene& scene) {
 } // namespace
 
 void BuildSplash(engine::Scene& scene) {
+    // The night sky shows from the first frame, under the intro and beside it on a tablet, and
+    // after it while the sign-in goes on.
+    widgets::AddNightSky(scene, widgets::AddRootCanvas(scene, "CanvasSky", -1));
     engine::GameObject* canvas = widgets::AddRootCanvas(scene, "CanvasSplash");
     auto* group = canvas->AddComponent<engine::CanvasGroup>();
     group->Alpha = 0; // shown once the connection is confirmed

@@ -6,9 +6,12 @@
 #include "engine/Image.hpp"
 #include "engine/RectTransform.hpp"
 #include "engine/Resources.hpp"
+#include "engine/Shapes.hpp"
+#include "engine/Sprite.hpp"
 #include "framework/core/BaseVariable.hpp"
 #include "framework/core/Bool.hpp"
 #include "platform/kit/LocalizedText.hpp"
+#include "render/Palette.hpp"
 #include "ui/PressButtonAnimation.hpp"
 
 namespace app::widgets {
@@ -19,6 +22,44 @@ engine::RectTransform* RectOf(engine::GameObject* object) {
 }
 
 } // namespace
+
+engine::GameObject* AddNightSky(engine::Scene& scene, engine::GameObject* canvas) {
+    const auto colour = [](render::Rgba rgba, float alpha) {
+        return engine::Color{rgba.r / 255.0f, rgba.g / 255.0f, rgba.b / 255.0f, alpha};
+    };
+    engine::GameObject* sky = AddStretched(scene, "NightSky", canvas);
+    sky->AddComponent<engine::Image>()->sprite = engine::Sprite::Whole(
+        engine::Shapes::Gradient(256, colour(render::BACKGROUND, 1), colour(render::PANEL, 1)));
+
+    engine::GameObject* glow = AddStretched(scene, "Glow", sky);
+    RectOf(glow)->AnchorMin = {-0.2f, 0.55f};
+    RectOf(glow)->AnchorMax = {1.2f, 1.05f};
+    auto* warm = glow->AddComponent<engine::Image>();
+    warm->sprite = engine::Sprite::Whole(engine::Shapes::Glow(128));
+    warm->Color = colour(render::BUTTON, 0.22f);
+
+    const auto star = engine::Sprite::Whole(engine::Shapes::Disc(16));
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        const float size = 5 + 9 * engine::Shapes::Scatter(i * 4 + 1);
+        engine::GameObject* dot = Add(scene, "Star", sky, {0, 0}, {size, size});
+        const engine::Vector2 at{engine::Shapes::Scatter(i * 4 + 2),
+                                 engine::Shapes::Scatter(i * 4 + 3)};
+        RectOf(dot)->AnchorMin = RectOf(dot)->AnchorMax = at;
+        auto* image = dot->AddComponent<engine::Image>();
+        image->sprite = star;
+        image->Color = {1, 1, 1, 0.25f + 0.5f * engine::Shapes::Scatter(i * 4 + 4)};
+    }
+    return sky;
+}
+
+engine::Image* AddLogo(engine::GameObject* object) {
+    auto* logo = object->AddComponent<engine::Image>();
+    if (auto picture = engine::Resources::Load<engine::Texture>("Images/Menu/Logo")) {
+        logo->sprite = engine::Sprite::Whole(std::move(picture), {0.5f, 0.5f});
+        logo->preserveAspect = true;
+    }
+    return logo;
+}
 
 engine::GameObject* Add(engine::Scene& scene, const char* name, engine::GameObject* parent,
                         engine::Vector2 position, engine::Vector2 size) {

@@ -5,6 +5,7 @@
 
 #include "engine/Button.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Text.hpp"
 #include "engine/Vector.hpp"
@@ -20,6 +21,15 @@ namespace app::widgets {
 // scaled from 1080 x 1920 to the screen, width and height matched halfway, so that a layout that
 // fits 960 x 960 units fits every phone and tablet in both orientations.
 engine::GameObject* AddRootCanvas(engine::Scene& scene, const char* name, int sortingOrder = 0);
+// The night sky of the game's palette over the whole of `canvas` (add it first, so that it lies
+// under the rest): the
+// background's deep blue rising to the panels' blue, a warm glow high up where the logo goes, and
+// stars scattered the same way on every run, all anchored to the screen's proportions so that it
+// fills phones and tablets in both orientations.
+engine::GameObject* AddNightSky(engine::Scene& scene, engine::GameObject* canvas);
+// The game's logo (Images/Menu/Logo, made by make-intro) on an image at its own proportions, as
+// large as fits the image's rectangle; a missing picture leaves a plain panel.
+engine::Image* AddLogo(engine::GameObject* object);
 // An interface object under `parent`, at `position` with `size` (anchored at the centre).
 engine::GameObject* Add(engine::Scene& scene, const char* name, engine::GameObject* parent,
                         engine::Vector2 position, engine::Vector2 size);

@@ -59,7 +59,7 @@ void PlayGamesPlatform::User::Authenticate(std::function<void(bool, std::string)
     };
     const SignInSettings& settings = m_platform.m_settings;
     if (!m_platform.m_initialized) {
-        Later([report] { report(false, "Google Play Games is not initialised"); });
+        Later([report] { report(false, "O Google Play Games não foi iniciado"); });
         return;
     }
     m_platform.Debug("authenticating");
@@ -80,7 +80,7 @@ void PlayGamesPlatform::User::SignIn(std::function<void(bool, std::string)> repo
     const SignInSettings& settings = m_platform.m_settings;
     if (settings.endpoint.empty()) {
         Later([this, report, name = settings.playerName] {
-            Succeed(name.empty() ? "Player" : name, "local-player", OfflineCode(), {});
+            Succeed(name.empty() ? "Jogador" : name, "local-player", OfflineCode(), {});
             report(true, {});
         });
         return;
@@ -99,14 +99,17 @@ void PlayGamesPlatform::User::SignIn(std::function<void(bool, std::string)> repo
             return;
         }
         if (request->GetResult() != engine::WebRequest::Result::Success) {
-            m_platform.Debug("sign-in failed: " + request->GetError());
-            report(false, "Google Play Games sign-in failed: " + request->GetError());
+            // The transport's words are English and may name the address: the log's, not the
+            // player's.
+            engine::Log::Error("GPGS: sign-in failed: " + request->GetErrorForLog());
+            report(false, "Não foi possível entrar com o Google Play Games");
             return;
         }
         const auto answer = nlohmann::json::parse(request->GetText(), nullptr, false);
         if (!answer.is_object() || !answer.contains("ServerAuthCode") ||
             !answer["ServerAuthCode"].is_string()) {
-            report(false, "Google Play Games sign-in failed: the sign-in service sent no code");
+            engine::Log::Error("GPGS: sign-in failed: the sign-in service sent no code");
+            report(false, "Não foi possível entrar com o Google Play Games");
             return;
         }
         Succeed(answer.value("PlayerName", ""), answer.value("PlayerId", ""),

@@ -23,7 +23,7 @@ struct SignInSettings {
     // The player to sign in as; empty: the endpoint's own player.
     std::string playerName;
     // The message of a failed sign-in.
-    std::string failMessage = "Sign-in failed";
+    std::string failMessage = "Falha no login";
     // Identifiers of the application and of the web client its server auth codes are for.
     std::string applicationId;
     std::string webClientId;
@@ -32,7 +32,7 @@ struct SignInSettings {
 class PlayGamesPlatform final : public engine::ISocialPlatform,
                                 public std::enable_shared_from_this<PlayGamesPlatform> {
 public:
-    static constexpr const char* CANCELLED_MESSAGE = "Sign-in cancelled by the player";
+    static constexpr const char* CANCELLED_MESSAGE = "Login cancelado pelo jogador";
 
     static void Configure(SignInSettings settings);
     static void InitializeInstance(PlayGamesClientConfiguration configuration);

@@ -85,18 +85,18 @@ void Call(const char* operation, const Request& request, Access access,
         ticket = TheCredentials().SessionTicket;
         secrets.push_back(ticket);
     }
-    // `sayWhy`: a failure found here rather than by the transport, which logs its own; without
-    // an error callback the whole report is logged instead.
+    // `why`: a failure found here rather than by the transport, which logs its own, said for the
+    // log in words that hold nothing sent or received; without an error callback the whole report
+    // is logged instead.
     auto fail = [operation, secrets = std::move(secrets),
-                 onError = std::move(onError)](const PlayFabError& failure, bool sayWhy = false) {
+                 onError = std::move(onError)](const PlayFabError& failure, std::string why = {}) {
         PlayFabError error = failure;
         const Credentials& credentials = TheCredentials();
         Redact(error, secrets);
         Redact(error, {credentials.SessionTicket, credentials.EntityToken});
         if (onError) {
-            if (sayWhy) {
-                engine::Log::Error(std::string("PlayFab: ") + operation +
-                                   " failed: " + error.ErrorMessage);
+            if (!why.empty()) {
+                engine::Log::Error(std::string("PlayFab: ") + operation + " failed: " + why);
             }
             onError(error);
         } else {
@@ -104,15 +104,15 @@ void Call(const char* operation, const Request& request, Access access,
                                " failed: " + error.GenerateErrorReport());
         }
     };
-    auto failLater = [&fail](PlayFabError error) {
+    auto failLater = [&fail](PlayFabError error, std::string why) {
         engine::Runtime::Current().PostToMainThread(
-            [fail, error = std::move(error)] { fail(error, true); });
+            [fail, error = std::move(error), why = std::move(why)] { fail(error, why); });
     };
 
     if (access == Access::SignedIn && ticket.empty()) {
         failLater(PlayFabHttp::LocalError(401, PlayFabErrorCode::NotAuthenticated,
-                                          "NotAuthenticated",
-                                          "Must be logged in to call this method"));
+                                          "NotAuthenticated", "É preciso entrar na conta antes"),
+                  "Must be logged in to call this method");
         return;
     }
     std::string body;
@@ -121,8 +121,9 @@ void Call(const char* operation, const Request& request, Access access,
     } catch (const nlohmann::json::type_error&) {
         // dump refuses strings that are not UTF-8; altering them would change ids and names.
         failLater(PlayFabHttp::LocalError(400, PlayFabErrorCode::InvalidParams, "InvalidParams",
-                                          std::string("The ") + operation +
-                                              " request holds text that is not valid UTF-8"));
+                                          std::string("O pedido ") + operation +
+                                              " tem texto que não é UTF-8 válido"),
+                  std::string("The ") + operation + " request holds text that is not valid UTF-8");
         return;
     }
     PlayFabHttp::Post(
@@ -135,9 +136,9 @@ void Call(const char* operation, const Request& request, Access access,
                 const auto* unreadable = dynamic_cast<const ModelReadError*>(&error);
                 fail(PlayFabHttp::LocalError(
                          200, PlayFabErrorCode::InvalidResponse, "InvalidResponse",
-                         std::string("The backend's ") + operation + " result could not be read" +
-                             (unreadable ? ": " + std::string(unreadable->what()) : std::string())),
-                     true);
+                         std::string("Não foi possível ler o resultado de ") + operation),
+                     std::string("The backend's ") + operation + " result could not be read" +
+                         (unreadable ? ": " + std::string(unreadable->what()) : std::string()));
                 return;
             }
             if (onSuccess) {

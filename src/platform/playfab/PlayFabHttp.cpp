@@ -17,23 +17,23 @@ const std::string* StringMember(const nlohmann::json& object, const char* name) 
                                                        : nullptr;
 }
 
-PlayFabError NotAnEnvelope(long httpCode) {
-    return PlayFabHttp::LocalError(static_cast<int>(httpCode), PlayFabErrorCode::InvalidResponse,
-                                   "InvalidResponse",
-                                   "The backend answered HTTP " + std::to_string(httpCode) +
-                                       " with a body that is not a PlayFab response");
-}
-
-// One line: the operation and why it failed, in words that hold nothing the backend sent.
+// One line: the operation and why it failed, in words that hold nothing the backend sent. The
+// log's words are the developer's; the error's message is the player's, in Portuguese.
 void Fail(const std::string& operation, const std::string& why, const PlayFabError& error,
           const PlayFabHttp::ErrorHandler& onError) {
     engine::Log::Error("PlayFab: " + operation + " failed: " + why);
     onError(error);
 }
 
-void Fail(const std::string& operation, const PlayFabError& error,
-          const PlayFabHttp::ErrorHandler& onError) {
-    Fail(operation, error.ErrorMessage, error, onError);
+void FailNotAnEnvelope(const std::string& operation, long httpCode,
+                       const PlayFabHttp::ErrorHandler& onError) {
+    const std::string status = std::to_string(httpCode);
+    Fail(operation,
+         "The backend answered HTTP " + status + " with a body that is not a PlayFab response",
+         PlayFabHttp::LocalError(
+             static_cast<int>(httpCode), PlayFabErrorCode::InvalidResponse, "InvalidResponse",
+             "O servidor respondeu HTTP " + status + " com algo que não é uma resposta do PlayFab"),
+         onError);
 }
 
 } // namespace
@@ -43,9 +43,9 @@ void PlayFabHttp::Post(const std::string& operation, std::string body, const std
     const std::string url = PlayFabSettings::OperationUrl(operation);
     if (url.empty()) {
         engine::Runtime::Current().PostToMainThread([operation, onError = std::move(onError)] {
-            Fail(operation,
+            Fail(operation, "PlayFabSettings has neither a TitleId nor a BaseAddress",
                  LocalError(400, PlayFabErrorCode::InvalidTitleId, "InvalidTitleId",
-                            "PlayFabSettings has neither a TitleId nor a BaseAddress"),
+                            "O jogo não tem endereço de servidor configurado"),
                  onError);
         });
         return;
@@ -78,26 +78,27 @@ void PlayFabHttp::Complete(const engine::WebRequest& request, const std::string&
     switch (request.GetResult()) {
     case Result::InProgress:
     case Result::ConnectionError:
+        // The player reads the message; the transport's own words, which are English, go to the
+        // log only.
         if (request.GetError() == engine::WebRequest::TIMEOUT_ERROR) {
             Fail(operation,
+                 "Could not reach the backend: no answer within " + std::to_string(timeoutSeconds) +
+                     " s",
                  LocalError(HTTP_REQUEST_TIMEOUT, PlayFabErrorCode::RequestTimeout,
                             "RequestTimeout",
-                            "Could not reach the backend: no answer within " +
-                                std::to_string(timeoutSeconds) + " s"),
+                            "O servidor não respondeu em " + std::to_string(timeoutSeconds) + " s"),
                  onError);
         } else {
             Fail(operation, "Could not reach the backend: " + request.GetErrorForLog(),
                  LocalError(HTTP_REQUEST_TIMEOUT, PlayFabErrorCode::ConnectionError,
-                            "ConnectionError",
-                            "Could not reach the backend: " + request.GetError()),
+                            "ConnectionError", "Não foi possível conectar ao servidor"),
                  onError);
         }
         return;
     case Result::DataProcessingError:
-        Fail(operation,
+        Fail(operation, "The backend's answer could not be read: " + request.GetError(),
              LocalError(static_cast<int>(httpCode), PlayFabErrorCode::InvalidResponse,
-                        "InvalidResponse",
-                        "The backend's answer could not be read: " + request.GetError()),
+                        "InvalidResponse", "Não foi possível ler a resposta do servidor"),
              onError);
         return;
     case Result::Success:
@@ -108,7 +109,7 @@ void PlayFabHttp::Complete(const engine::WebRequest& request, const std::string&
     const auto envelope = nlohmann::json::parse(request.GetText(), nullptr, false);
     const auto code = envelope.is_object() ? envelope.find("code") : envelope.end();
     if (code == envelope.end() || !code->is_number_integer()) {
-        Fail(operation, NotAnEnvelope(httpCode), onError);
+        FailNotAnEnvelope(operation, httpCode, onError);
         return;
     }
     if (code->get<long>() != HTTP_OK) {
@@ -124,15 +125,16 @@ void PlayFabHttp::Complete(const engine::WebRequest& request, const std::string&
     }
     if (request.GetResult() != Result::Success) {
         Fail(operation,
+             "The backend answered HTTP " + std::to_string(httpCode) + " with a success body",
              LocalError(
                  static_cast<int>(httpCode), PlayFabErrorCode::InvalidResponse, "InvalidResponse",
-                 "The backend answered HTTP " + std::to_string(httpCode) + " with a success body"),
+                 "O servidor respondeu HTTP " + std::to_string(httpCode) + " com um sucesso"),
              onError);
         return;
     }
     const auto data = envelope.find("data");
     if (data != envelope.end() && !data->is_null() && !data->is_object()) {
-        Fail(operation, NotAnEnvelope(httpCode), onError);
+        FailNotAnEnvelope(operation, httpCode, onError);
         return;
     }
     onData(data == envelope.end() || data->is_null() ? nlohmann::json::object() : *data);
@@ -150,7 +152,7 @@ PlayFabError PlayFabHttp::EnvelopeError(const nlohmann::json& envelope) {
     const std::string* name = StringMember(envelope, "error");
     error.ErrorName = name ? *name : "UnknownError";
     const std::string* message = StringMember(envelope, "errorMessage");
-    error.ErrorMessage = message ? *message : "The backend reported an error without a message";
+    error.ErrorMessage = message ? *message : "O servidor informou um erro sem descrição";
     // Details are an aid to the reader, so ill-typed entries are skipped rather than refused.
     const auto details = envelope.find("errorDetails");
     if (details != envelope.end() && details->is_object()) {
