@@ -11,6 +11,7 @@
 #include "render/Palette.hpp"
 #include "render/PictureCut.hpp"
 #include "render/PngFile.hpp"
+#include "render/ScaledCopy.hpp"
 #include "render/TextureCache.hpp"
 #include "render/VideoPainter.hpp"
 #include "render/WorldLayer.hpp"
@@ -197,16 +198,23 @@ struct Renderer::State : engine::FontMeasure {
         }
     }
 
-    void DrawPicture(const DrawList::Picture& picture) {
+    // A stretched picture (a sky, a glow, a logo) goes through `copies`: SDL's software renderer
+    // blends a scaled copy texel by texel, and a full-screen one costs several milliseconds.
+    void DrawPicture(const DrawList::Picture& picture, ScaledCopy& copies) {
         const engine::Texture& texture = *picture.sprite->GetTexture();
-        SDL_Texture* drawn = cache.Picture(texture);
         const engine::Rect part = picture.sprite->GetRect();
         SDL_Rect source{static_cast<int>(part.x),
                         static_cast<int>(texture.Height - part.y - part.height),
                         static_cast<int>(part.width), static_cast<int>(part.height)};
         SDL_FRect target = Flip(picture.screen);
+        const engine::Color& tint = picture.tint;
+        if (std::lround(target.w) != source.w || std::lround(target.h) != source.h) {
+            copies.Draw(cache, texture, source, target,
+                        {tint.r, tint.g, tint.b, tint.a * picture.alpha});
+            return;
+        }
+        SDL_Texture* drawn = cache.Picture(texture);
         if (drawn && CutToPicture(source, target, width, height)) {
-            const engine::Color& tint = picture.tint;
             SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(drawn, cache.MadeScaleMode(texture));
             SDL_SetTextureColorMod(drawn, Channel(tint.r), Channel(tint.g), Channel(tint.b));
@@ -344,12 +352,13 @@ void Renderer::Paint() {
             }
         });
     VideoPainter videos(state.renderer, width, height, state.cache);
+    ScaledCopy copies(state.renderer, width, height);
     // The interfaces' and the videos' entries to what draws them.
     const engine::Overloaded paint{
         [&](const DrawList::Panel& panel) {
             state.FillRounded(panel.screen, panel.colour, panel.alpha);
         },
-        [&](const DrawList::Picture& picture) { state.DrawPicture(picture); },
+        [&](const DrawList::Picture& picture) { state.DrawPicture(picture, copies); },
         [&](const DrawList::Lettering& lettering) { state.DrawLettering(lettering); },
         [&](const DrawList::VideoFrame& video) { videos.Draw(*video.player, *video.frame); },
         [](const auto&) {},
