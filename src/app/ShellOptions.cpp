@@ -416,6 +416,30 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->needs(windowFlag)
         ->option_text("S");
 
+    std::string recordText;
+    CLI::Option* recordOption =
+        cli.add_option("--record", recordText,
+                       "Write what the run needs to be replayed to this file (JSON lines, "
+                       "replacing it): its settings, seed, phone, script and data folder, and "
+                       "every input with its frame")
+            ->option_text("FILE");
+    std::string replayText;
+    CLI::Option* replayOption =
+        cli.add_option("--replay", replayText,
+                       "Replay the run recorded in this file on the simulated clock, headless or "
+                       "with --window, in a data folder of its own; it takes what it writes "
+                       "(--dump-at-exit, --audio-out, --screenshots) from this command line")
+            ->check(ReadableFile())
+            ->option_text("FILE");
+    // What the record fixes cannot be given again, nor what cannot be recorded.
+    for (const char* fixed :
+         {"--record", "--clock", "--seed", "--scene", "--offline", "--sign-in", "--script",
+          "--config", "--device", "--screen", "--dpi", "--safe-area", "--platform", "--backend",
+          "--ca-file", "--device-id", "--max-seconds", "--interactive", "--data-dir"}) {
+        replayOption->excludes(fixed);
+    }
+    recordOption->excludes("--interactive")->excludes("--backend");
+
     CLI::App* prefsCommand =
         cli.add_subcommand("prefs", "Shows and edits the persistent store of the data folder "
                                     "(--data-dir): list, get KEY, set KEY VALUE --type "
@@ -496,6 +520,8 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     given(dumpAtExitText, run.dumpAtExit);
     given(screenshotsText, run.screenshots);
     given(audioOutText, run.audioOut);
+    given(recordText, run.record);
+    given(replayText, run.replay);
     if (!screenText.empty()) {
         run.screenSize = ParseScreenSize(screenText);
     }
