@@ -143,6 +143,7 @@ RecordedStart ReadStart(const Line& line) {
     }
     start.realClock = clock == "real";
     start.window = line.Bool("window");
+    start.fonts = line.Bool("fonts");
     start.seed = static_cast<std::uint32_t>(line.Whole("seed", 0, UINT32_MAX));
     start.scene = line.Text("scene");
     if (!line.Member("max_seconds").is_null()) {
@@ -338,6 +339,7 @@ std::string RunRecord::StartLine(const RecordedStart& start) {
                  {"version", VERSION},
                  {"clock", start.realClock ? "real" : "simulated"},
                  {"window", start.window},
+                 {"fonts", start.fonts},
                  {"seed", start.seed},
                  {"scene", start.scene},
                  {"offline", start.offline},

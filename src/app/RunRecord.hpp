@@ -50,6 +50,9 @@ struct RecordedFrame {
 struct RecordedStart {
     bool realClock = false;
     bool window = false;
+    // Its texts were laid out with the fonts that draw them (a window's, screenshots'), not with
+    // the estimate of a run that draws nothing.
+    bool fonts = false;
     std::uint32_t seed = 0;
     std::string scene;
     std::optional<double> maxSeconds;

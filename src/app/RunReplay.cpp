@@ -6,6 +6,7 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Screen.hpp"
+#include "engine/TextMetrics.hpp"
 #include "engine/WebRequest.hpp"
 
 #include <cerrno>
@@ -44,6 +45,9 @@ engine::Result<std::unique_ptr<RunReplay>> RunReplay::Read(const std::filesystem
 RunReplay::~RunReplay() {
     if (m_runtime) {
         engine::WebRequest::SetAnswerDelay({});
+    }
+    if (m_estimating) {
+        engine::TextMetrics::UninstallFontMeasure(m_estimate);
     }
     if (!m_folder.empty()) {
         std::error_code ignored;
@@ -106,9 +110,16 @@ engine::Result<std::filesystem::path> RunReplay::MakeDataFolder() {
     return m_folder;
 }
 
-void RunReplay::Attach(engine::Runtime& runtime, std::optional<engine::Rect> safeArea) {
+void RunReplay::Attach(engine::Runtime& runtime, std::optional<engine::Rect> safeArea,
+                       bool drawing) {
     m_runtime = &runtime;
     m_safeArea = safeArea;
+    if (m_record.start.fonts && !drawing) {
+        m_fonts = std::make_unique<render::Renderer>();
+    } else if (!m_record.start.fonts && drawing) {
+        engine::TextMetrics::InstallFontMeasure(m_estimate);
+        m_estimating = true;
+    }
     std::map<std::uint64_t, int> delays;
     for (const RecordedFrame& frame : m_record.frames) {
         for (const auto& [request, sent] : frame.answers) {

@@ -12,8 +12,10 @@
 #include "app/RunRecord.hpp"
 #include "app/ShellOptions.hpp"
 #include "engine/Clock.hpp"
+#include "engine/FontMeasure.hpp"
 #include "engine/Result.hpp"
 #include "engine/Runtime.hpp"
+#include "render/Renderer.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -40,8 +42,9 @@ public:
     engine::Result<std::filesystem::path> MakeDataFolder();
 
     // Replays from the next frame of `runtime` on; `safeArea` is the run's own, which turns with
-    // the phone.
-    void Attach(engine::Runtime& runtime, std::optional<engine::Rect> safeArea);
+    // the phone. The texts are laid out as in the recorded run, whether the replay draws
+    // (`drawing`: a window, screenshots) or not.
+    void Attach(engine::Runtime& runtime, std::optional<engine::Rect> safeArea, bool drawing);
     // A script action done in this frame: logs an error line if the record has it elsewhere.
     void ActionDone(const std::string& text);
 
@@ -59,6 +62,11 @@ private:
     std::size_t m_nextAction = 0;
     bool m_parted = false;
     bool m_closed = false;
+    // Laying texts out as the recorded run did: with the fonts of a renderer that draws nothing,
+    // or with the estimate over the fonts of the replay's own renderers.
+    std::unique_ptr<render::Renderer> m_fonts;
+    engine::FontMeasure m_estimate;
+    bool m_estimating = false;
 };
 
 } // namespace app

@@ -187,6 +187,7 @@ RecordedStart RecordedStartOf(const RunOptions& options, const RunPlan& plan) {
     RecordedStart start;
     start.realClock = !options.simulatedClock;
     start.window = options.window;
+    start.fonts = options.window || options.screenshots;
     start.seed = *options.seed;
     start.scene = plan.firstScene;
     start.maxSeconds = options.maxSeconds;
@@ -339,7 +340,7 @@ int ShellRun::Execute() {
         recorder->Attach(*runtime, window.get());
     }
     if (replay) {
-        replay->Attach(*runtime, plan.screen.safeArea);
+        replay->Attach(*runtime, plan.screen.safeArea, window || screenshots);
     }
     ScriptRunner::Hooks hooks = PlatformWiring::WorldHooks(probeAddress, backend.get());
     hooks.done = [&](const ScriptAction& action) {

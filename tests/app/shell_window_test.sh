@@ -91,7 +91,8 @@ EOF
 
 # The dummy sound driver opens and plays in real time without a speaker; the WAV file gets the
 # same samples.
-SDL_AUDIODRIVER=dummy start --audio-out "$root/run.wav" --dump-at-exit "$root/dump.json"
+SDL_AUDIODRIVER=dummy start --audio-out "$root/run.wav" --dump-at-exit "$root/dump.json" \
+    --record "$root/window.jsonl"
 if wait_for 'scene "main" loaded'; then
     grep -q 'shell: window 432x936 (scale 0.4)' "$root/log" || fail "the window is not 432x936"
     id=$(window)
@@ -114,6 +115,13 @@ in_dump 'Main Camera' 'o["position"][1] > 2' || fail "the wheel did not scroll t
 grep -q 'no sound device' "$root/log" && fail "the dummy sound device did not open"
 # 48 kHz stereo float: more than a second of sound after the 4-second start-up.
 [ "$(stat -c %s "$root/run.wav")" -gt $((48000 * 8)) ] || fail "run.wav holds less than a second"
+
+# The record replays headless, on the simulated clock, to the same scenes.
+"$shell" --replay "$root/window.jsonl" --dump-at-exit "$root/replay.json" >"$root/replay.log" 2>&1
+status=$?
+[ "$status" -eq 3 ] || fail "the window's replay exited $status, want 3: $(tail -3 "$root/replay.log")"
+cmp -s "$root/dump.json" "$root/replay.json" || fail "the window's replay ends elsewhere than the window"
+grep -q 'shell: tap "Jogar" at 541 969$' "$root/replay.log" || fail "the replay lacks the click's tap"
 
 # ---- The back key on the menu, without a sound device ------------------------------------------
 
