@@ -121,7 +121,24 @@ grep -q 'no sound device' "$root/log" && fail "the dummy sound device did not op
 status=$?
 [ "$status" -eq 3 ] || fail "the window's replay exited $status, want 3: $(tail -3 "$root/replay.log")"
 cmp -s "$root/dump.json" "$root/replay.json" || fail "the window's replay ends elsewhere than the window"
+# The same scene loads, dialogs and taps at the same clock times, which are the same frames.
+moments() { grep -E 'shell: (scene "|dialog|tap|signed in)' "$1"; }
+diff <(moments "$root/log") <(moments "$root/replay.log") >"$root/moments.diff" ||
+    fail "the window's replay differs from the window: $(head -4 "$root/moments.diff")"
 grep -q 'shell: tap "Jogar" at 541 969$' "$root/replay.log" || fail "the replay lacks the click's tap"
+# Shown in a window, the replay takes no input but the close: Escape, pressed on the menu and the
+# map until the recorded close, opens nothing.
+: >"$root/log"
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy timeout 120 \
+    "$shell" --replay "$root/window.jsonl" --window --window-scale 0.4 \
+    --dump-at-exit "$root/shown.json" >"$root/log" 2>&1 &
+pid=$!
+if wait_for 'scene "main" loaded'; then
+    xdotool windowfocus --sync "$(window)" key --repeat 30 --delay 100 Escape 2>/dev/null
+fi
+finish 3
+cmp -s "$root/dump.json" "$root/shown.json" && ! grep -q 'shell: dialog' "$root/log" ||
+    fail "the replay in a window took the player's input"
 
 # ---- The back key on the menu, without a sound device ------------------------------------------
 
