@@ -175,8 +175,8 @@ RecordedStart ReadStart(const Line& line) {
         }
         std::array<float, 4> values{};
         for (std::size_t i = 0; i < 4; ++i) {
-            values[i] = static_cast<float>(Line::Number(area[i], "\"safe_area\"", 0,
-                                                        DeviceScreen::MAX_SIDE));
+            values[i] = static_cast<float>(
+                Line::Number(area[i], "\"safe_area\"", 0, DeviceScreen::MAX_SIDE));
         }
         start.screen.safeArea = engine::Rect{values[0], values[1], values[2], values[3]};
         if (!start.screen.SafeAreaFits()) {
@@ -233,9 +233,8 @@ RecordedFrame ReadFrame(const Line& line, bool realClock) {
             throw Problem{"\"scroll\" must be [X, Y]"};
         }
         const auto notches = [&](std::size_t i) {
-            return static_cast<float>(Line::Number(scroll[i], "\"scroll\"",
-                                                   -RunRecord::MAX_COORDINATE,
-                                                   RunRecord::MAX_COORDINATE));
+            return static_cast<float>(Line::Number(
+                scroll[i], "\"scroll\"", -RunRecord::MAX_COORDINATE, RunRecord::MAX_COORDINATE));
         };
         frame.scroll = {notches(0), notches(1)};
     }
@@ -255,9 +254,9 @@ RecordedFrame ReadFrame(const Line& line, bool realClock) {
             if (!answer.is_array() || answer.size() != 2) {
                 throw Problem{"each of \"answers\" must be [REQUEST, SENT FRAME]"};
             }
-            const std::uint64_t request = Line::Whole(answer[0], "a request's number", 0,
-                                                      RunRecord::MAX_FRAMES *
-                                                          RunRecord::MAX_PER_FRAME);
+            const std::uint64_t request =
+                Line::Whole(answer[0], "a request's number", 0,
+                            RunRecord::MAX_FRAMES * RunRecord::MAX_PER_FRAME);
             const std::uint64_t sent =
                 Line::Whole(answer[1], "a request's frame", 0, frame.frame - 1);
             frame.answers.emplace_back(request, sent);
@@ -293,9 +292,8 @@ engine::Result<std::string> ReadWhole(const std::filesystem::path& file, std::si
                                std::strerror(failure)};
     }
     if (text.size() > limit) {
-        return engine::Failure{
-            fmt::format("the record {} is longer than a record may be ({} bytes)", file.string(),
-                        limit)};
+        return engine::Failure{fmt::format(
+            "the record {} is longer than a record may be ({} bytes)", file.string(), limit)};
     }
     return text;
 }
@@ -306,8 +304,7 @@ const std::vector<std::string>& RunRecord::FolderFiles() {
     // The store and the embedded backend's players, each with its write-ahead log, which holds
     // what a run killed before its last checkpoint committed.
     static const std::vector<std::string> files = {
-        "prefs.sqlite", "prefs.sqlite-wal", "backend/players.sqlite",
-        "backend/players.sqlite-wal"};
+        "prefs.sqlite", "prefs.sqlite-wal", "backend/players.sqlite", "backend/players.sqlite-wal"};
     return files;
 }
 
@@ -400,8 +397,10 @@ engine::Result<RunRecord> RunRecord::Read(const std::filesystem::path& file) {
     if (!whole) {
         return engine::Failure{whole.Error()};
     }
-    const std::string name = file.string();
-    const std::string& text = *whole;
+    return Parse(*whole, file.string());
+}
+
+engine::Result<RunRecord> RunRecord::Parse(const std::string& text, const std::string& name) {
     if (text.empty()) {
         return engine::Failure{name + ": not a record: it is empty"};
     }
@@ -473,8 +472,8 @@ engine::Result<RunRecord> RunRecord::Read(const std::filesystem::path& file) {
                 record.stopped = line.Bool("stopped");
                 const std::uint64_t last = record.frames.empty() ? 0 : record.frames.back().frame;
                 if (record.end < last) {
-                    throw Problem{fmt::format("the end, frame {}, is before frame {}", record.end,
-                                              last)};
+                    throw Problem{
+                        fmt::format("the end, frame {}, is before frame {}", record.end, last)};
                 }
                 ended = true;
             } else {

@@ -93,6 +93,8 @@ public:
 
     // The record in `file`; fails with one line naming the file, the line and the problem.
     static engine::Result<RunRecord> Read(const std::filesystem::path& file);
+    // The same for a record's text, named `name` in the failure.
+    static engine::Result<RunRecord> Parse(const std::string& text, const std::string& name);
 
     RecordedStart start;
     Settings settings;

@@ -94,8 +94,9 @@ engine::Result<std::filesystem::path> RunReplay::MakeDataFolder() {
     std::string pattern =
         (std::filesystem::temp_directory_path(error) / "shell-replay-XXXXXX").string();
     if (error || !::mkdtemp(pattern.data())) {
-        return engine::Failure{"cannot make a data folder for the replay in the temporary folder: " +
-                               std::string(error ? error.message() : std::strerror(errno))};
+        return engine::Failure{
+            "cannot make a data folder for the replay in the temporary folder: " +
+            std::string(error ? error.message() : std::strerror(errno))};
     }
     m_folder = pattern;
     for (const auto& [name, bytes] : m_record.files) {
@@ -168,9 +169,9 @@ void RunReplay::Frame() {
         engine::Application::Quit();
     }
     if (frame > m_record.end && !engine::Application::IsQuitRequested()) {
-        engine::Log::Error(fmt::format(
-            "shell: the replay goes on past the record's end, frame {}; it stops here",
-            m_record.end));
+        engine::Log::Error(
+            fmt::format("shell: the replay goes on past the record's end, frame {}; it stops here",
+                        m_record.end));
         engine::Application::Quit();
     }
     const auto& frames = m_record.frames;

@@ -92,7 +92,10 @@ Outcome RunScenes(engine::Runtime& frames, RunPlan& plan, const RunOptions& opti
         scriptRunner.emplace(std::move(*plan.script), tapper, std::move(hooks),
                              plan.screen.safeArea);
     }
-    WaitingLog waiting(options.scriptFile ? options.scriptFile->string() : std::string(),
+    // A replay's script is the record's.
+    WaitingLog waiting(options.scriptFile ? options.scriptFile->string()
+                       : options.replay   ? options.replay->string() + ": the script"
+                                          : std::string(),
                        options.interactive || options.window);
     const ScriptRunner* script = scriptRunner ? &*scriptRunner : nullptr;
     int stoppedBy = 0;
@@ -267,8 +270,8 @@ int ShellRun::Execute() {
     // Before the store and the backend open the files it records.
     std::unique_ptr<RunRecorder> recorder;
     if (options.record) {
-        auto opened = RunRecorder::Open(*options.record, RecordedStartOf(options, plan),
-                                        plan.folder->Path());
+        auto opened =
+            RunRecorder::Open(*options.record, RecordedStartOf(options, plan), plan.folder->Path());
         if (!opened) {
             RunLog::PrintError(opened.Error());
             return ExitCode::FAILED;
