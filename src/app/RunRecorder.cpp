@@ -31,9 +31,14 @@ RunRecorder::Open(const std::filesystem::path& file, const RecordedStart& start,
     std::unique_ptr<RunRecorder> recorder(new RunRecorder(stream, file));
     recorder->Write(RunRecord::StartLine(start));
     for (const std::string& name : RunRecord::FolderFiles()) {
+        std::error_code missing;
+        if (!std::filesystem::exists(dataFolder / name, missing)) {
+            continue;
+        }
         std::ifstream in(dataFolder / name, std::ios::binary);
         if (!in) {
-            continue;
+            return engine::Failure{"cannot record " + (dataFolder / name).string() + ": " +
+                                   std::strerror(errno)};
         }
         const std::string bytes{std::istreambuf_iterator<char>(in),
                                 std::istreambuf_iterator<char>()};
