@@ -72,7 +72,7 @@ public:
     // Bounds of what a record may hold: far beyond any run, far below what would exhaust the
     // machine.
     static constexpr std::size_t MAX_BYTES = std::size_t{512} << 20;
-    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{128} << 20;
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{64} << 20;
     static constexpr std::uint64_t MAX_FRAMES = std::uint64_t{60} * 60 * 60 * 24; // a day
     static constexpr std::size_t MAX_PER_FRAME = 10'000;
     static constexpr double MAX_STEP = 3600;
