@@ -54,6 +54,9 @@ PlatformWiring::StartLocalBackend(const RunPlan& plan, const RunOptions& options
     backendOptions.titleId = plan.settings.titleId;
     if (options.simulatedClock) {
         backendOptions.clock = [start = plan.simulatedStart] { return start; };
+    }
+    // A recorded run's replay makes up the same ids and tickets.
+    if (options.simulatedClock || options.record) {
         backendOptions.seed = options.seed;
     }
     std::string error;

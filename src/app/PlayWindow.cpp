@@ -2,17 +2,20 @@
 
 #include "app/ScriptRunner.hpp"
 #include "engine/Application.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Screen.hpp"
 
 #include <fmt/format.h>
+#include <thread>
 
 namespace app {
 
 engine::Result<std::unique_ptr<PlayWindow>> PlayWindow::Open(engine::Runtime& runtime,
                                                              std::optional<float> scale,
-                                                             std::optional<engine::Rect> safeArea) {
+                                                             std::optional<engine::Rect> safeArea,
+                                                             bool replay) {
     auto window = render::DesktopWindow::Open("shell", scale);
     if (!window) {
         return engine::Failure{window.Error()};
@@ -25,14 +28,17 @@ engine::Result<std::unique_ptr<PlayWindow>> PlayWindow::Open(engine::Runtime& ru
                     shown.Accelerated()        ? "accelerated"
                     : shown.Fallback().empty() ? "not accelerated"
                                                : "not accelerated; " + shown.Fallback()));
-    std::unique_ptr<PlayWindow> play(new PlayWindow(runtime, std::move(*window), safeArea));
+    std::unique_ptr<PlayWindow> play(new PlayWindow(runtime, std::move(*window), safeArea, replay));
     runtime.AddFrameHook([raw = play.get()] { raw->Frame(); });
     return play;
 }
 
 PlayWindow::PlayWindow(engine::Runtime& runtime, std::unique_ptr<render::DesktopWindow> window,
-                       std::optional<engine::Rect> safeArea)
-    : m_window(std::move(window)), m_redraw(runtime), m_safeArea(safeArea) {
+                       std::optional<engine::Rect> safeArea, bool replay)
+    : m_window(std::move(window)), m_redraw(runtime), m_safeArea(safeArea), m_runtime(runtime) {
+    if (replay) {
+        m_replayStart = std::chrono::steady_clock::now();
+    }
     if (auto sound = render::SoundDevice::Open(); sound) {
         m_sound = std::move(*sound);
     } else {
@@ -44,7 +50,18 @@ void PlayWindow::Frame() {
     if (m_closed && !engine::Application::IsQuitRequested()) {
         engine::Application::Quit();
     }
-    const render::DesktopWindow::Requests requests = m_window->Poll();
+    if (m_replayStart) {
+        std::this_thread::sleep_until(
+            *m_replayStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(m_runtime.RealtimeSinceStartup())));
+    }
+    m_requests = m_window->Poll();
+    if (m_replayStart) {
+        engine::Input::DropQueued();
+        m_requests.back = false;
+        m_requests.rotate = false;
+    }
+    const render::DesktopWindow::Requests& requests = m_requests;
     if (requests.close && !m_closed) {
         // The quit waits a frame, so that the input given before the close has its frame.
         engine::Log::Info(fmt::format(

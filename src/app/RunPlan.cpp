@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <fstream>
+#include <iterator>
 
 namespace app {
 namespace {
@@ -35,16 +36,25 @@ std::string WithoutTrailingSlash(std::string address) {
 } // namespace
 
 std::variant<RunPlan, RunPlan::Refusal> RunPlan::Read(const RunOptions& options,
-                                                      const std::filesystem::path& dataDir) {
+                                                      const std::filesystem::path& dataDir,
+                                                      const RunRecord* replayed) {
     const auto usage = [](std::string line) {
         return Refusal{ExitCode::BAD_USAGE, std::move(line)};
     };
     const auto failed = [](std::string line) { return Refusal{ExitCode::FAILED, std::move(line)}; };
     const auto at = [&options](const ScriptAction& action) {
-        return options.scriptFile->string() + ":" + std::to_string(action.line) + ": ";
+        const std::string name = options.scriptFile ? options.scriptFile->string()
+                                                    : options.replay->string() + ": the script";
+        return name + ":" + std::to_string(action.line) + ": ";
     };
     RunPlan plan;
-    if (options.scriptFile) {
+    if (replayed && replayed->start.script) {
+        plan.script = replayed->script;
+        std::erase_if(*plan.script, [](const ScriptAction& action) {
+            return action.kind == ScriptAction::Kind::Dump ||
+                   action.kind == ScriptAction::Kind::Screenshot;
+        });
+    } else if (options.scriptFile) {
         auto script = ScriptRunner::ParseFile(*options.scriptFile);
         if (!script) {
             return usage(script.Error());
@@ -66,12 +76,19 @@ std::variant<RunPlan, RunPlan::Refusal> RunPlan::Read(const RunOptions& options,
         }
     }
 
-    if (const auto file = SettingsFile(options)) {
+    if (replayed) {
+        plan.settings = replayed->settings;
+    } else if (const auto file = SettingsFile(options)) {
         auto settings = Settings::Load(*file);
         if (!settings) {
             return failed("cannot read the settings: " + settings.Error());
         }
         plan.settings = std::move(*settings);
+        if (options.record) {
+            std::ifstream in(*file, std::ios::binary);
+            plan.settingsText.assign(std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>());
+        }
         for (const std::string& warning : plan.settings.warnings) {
             RunLog::PrintWarning(warning);
         }
@@ -116,6 +133,14 @@ std::variant<RunPlan, RunPlan::Refusal> RunPlan::Read(const RunOptions& options,
     }
     plan.address =
         WithoutTrailingSlash(options.backend.empty() ? plan.settings.baseAddress : options.backend);
+    if (options.record) {
+        if (const std::string outside = RunRecord::OutsideAddress(plan.settings);
+            !outside.empty()) {
+            return usage("--record: the settings' " + outside +
+                         " points the run elsewhere, which a replay cannot reach; a recorded "
+                         "run uses the local backend");
+        }
+    }
     if (plan.address.empty() && options.caFile) {
         return usage("--ca-file is for a backend at an address (--backend, or [playfab] "
                      "base_address in the settings)");
@@ -133,7 +158,7 @@ std::variant<RunPlan, RunPlan::Refusal> RunPlan::Read(const RunOptions& options,
     }
 
     // Checked before anything starts, so that a FIFO with no reader blocks nothing.
-    for (const auto& target : {options.dumpAtExit, options.audioOut}) {
+    for (const auto& target : {options.dumpAtExit, options.audioOut, options.record}) {
         if (target) {
             if (auto allowed = engine::AtomicFile::CheckTarget(*target); !allowed) {
                 return failed(allowed.Error());
@@ -162,7 +187,7 @@ std::variant<RunPlan, RunPlan::Refusal> RunPlan::Read(const RunOptions& options,
 }
 
 void RunPlan::RemoveStaleAsides(const RunOptions& options) const {
-    for (const auto& target : {options.dumpAtExit, options.audioOut}) {
+    for (const auto& target : {options.dumpAtExit, options.audioOut, options.record}) {
         if (target) {
             engine::AtomicFile::RemoveStaleAsidesOf(*target);
         }

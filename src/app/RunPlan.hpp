@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/DataFolder.hpp"
+#include "app/RunRecord.hpp"
 #include "app/ScriptRunner.hpp"
 #include "app/Settings.hpp"
 #include "app/ShellOptions.hpp"
@@ -35,11 +36,16 @@ struct RunPlan {
     DeviceScreen screen;
     // The settings' [clock] simulated_start, read.
     local_backend::TimePoint simulatedStart;
+    // The settings file's text, for a run's record; empty without a file or a record.
+    std::string settingsText;
 
     // Reads the script, the settings and the data folder and checks them against each other;
-    // prints a warning for what they hold that is ignored.
+    // prints a warning for what they hold that is ignored. A replay takes the script and the
+    // settings from its record, the script without what it wrote (dumps, screenshots), since a
+    // replay writes only where its own command line says.
     static std::variant<RunPlan, Refusal> Read(const RunOptions& options,
-                                               const std::filesystem::path& dataDir);
+                                               const std::filesystem::path& dataDir,
+                                               const RunRecord* replayed = nullptr);
     // Removes what writes cut off by a kill left beside the files this run writes.
     void RemoveStaleAsides(const RunOptions& options) const;
 };

@@ -788,6 +788,7 @@ engine::Result<ScriptRunner::Script> ScriptRunner::Parse(std::istream& in,
             return engine::Failure{name + ":" + std::to_string(number) + ": " + action.Error()};
         }
         action->line = number;
+        action->text = line;
         script.push_back(std::move(*action));
     }
     return script;
@@ -869,6 +870,9 @@ bool ScriptRunner::Step(double clockSeconds) {
         const Progress progress = DefinitionOf(action.kind).step(*this, action, clockSeconds);
         if (progress == Progress::Waiting) {
             return false;
+        }
+        if (m_hooks.done) {
+            m_hooks.done(action);
         }
         ++m_next;
         if (progress == Progress::DoneEndsFrame) {

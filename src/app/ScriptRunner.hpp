@@ -61,6 +61,8 @@ struct ScriptAction {
     std::vector<double> numbers; // coordinates, sizes, the level, board cells
 
     int line = 0;
+    // The line as written, without the blanks around it.
+    std::string text;
 };
 
 class ScriptRunner {
@@ -85,6 +87,8 @@ public:
     struct Hooks {
         std::function<void(bool offline)> setOffline;
         std::function<void(const std::string& fault)> setFault;
+        // Told of each action as it is done, in the frame it is done in.
+        std::function<void(const ScriptAction& action)> done;
     };
 
     // `safeArea` is the one set for the run, if any: it turns with the screen and is clipped to

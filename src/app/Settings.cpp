@@ -206,14 +206,8 @@ engine::Result<std::vector<std::string>> Unknown(const toml::table& table,
     return warnings;
 }
 
-} // namespace
-
-engine::Result<Settings> Settings::Load(const std::filesystem::path& file) {
-    auto read = ReadTomlFile(file, "settings file");
-    if (!read) {
-        return engine::Failure{read.Error()};
-    }
-    const toml::table& table = *read;
+// The settings in a TOML table read from `file` (or a text of that name).
+engine::Result<Settings> FromTable(const toml::table& table, const std::filesystem::path& file) {
     auto unknown = Unknown(table, file.string());
     if (!unknown) {
         return engine::Failure{unknown.Error()};
@@ -247,6 +241,24 @@ engine::Result<Settings> Settings::Load(const std::filesystem::path& file) {
                                    : file.parent_path() / caFile;
     }
     return settings;
+}
+
+} // namespace
+
+engine::Result<Settings> Settings::Load(const std::filesystem::path& file) {
+    auto read = ReadTomlFile(file, "settings file");
+    if (!read) {
+        return engine::Failure{read.Error()};
+    }
+    return FromTable(*read, file);
+}
+
+engine::Result<Settings> Settings::Parse(const std::string& text, const std::string& name) {
+    try {
+        return FromTable(toml::parse(text, name), name);
+    } catch (const toml::parse_error& failure) {
+        return engine::Failure{name + ": " + std::string(failure.description())};
+    }
 }
 
 } // namespace app

@@ -80,6 +80,8 @@ struct Settings {
     // The settings in `file`; a missing member keeps its default. A failure names the file and
     // the problem: it cannot be read, is not TOML, or holds a value of the wrong kind.
     static engine::Result<Settings> Load(const std::filesystem::path& file);
+    // The same for the text of such a file, named `name` in failures.
+    static engine::Result<Settings> Parse(const std::string& text, const std::string& name);
 };
 
 } // namespace app

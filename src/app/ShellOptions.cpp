@@ -38,7 +38,8 @@ constexpr const char* FOOTER =
     "     --dump-at-exit or --audio-out file could not be written, or with --check-layout a\n"
     "     check-layout of the script found a rule broken\n"
     "  2  bad usage (unknown option or value, missing or unreadable --script or --ca-file,\n"
-    "     bad script line, unknown scene)\n"
+    "     bad script line, unknown scene, a --replay record that is malformed, cut off or\n"
+    "     of a newer version)\n"
     "  3  the application quit (a dialog's button, the script's quit, the end of input of\n"
     "     --interactive, the window closed) or no scene was left\n"
     "  4  the time limit of --max-seconds was reached\n"
@@ -416,6 +417,30 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
         ->needs(windowFlag)
         ->option_text("S");
 
+    std::string recordText;
+    CLI::Option* recordOption =
+        cli.add_option("--record", recordText,
+                       "Write what the run needs to be replayed to this file (JSON lines, "
+                       "replacing it): its settings, seed, phone, script and data folder, and "
+                       "every input with its frame")
+            ->option_text("FILE");
+    std::string replayText;
+    CLI::Option* replayOption =
+        cli.add_option("--replay", replayText,
+                       "Replay the run recorded in this file on the simulated clock, headless or "
+                       "with --window, in a data folder of its own; it takes what it writes "
+                       "(--dump-at-exit, --audio-out, --screenshots) from this command line")
+            ->check(ReadableFile())
+            ->option_text("FILE");
+    // What the record fixes cannot be given again, nor what cannot be recorded.
+    for (const char* fixed :
+         {"--record", "--clock", "--seed", "--scene", "--offline", "--sign-in", "--script",
+          "--config", "--device", "--screen", "--dpi", "--safe-area", "--platform", "--backend",
+          "--ca-file", "--device-id", "--max-seconds", "--interactive", "--data-dir"}) {
+        replayOption->excludes(fixed);
+    }
+    recordOption->excludes("--interactive")->excludes("--backend");
+
     CLI::App* prefsCommand =
         cli.add_subcommand("prefs", "Shows and edits the persistent store of the data folder "
                                     "(--data-dir): list, get KEY, set KEY VALUE --type "
@@ -496,6 +521,8 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     given(dumpAtExitText, run.dumpAtExit);
     given(screenshotsText, run.screenshots);
     given(audioOutText, run.audioOut);
+    given(recordText, run.record);
+    given(replayText, run.replay);
     if (!screenText.empty()) {
         run.screenSize = ParseScreenSize(screenText);
     }

@@ -53,6 +53,9 @@ struct RunOptions {
     std::optional<float> dpi;
     std::optional<engine::Rect> safeArea;
     std::optional<engine::RuntimePlatform> platform;
+    // Where the run's record is written, to replay it; and the record this run replays.
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
 
     // The phone the run pretends to be, given the settings' [screen].
     DeviceScreen Screen(const DeviceScreen& settings) const;

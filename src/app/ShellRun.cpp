@@ -10,6 +10,8 @@
 #include "app/PlayWindow.hpp"
 #include "app/RunLog.hpp"
 #include "app/RunPlan.hpp"
+#include "app/RunRecorder.hpp"
+#include "app/RunReplay.hpp"
 #include "app/ScreenshotTaker.hpp"
 #include "app/ScriptRunner.hpp"
 #include "app/StopSignal.hpp"
@@ -34,6 +36,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <unistd.h>
 #include <variant>
 
@@ -89,7 +92,10 @@ Outcome RunScenes(engine::Runtime& frames, RunPlan& plan, const RunOptions& opti
         scriptRunner.emplace(std::move(*plan.script), tapper, std::move(hooks),
                              plan.screen.safeArea);
     }
-    WaitingLog waiting(options.scriptFile ? options.scriptFile->string() : std::string(),
+    // A replay's script is the record's.
+    WaitingLog waiting(options.scriptFile ? options.scriptFile->string()
+                       : options.replay   ? options.replay->string() + ": the script"
+                                          : std::string(),
                        options.interactive || options.window);
     const ScriptRunner* script = scriptRunner ? &*scriptRunner : nullptr;
     int stoppedBy = 0;
@@ -179,30 +185,104 @@ Outcome RunScenes(engine::Runtime& frames, RunPlan& plan, const RunOptions& opti
     return outcome;
 }
 
+// What a record keeps of the run's start: the options as the plan resolved them.
+RecordedStart RecordedStartOf(const RunOptions& options, const RunPlan& plan) {
+    RecordedStart start;
+    start.realClock = !options.simulatedClock;
+    start.window = options.window;
+    start.fonts = options.window || options.screenshots;
+    start.seed = *options.seed;
+    start.scene = plan.firstScene;
+    start.maxSeconds = options.maxSeconds;
+    start.offline = options.offline;
+    switch (options.signIn.outcome) {
+    case SignInChoice::Outcome::Succeed:
+        start.signIn = "ok";
+        break;
+    case SignInChoice::Outcome::Cancel:
+        start.signIn = "cancel";
+        break;
+    case SignInChoice::Outcome::Fail:
+        start.signIn = "error:" + options.signIn.failMessage;
+        break;
+    }
+    start.screen = plan.screen;
+    start.deviceId = plan.deviceId;
+    if (!plan.settingsText.empty()) {
+        start.settings = plan.settingsText;
+    }
+    if (plan.script) {
+        std::string script;
+        for (const ScriptAction& action : *plan.script) {
+            script += action.text + "\n";
+        }
+        start.script = std::move(script);
+    }
+    return start;
+}
+
 } // namespace
 
 int ShellRun::Execute() {
+    RunOptions options = m_options;
+    std::filesystem::path dataDir = m_dataDir;
+    // Declared before the backend, which keeps its players in the replay's data folder.
+    std::unique_ptr<RunReplay> replay;
+    if (m_options.replay) {
+        auto read = RunReplay::Read(*m_options.replay);
+        if (!read) {
+            RunLog::PrintError(read.Error());
+            return ExitCode::BAD_USAGE;
+        }
+        replay = std::move(*read);
+        options = replay->Options(m_options);
+        auto folder = replay->MakeDataFolder();
+        if (!folder) {
+            RunLog::PrintError(folder.Error());
+            return ExitCode::FAILED;
+        }
+        dataDir = *folder;
+    }
+    if (options.record && !options.seed) {
+        // A record replays only with the seed the run drew from.
+        options.seed = std::random_device{}();
+    }
     // Declared first so that they outlive the runtime: its last transfers may still reach them.
     std::unique_ptr<local_backend::LocalBackend> backend;
     RunLog log;
     StopSignal stopSignal;
-    auto runtime = std::make_unique<engine::Runtime>(MakeClock(m_options.simulatedClock));
+    auto runtime = std::make_unique<engine::Runtime>(replay ? replay->MakeClock()
+                                                            : MakeClock(options.simulatedClock));
     RegisterScenes();
-    // A seeded simulated run makes up the same device id and tokens each time.
-    engine::Identifiers::Seed(m_options.simulatedClock ? m_options.seed : std::nullopt);
+    // A seeded simulated run makes up the same device id and tokens each time, as does a recorded
+    // one, so that its replay does.
+    engine::Identifiers::Seed(options.simulatedClock || options.record ? options.seed
+                                                                       : std::nullopt);
 
-    auto read = RunPlan::Read(m_options, m_dataDir);
+    auto read = RunPlan::Read(options, dataDir, replay ? &replay->Record() : nullptr);
     if (const auto* refusal = std::get_if<RunPlan::Refusal>(&read)) {
         RunLog::PrintError(refusal->line);
         return refusal->code;
     }
     RunPlan& plan = std::get<RunPlan>(read);
-    plan.RemoveStaleAsides(m_options);
+    plan.RemoveStaleAsides(options);
+
+    // Before the store and the backend open the files it records.
+    std::unique_ptr<RunRecorder> recorder;
+    if (options.record) {
+        auto opened =
+            RunRecorder::Open(*options.record, RecordedStartOf(options, plan), plan.folder->Path());
+        if (!opened) {
+            RunLog::PrintError(opened.Error());
+            return ExitCode::FAILED;
+        }
+        recorder = std::move(*opened);
+    }
 
     std::string address = plan.address;
     std::filesystem::path caFile = plan.caFile;
     if (address.empty()) {
-        auto started = PlatformWiring::StartLocalBackend(plan, m_options);
+        auto started = PlatformWiring::StartLocalBackend(plan, options);
         if (!started) {
             RunLog::PrintError("the local backend could not start: " + started.Error());
             return ExitCode::FAILED;
@@ -211,59 +291,83 @@ int ShellRun::Execute() {
         address = backend->Address();
         caFile = backend->CertificatePath();
         // Its port differs from run to run, which a simulated run's log must not.
-        if (!m_options.simulatedClock) {
+        if (!options.simulatedClock) {
             engine::Log::Info("shell: local backend at " + address);
         }
     }
     const std::string probeAddress =
-        PlatformWiring::ProbeAddress(plan.settings, address, !m_options.backend.empty());
-    PlatformWiring::Configure(plan, m_options, address, caFile,
-                              m_options.offline ? PlatformWiring::OFFLINE_PROBE : probeAddress);
-    if (m_options.seed) {
-        engine::Random::InitState(*m_options.seed);
+        PlatformWiring::ProbeAddress(plan.settings, address, !options.backend.empty());
+    PlatformWiring::Configure(plan, options, address, caFile,
+                              options.offline ? PlatformWiring::OFFLINE_PROBE : probeAddress);
+    if (options.seed) {
+        engine::Random::InitState(*options.seed);
     }
     std::unique_ptr<engine::WavWriter> writer;
-    if (m_options.audioOut) {
-        auto opened = engine::WavWriter::Open(*m_options.audioOut);
+    if (options.audioOut) {
+        auto opened = engine::WavWriter::Open(*options.audioOut);
         if (!opened) {
             RunLog::PrintError(opened.Error());
             return ExitCode::FAILED;
         }
         writer = std::move(*opened);
     }
+    // A replay's window shows the replay; the input given to it is not the run's.
     std::unique_ptr<PlayWindow> window;
     if (m_options.window) {
-        auto opened = PlayWindow::Open(*runtime, m_options.windowScale, plan.screen.safeArea);
+        auto opened = PlayWindow::Open(*runtime, m_options.windowScale, plan.screen.safeArea,
+                                       replay != nullptr);
         if (!opened) {
             RunLog::PrintError(opened.Error());
             return ExitCode::FAILED;
         }
         window = std::move(*opened);
     }
-    std::optional<AudioRecorder> recorder;
+    std::optional<AudioRecorder> sound;
     if (writer || (window && window->Sound())) {
-        recorder.emplace(*runtime, std::move(writer), window ? window->Sound() : nullptr);
+        sound.emplace(*runtime, std::move(writer), window ? window->Sound() : nullptr);
     }
     std::optional<ScreenshotTaker> screenshots;
-    if (m_options.screenshots) {
+    if (options.screenshots) {
         std::error_code error;
-        std::filesystem::create_directories(*m_options.screenshots, error);
+        std::filesystem::create_directories(*options.screenshots, error);
         if (error) {
-            RunLog::PrintError("cannot make " + m_options.screenshots->string() + ": " +
+            RunLog::PrintError("cannot make " + options.screenshots->string() + ": " +
                                error.message());
             return ExitCode::FAILED;
         }
-        screenshots.emplace(*runtime, *m_options.screenshots);
+        screenshots.emplace(*runtime, *options.screenshots);
     }
 
-    Outcome outcome = RunScenes(*runtime, plan, m_options,
-                                PlatformWiring::WorldHooks(probeAddress, backend.get()));
+    // Their frame hooks come right after the window's, before the script's.
+    if (recorder) {
+        recorder->Attach(*runtime, window.get());
+    }
+    if (replay) {
+        replay->Attach(*runtime, plan.screen.safeArea, window || screenshots);
+    }
+    ScriptRunner::Hooks hooks = PlatformWiring::WorldHooks(probeAddress, backend.get());
+    hooks.done = [&](const ScriptAction& action) {
+        if (recorder) {
+            recorder->ActionDone(action.text);
+        }
+        if (replay) {
+            replay->ActionDone(action.text);
+        }
+    };
+    Outcome outcome = RunScenes(*runtime, plan, options, std::move(hooks));
     if (screenshots) {
         screenshots->Take(true);
     }
-    if (recorder && recorder->Failed()) {
+    if (sound && sound->Failed()) {
         outcome.code = ExitCode::FAILED;
         outcome.what += "; the recording failed";
+    }
+    if (recorder) {
+        recorder->Finish(outcome.code > ExitCode::SIGNALLED);
+        if (recorder->Failed()) {
+            outcome.code = ExitCode::FAILED;
+            outcome.what += "; the record could not be written";
+        }
     }
     runtime.reset();
     engine::PlayerPrefs::Close();

@@ -1,10 +1,14 @@
 // Where frame time comes from: the real clock paces the program at a fixed frame rate; the
-// simulated clock advances a fixed step per frame without sleeping, for tests and fast runs.
+// simulated clock advances a fixed step per frame without sleeping, for tests and fast runs, or
+// first the steps a recorded run's frames took, to replay it.
 //
 // Main thread only.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -34,13 +38,17 @@ private:
 
 class SimulatedClock final : public Clock {
 public:
-    explicit SimulatedClock(double step = 1.0 / 60) : m_step(step) {}
-    double Advance() override { return m_step; }
+    // `steps` are the first frames' steps, in order; the frames after them take `step`.
+    explicit SimulatedClock(double step = 1.0 / 60, std::vector<double> steps = {})
+        : m_step(step), m_steps(std::move(steps)) {}
+    double Advance() override { return m_next < m_steps.size() ? m_steps[m_next++] : m_step; }
     bool IsSimulated() const override { return true; }
     double Step() const { return m_step; }
 
 private:
     double m_step;
+    std::vector<double> m_steps;
+    std::size_t m_next = 0;
 };
 
 } // namespace engine

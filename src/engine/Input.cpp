@@ -109,6 +109,18 @@ bool Input::AnyQueued() {
            !(state.queuedScroll == Vector2{});
 }
 
+Input::Queue Input::Queued() {
+    const State& state = TheState();
+    return {state.queuedKeys, state.queuedPointer, state.queuedScroll};
+}
+
+void Input::DropQueued() {
+    State& state = TheState();
+    state.queuedKeys.clear();
+    state.queuedPointer.clear();
+    state.queuedScroll = {};
+}
+
 void Input::BeginFrame() {
     State& state = TheState();
     state.keysDown = std::move(state.queuedKeys);

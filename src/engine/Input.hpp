@@ -54,6 +54,15 @@ public:
     static void SetAcceleration(Vector3 acceleration);
     // Whether keys, pointer events or scroll are queued for the next frame.
     static bool AnyQueued();
+    // What is queued for the next frame, in the order it was queued: for a recording of a run.
+    struct Queue {
+        std::vector<KeyCode> keys;
+        std::vector<PointerEvent> pointer;
+        Vector2 scroll;
+    };
+    static Queue Queued();
+    // Forgets what is queued for the next frame: input to a window that only shows a replay.
+    static void DropQueued();
 
 private:
     friend class Runtime;

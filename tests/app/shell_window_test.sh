@@ -91,7 +91,8 @@ EOF
 
 # The dummy sound driver opens and plays in real time without a speaker; the WAV file gets the
 # same samples.
-SDL_AUDIODRIVER=dummy start --audio-out "$root/run.wav" --dump-at-exit "$root/dump.json"
+SDL_AUDIODRIVER=dummy start --audio-out "$root/run.wav" --dump-at-exit "$root/dump.json" \
+    --record "$root/window.jsonl"
 if wait_for 'scene "main" loaded'; then
     grep -q 'shell: window 432x936 (scale 0.4)' "$root/log" || fail "the window is not 432x936"
     id=$(window)
@@ -114,6 +115,30 @@ in_dump 'Main Camera' 'o["position"][1] > 2' || fail "the wheel did not scroll t
 grep -q 'no sound device' "$root/log" && fail "the dummy sound device did not open"
 # 48 kHz stereo float: more than a second of sound after the 4-second start-up.
 [ "$(stat -c %s "$root/run.wav")" -gt $((48000 * 8)) ] || fail "run.wav holds less than a second"
+
+# The record replays headless, on the simulated clock, to the same scenes.
+"$shell" --replay "$root/window.jsonl" --dump-at-exit "$root/replay.json" >"$root/replay.log" 2>&1
+status=$?
+[ "$status" -eq 3 ] || fail "the window's replay exited $status, want 3: $(tail -3 "$root/replay.log")"
+cmp -s "$root/dump.json" "$root/replay.json" || fail "the window's replay ends elsewhere than the window"
+# The same scene loads, dialogs and taps at the same clock times, which are the same frames.
+moments() { grep -E 'shell: (scene "|dialog|tap|signed in)' "$1"; }
+diff <(moments "$root/log") <(moments "$root/replay.log") >"$root/moments.diff" ||
+    fail "the window's replay differs from the window: $(head -4 "$root/moments.diff")"
+grep -q 'shell: tap "Jogar" at 541 969$' "$root/replay.log" || fail "the replay lacks the click's tap"
+# Shown in a window, the replay takes no input but the close: Escape, pressed on the menu and the
+# map until the recorded close, opens nothing.
+: >"$root/log"
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy timeout 120 \
+    "$shell" --replay "$root/window.jsonl" --window --window-scale 0.4 \
+    --dump-at-exit "$root/shown.json" >"$root/log" 2>&1 &
+pid=$!
+if wait_for 'scene "main" loaded'; then
+    xdotool windowfocus --sync "$(window)" key --repeat 30 --delay 100 Escape 2>/dev/null
+fi
+finish 3
+cmp -s "$root/dump.json" "$root/shown.json" && ! grep -q 'shell: dialog' "$root/log" ||
+    fail "the replay in a window took the player's input"
 
 # ---- The back key on the menu, without a sound device ------------------------------------------
 
