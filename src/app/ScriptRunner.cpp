@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.hpp"
 
+#include "app/AnswerLatency.hpp"
 #include "app/LayoutCheck.hpp"
 #include "app/OnScreen.hpp"
 #include "app/Settings.hpp"
@@ -13,7 +14,6 @@
 #include "engine/Screen.hpp"
 #include "framework/audio/SoundManagerStruct.hpp"
 #include "framework/core/Bool.hpp"
-#include "local-backend/Faults.hpp"
 #include "platform/admob/AdNetwork.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "render/Renderer.hpp"
@@ -304,7 +304,9 @@ const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
          .shape = FaultOption{},
          .meaning = "the local backend's next calls of an operation fail (or answer late), as "
                     "`shell-backend --fault OPERATION:ITEMS` says, e.g. `fault "
-                    "GetUserInventory:ServiceUnavailable,message=Fora do ar`",
+                    "GetUserInventory:ServiceUnavailable,message=Fora do ar`; one item more, "
+                    "`frames=N`, answers N frames after the call (N/60 s on the real clock); on "
+                    "the simulated clock a `delay=MS` is clock time too",
          .step =
              [](ScriptRunner& runner, const ScriptAction& action, double) {
                  if (runner.m_hooks.setFault) {
@@ -655,9 +657,8 @@ engine::Result<ScriptAction> ScriptRunner::ParseLine(std::string_view line) {
                 return action;
             },
             [&](const FaultOption&) -> Parsed {
-                std::string error;
-                if (!local_backend::Faults::FromOption(rest, error)) {
-                    return engine::Failure{fmt::format("{}: {}", verb, error)};
+                if (auto fault = AnswerLatency::ParseFault(rest, true); !fault) {
+                    return engine::Failure{fmt::format("{}: {}", verb, fault.Error())};
                 }
                 action.argument = rest;
                 return action;

@@ -222,6 +222,7 @@ int ShellRun::Execute() {
     if (m_options.seed) {
         engine::Random::InitState(*m_options.seed);
     }
+    auto latency = PlatformWiring::AnswerFrames(m_options);
     std::unique_ptr<engine::WavWriter> writer;
     if (m_options.audioOut) {
         auto opened = engine::WavWriter::Open(*m_options.audioOut);
@@ -256,8 +257,10 @@ int ShellRun::Execute() {
         screenshots.emplace(*runtime, *m_options.screenshots);
     }
 
-    Outcome outcome = RunScenes(*runtime, plan, m_options,
-                                PlatformWiring::WorldHooks(probeAddress, backend.get()));
+    Outcome outcome =
+        RunScenes(*runtime, plan, m_options,
+                  PlatformWiring::WorldHooks(probeAddress, backend.get(), std::move(latency),
+                                             m_options.simulatedClock));
     if (screenshots) {
         screenshots->Take(true);
     }
