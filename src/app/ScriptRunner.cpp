@@ -487,6 +487,32 @@ const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
                  return fmt::format("banner {} of a cross-selling overlay, taking taps",
                                     action.numbers[0]);
              }},
+        {.verb = "tap-any",
+         .argument = "N",
+         .kind = Kind::TapAny,
+         .shape = Numbers{.needs = "N: a whole number from 1 to 100000",
+                          .count = 1,
+                          .whole = true,
+                          .each = level},
+         .meaning = "taps the N-th (a whole number from 1 to 100000, counted round again past the "
+                    "last) of the buttons that take taps, labelled or not, in the order of the "
+                    "scene list, as `tap` taps a button: it waits until one takes taps",
+         .step =
+             [](ScriptRunner& runner, const ScriptAction& action, double) {
+                 const std::vector<engine::Button*> buttons = OnScreen::TappableButtons();
+                 engine::Button* button =
+                     buttons.empty()
+                         ? nullptr
+                         : buttons[(static_cast<std::size_t>(action.numbers[0]) - 1) %
+                                   buttons.size()];
+                 if (!runner.m_tapper.IsReady(button)) {
+                     return Progress::Waiting;
+                 }
+                 runner.m_tapper.Tap(*button);
+                 // One tap a frame, as a finger would.
+                 return Progress::DoneEndsFrame;
+             },
+         .awaited = [](const ScriptAction&) { return std::string("a button that takes taps"); }},
         {.verb = "watch-ad",
          .kind = Kind::WatchAd,
          .shape = Nothing{},

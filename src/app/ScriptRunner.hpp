@@ -45,6 +45,7 @@ struct ScriptAction {
         Banner,
         PlayLevel,
         TapBanner,
+        TapAny,
         WatchAd,
         SkipAd,
         CheckLayout

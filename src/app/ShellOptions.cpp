@@ -371,6 +371,16 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
             },
             fmt::format("a whole number of frames from 1 to {}", AnswerLatency::MAX_LATENCY), "N"))
         ->option_text("N");
+    cli.add_option("--kill-at-frame", run.killAtFrame,
+                   "Kill the run with SIGKILL at the start of frame N (from 1), saving nothing, "
+                   "as the phone's system would")
+        ->check(Checked(
+            [](const std::string& text) {
+                const auto value = Number(text, true);
+                return value && *value >= 1 && *value <= 1e15;
+            },
+            "a whole number of frames from 1", "N"))
+        ->option_text("N");
     cli.add_option("--max-seconds", run.maxSeconds, "Stop after this many seconds of clock time")
         ->check(SecondsValidator())
         ->option_text("N");

@@ -30,6 +30,7 @@
 #include "platform/admob/AdNetwork.hpp"
 #include "platform/kit/GUIEvents.hpp"
 
+#include <csignal>
 #include <fmt/format.h>
 #include <iostream>
 #include <memory>
@@ -125,6 +126,9 @@ Outcome RunScenes(engine::Runtime& frames, RunPlan& plan, const RunOptions& opti
         prompt.emplace(std::cin, std::cerr, tapper, !::isatty(STDIN_FILENO));
     }
     frames.AddFrameHook([&] {
+        if (options.killAtFrame && frames.FrameCount() >= *options.killAtFrame) {
+            std::raise(SIGKILL);
+        }
         // Before the prompt, which would wait on the terminal.
         stoppedBy = StopSignal::Received();
         if (stoppedBy != 0) {
