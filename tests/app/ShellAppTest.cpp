@@ -180,8 +180,8 @@ TEST(ScriptParse, SaysWhatEachShapeOfArgumentNeeds) {
                  "quit, offline, online, fault OPERATION:ITEMS, music-volume V, sound-volume V, "
                  "snapshot NAME, back, pointer X Y, press X Y, release X Y, drag X1 Y1 X2 Y2 "
                  "SECONDS, tilt AX AY AZ, rotate portrait|landscape, resize W H, banner on|off, "
-                 "play-level N, tap-banner N, watch-ad, skip-ad, dump FILE, screenshot FILE, "
-                 "check-layout)"},
+                 "play-level N, tap-banner N, tap-any N, watch-ad, skip-ad, dump FILE, "
+                 "screenshot FILE, check-layout)"},
     };
     for (const auto& c : cases) {
         const auto script = ParseScript(std::string(c.line) + "\n");

@@ -153,6 +153,17 @@ for road in "${roads[@]}"; do
 done
 kill "${burners[@]}" 2>/dev/null
 wait "${burners[@]}" 2>/dev/null
+# A kill at a frame lands at the same moment of the run each time, and saves nothing on the way;
+# tap-any taps the buttons showing, labelled or not, as the script counts them.
+kills=()
+for take in 1 2; do
+    run "${sim[@]}" --seed 7 --data-dir "$(fresh)" --kill-at-frame 250 \
+        --script "$(script 'wait-scene main' 'tap-any 1' 'tap-any 7')"
+    [ "$status" = 137 ] || fail "a run killed at frame 250 exited $status"
+    kills+=("$(tail -n 1 <<<"$output")")
+done
+[ "${kills[0]}" = '[   3.200] shell: tap "Jogar" at 540 949' ] && [ "${kills[1]}" = "${kills[0]}" ] ||
+    fail "the runs killed at frame 250 ended on '${kills[0]}' and '${kills[1]}'"
 # The late fault's road: the answer is held back past the call's 10 s time-out, which ends it.
 run "${sim[@]}" --seed 7 --data-dir "$(fresh)" --latency 12 --script "$late_fault"
 check 3 'GetUserInventory calls answer 700 frames late from now on' \
@@ -539,6 +550,12 @@ done
 expect 2 '^shell: --screen is given 2 times; give it once$' -- --screen 1x1 --screen 2x2
 expect 2 '^shell: prefs needs an action: list, get KEY' -- prefs
 expect 2 '^shell: --seed: must be a whole number from 0 to 4294967295, not "many"$' -- --seed many
+expect 2 '^shell: --latency: must be a whole number of frames from 1 to 600, not "0"$' -- \
+    "${sim[@]}" --latency 0
+expect 2 '^shell: --latency: draws answer frames on the simulated clock, not --clock real$' -- \
+    --latency 5
+expect 2 '^shell: --kill-at-frame: must be a whole number of frames from 1, not "0"$' -- \
+    --kill-at-frame 0
 expect 1 "^shell: cannot read the settings: $root is a folder, not a settings file$" -- \
     "${sim[@]}" --data-dir "$(fresh)" --config "$root"
 
