@@ -92,7 +92,7 @@ engine::Result<AnswerLatency::Fault> AnswerLatency::ParseFault(std::string_view 
             static_cast<int>((backend.delay.count() * FRAMES_PER_SECOND + 999) / 1000));
         backend.delay = {};
     }
-    if (backend.error) {
+    if (backend.error || backend.drop) {
         fault.backend = backend;
     }
     return fault;

@@ -129,7 +129,7 @@ ScriptRunner::Hooks PlatformWiring::WorldHooks(std::string probeAddress,
             backend->SetFault(fault->operation, *fault->backend);
         }
         latency->SetFault(*fault);
-        const bool fails = fault->backend && fault->backend->error;
+        const bool fails = fault->backend && (fault->backend->error || fault->backend->drop);
         const bool late =
             fault->frames > 0 || (fault->backend && fault->backend->delay.count() > 0);
         engine::Log::Info(fmt::format("shell: the local backend's {} calls {}{} from now on",

@@ -501,10 +501,9 @@ const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
              [](ScriptRunner& runner, const ScriptAction& action, double) {
                  const std::vector<engine::Button*> buttons = OnScreen::TappableButtons();
                  engine::Button* button =
-                     buttons.empty()
-                         ? nullptr
-                         : buttons[(static_cast<std::size_t>(action.numbers[0]) - 1) %
-                                   buttons.size()];
+                     buttons.empty() ? nullptr
+                                     : buttons[(static_cast<std::size_t>(action.numbers[0]) - 1) %
+                                               buttons.size()];
                  if (!runner.m_tapper.IsReady(button)) {
                      return Progress::Waiting;
                  }

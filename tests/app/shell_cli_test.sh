@@ -164,9 +164,11 @@ for take in 1 2; do
 done
 [ "${kills[0]}" = '[   3.200] shell: tap "Jogar" at 540 949' ] && [ "${kills[1]}" = "${kills[0]}" ] ||
     fail "the runs killed at frame 250 ended on '${kills[0]}' and '${kills[1]}'"
-# The late fault's road: the answer is held back past the call's 10 s time-out, which ends it.
+# The late fault's road: the answer is held back past the call's 10 s time-out, which ends it;
+# the player, with nothing to tap meanwhile, is said to wait.
 run "${sim[@]}" --seed 7 --data-dir "$(fresh)" --latency 12 --script "$late_fault"
 check 3 'GetUserInventory calls answer 700 frames late from now on' \
+    '\[ *10\.017\] shell: nothing to tap and no dialog for 10 s; on screen: scenes "Splash"; no dialog' \
     '\[ *13\.[0-9]+\] shell: dialog "Erro!": "Could not reach the backend: no answer within 10 s"'
 
 # Offline: the intro's probe fails before any sign-in, and the one-button dialog's tap quits.
