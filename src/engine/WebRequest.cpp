@@ -142,12 +142,11 @@ int CountCertificates(const std::string& text) {
 
 } // namespace
 
-// On the simulated clock, the longest a frame waits on the wall clock for an answer due in it
-// when the request has no time-out: far longer than a local server takes on a loaded machine,
-// short enough that a server holding its answer back does not hold the run up for long. A
-// request with a time-out waits up to it, its deadline: an answer that comes within it on the
-// wall clock then lands in the frame the run fixed, however loaded the machine, and a time-out
-// on the wall clock is one on the engine's clock too.
+// On the simulated clock, the longest a frame waits on the wall clock for an answer due in it:
+// far longer than a local server takes on a loaded machine, short enough that a server holding
+// its answer back does not hold the run up for long. A request with a time-out waits at most a
+// quarter of it, since the engine's clock stands still meanwhile and its time-out would come
+// that much later on the wall clock.
 constexpr std::chrono::milliseconds LONGEST_WAIT{500};
 
 struct AnswerPlan {
@@ -299,9 +298,11 @@ void WebTransport::Start(const std::shared_ptr<WebRequest>& request) {
     transfer->answerFrame =
         transfer->sentFrame +
         static_cast<std::uint64_t>(delay ? std::max(1, delay(*request, transfer->sequence)) : 1);
-    transfer->wait = request->m_timeoutSeconds > 0
-                         ? std::chrono::milliseconds(request->m_timeoutSeconds * 1000)
-                         : LONGEST_WAIT;
+    transfer->wait =
+        request->m_timeoutSeconds > 0
+            ? std::min<std::chrono::milliseconds>(
+                  std::chrono::milliseconds(request->m_timeoutSeconds * 1000 / 4), LONGEST_WAIT)
+            : LONGEST_WAIT;
     if (request->m_timeoutSeconds > 0) {
         transfer->deadline = m_runtime.RealtimeSinceStartup() + request->m_timeoutSeconds;
         // On the real clock the engine's time is the wall clock's, and libcurl keeps the same

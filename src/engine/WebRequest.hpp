@@ -8,8 +8,8 @@
 // log or an error text. Time-outs are kept on the engine's clock (real time, unscaled), so
 // they mean the same on the simulated clock as on the real one. On the simulated clock a request
 // is answered in the frame after the one it was sent in, whatever the machine's speed: that
-// frame waits on the wall clock for the answer (up to the request's time-out, half a second
-// without one), and the frame's answers are handed over in the order their
+// frame waits on the wall clock for the answer (half a second at most, a quarter of the
+// request's time-out at most), and the frame's answers are handed over in the order their
 // requests were sent; an answer later than that comes in the first frame after it arrives, the
 // frames lasting their clock step on the wall clock meanwhile, so that the engine's time keeps
 // pace with it. A run may answer later than the next frame (`SetAnswerDelay`) and watch when

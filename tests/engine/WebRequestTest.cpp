@@ -205,17 +205,6 @@ TEST_F(WebRequestTest, AnswerDelaysPutEachAnswerInTheFrameTheyNameAndTheWatchSee
     }
 }
 
-// However long a loaded machine takes to answer, within the time-out the answer lands in the
-// frame after the request.
-TEST_F(WebRequestTest, ASlowAnswerWithinTheTimeOutComesInTheNextFrame) {
-    auto request = engine::WebRequest::Get(server.Url("/after?ms=700"));
-    request->SetTimeout(10);
-    request->Send();
-    RunFrames(1);
-    ASSERT_TRUE(request->IsDone());
-    EXPECT_EQ(request->GetText(), "700");
-}
-
 TEST_F(WebRequestTest, PostSendsBodyAndHeaders) {
     auto request = engine::WebRequest::Post(server.Url("/echo"), R"({"a":1})");
     request->SetRequestHeader("X-Token", "t-1");
