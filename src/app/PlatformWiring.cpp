@@ -130,14 +130,13 @@ ScriptRunner::Hooks PlatformWiring::WorldHooks(std::string probeAddress,
         }
         latency->SetFault(*fault);
         const bool fails = fault->backend && (fault->backend->error || fault->backend->drop);
-        const bool late =
-            fault->frames > 0 || (fault->backend && fault->backend->delay.count() > 0);
+        const bool delayed = fault->backend && fault->backend->delay.count() > 0;
+        const std::string lateness = fault->frames > 0
+                                         ? fmt::format(" {} frames late", fault->frames)
+                                     : delayed ? std::string(" late")
+                                               : std::string();
         engine::Log::Info(fmt::format("shell: the local backend's {} calls {}{} from now on",
-                                      fault->operation, fails ? "fail" : "answer",
-                                      fault->frames > 0
-                                          ? fmt::format(" {} frames late", fault->frames)
-                                      : late ? " late"
-                                             : ""));
+                                      fault->operation, fails ? "fail" : "answer", lateness));
     };
     return hooks;
 }
