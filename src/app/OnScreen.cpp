@@ -187,6 +187,19 @@ std::string OnScreen::Describe() {
     return line;
 }
 
+std::vector<engine::Button*> OnScreen::TappableButtons() {
+    const int blocking = BlockingOrder();
+    std::vector<engine::Button*> buttons;
+    engine::FindFirstComponent([&](engine::Component* component) {
+        auto* button = dynamic_cast<engine::Button*>(component);
+        if (button && TakesTaps(*button, blocking)) {
+            buttons.push_back(button);
+        }
+        return false;
+    });
+    return buttons;
+}
+
 engine::Button* OnScreen::TappableButton(std::string_view label) {
     const int blocking = BlockingOrder();
     engine::Button* best = nullptr;

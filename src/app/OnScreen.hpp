@@ -49,6 +49,8 @@ public:
     static bool TakesTaps(const engine::Button& button);
     // A button with this label that takes taps, the one on the topmost canvas; null when none.
     static engine::Button* TappableButton(std::string_view label);
+    // Every button that takes taps, labelled or not, in the order of the scene list.
+    static std::vector<engine::Button*> TappableButtons();
     // The scene inspector's annotation: `takesTaps` on an object with a button.
     static void Annotate(const engine::GameObject& object, nlohmann::ordered_json& json);
 

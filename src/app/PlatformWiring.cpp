@@ -7,13 +7,15 @@
 #include "engine/Screen.hpp"
 #include "engine/SystemInfo.hpp"
 #include "engine/WebRequest.hpp"
-#include "local-backend/Faults.hpp"
 #include "platform/admob/AdNetwork.hpp"
 #include "platform/firebase/FirebaseSettings.hpp"
 #include "platform/gpgs/PlayGamesPlatform.hpp"
 #include "platform/images/RemoteImage.hpp"
 #include "platform/playfab/PlayFabSettings.hpp"
 #include "ui/AvatarController.hpp"
+
+#include <fmt/format.h>
+#include <random>
 
 namespace app {
 namespace {
@@ -109,19 +111,35 @@ void PlatformWiring::Configure(const RunPlan& plan, const RunOptions& options,
     GoogleMobileAds::Api::AdNetwork::Current().Configure(std::move(ads));
 }
 
+std::shared_ptr<AnswerLatency> PlatformWiring::AnswerFrames(const RunOptions& options) {
+    return AnswerLatency::Install(options.latency,
+                                  options.seed ? *options.seed : std::random_device()());
+}
+
 ScriptRunner::Hooks PlatformWiring::WorldHooks(std::string probeAddress,
-                                               local_backend::LocalBackend* backend) {
+                                               local_backend::LocalBackend* backend,
+                                               std::shared_ptr<AnswerLatency> latency,
+                                               bool simulatedClock) {
     ScriptRunner::Hooks hooks;
     hooks.setOffline = [probeAddress](bool offline) {
         Utility::InternetConnection::ProbeAddress = offline ? OFFLINE_PROBE : probeAddress;
         engine::Log::Info(offline ? "shell: offline from now on" : "shell: online again");
     };
     // Only a script without faults runs against a backend at an address.
-    hooks.setFault = [backend](const std::string& option) {
-        std::string problem;
-        auto fault = local_backend::Faults::FromOption(option, problem);
-        backend->SetFault(fault->first, fault->second);
-        engine::Log::Info("shell: the local backend's " + fault->first + " calls fail from now on");
+    hooks.setFault = [backend, latency, simulatedClock](const std::string& option) {
+        const auto fault = AnswerLatency::ParseFault(option, simulatedClock);
+        if (fault->backend) {
+            backend->SetFault(fault->operation, *fault->backend);
+        }
+        latency->SetFault(*fault);
+        const bool fails = fault->backend && (fault->backend->error || fault->backend->drop);
+        const bool delayed = fault->backend && fault->backend->delay.count() > 0;
+        const std::string lateness = fault->frames > 0
+                                         ? fmt::format(" {} frames late", fault->frames)
+                                     : delayed ? std::string(" late")
+                                               : std::string();
+        engine::Log::Info(fmt::format("shell: the local backend's {} calls {}{} from now on",
+                                      fault->operation, fails ? "fail" : "answer", lateness));
     };
     return hooks;
 }

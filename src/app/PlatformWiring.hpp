@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 
+#include "app/AnswerLatency.hpp"
 #include "app/RunPlan.hpp"
 #include "app/ScriptRunner.hpp"
 #include "engine/Result.hpp"
@@ -35,10 +36,15 @@ public:
     static void Configure(const RunPlan& plan, const RunOptions& options,
                           const std::string& address, const std::filesystem::path& caFile,
                           const std::string& probeAddress);
+    // When the run's web answers come: latencies drawn from the seed, as the options ask, and
+    // none yet from faults.
+    static std::shared_ptr<AnswerLatency> AnswerFrames(const RunOptions& options);
     // What the script's `offline`, `online` and `fault` act on; `backend` is null for a backend at
-    // an address, which the plan lets no fault reach.
+    // an address, which the plan lets no fault reach. A fault's lateness goes to `latency`.
     static ScriptRunner::Hooks WorldHooks(std::string probeAddress,
-                                          local_backend::LocalBackend* backend);
+                                          local_backend::LocalBackend* backend,
+                                          std::shared_ptr<AnswerLatency> latency,
+                                          bool simulatedClock);
 };
 
 } // namespace app

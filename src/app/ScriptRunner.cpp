@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.hpp"
 
+#include "app/AnswerLatency.hpp"
 #include "app/LayoutCheck.hpp"
 #include "app/OnScreen.hpp"
 #include "app/Settings.hpp"
@@ -13,7 +14,6 @@
 #include "engine/Screen.hpp"
 #include "framework/audio/SoundManagerStruct.hpp"
 #include "framework/core/Bool.hpp"
-#include "local-backend/Faults.hpp"
 #include "platform/admob/AdNetwork.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "platform/kit/PowerUpsMenu.hpp"
@@ -327,7 +327,9 @@ const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
          .shape = FaultOption{},
          .meaning = "the local backend's next calls of an operation fail (or answer late), as "
                     "`shell-backend --fault OPERATION:ITEMS` says, e.g. `fault "
-                    "GetUserInventory:ServiceUnavailable,message=Fora do ar`",
+                    "GetUserInventory:ServiceUnavailable,message=Fora do ar`; one item more, "
+                    "`frames=N`, answers N frames after the call (N/60 s on the real clock); on "
+                    "the simulated clock a `delay=MS` is clock time too",
          .step =
              [](ScriptRunner& runner, const ScriptAction& action, double) {
                  if (runner.m_hooks.setFault) {
@@ -569,6 +571,31 @@ const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
              [](const ScriptAction& action) {
                  return "the power-ups panel's \"Comprar\" of " + action.argument + ", taking taps";
              }},
+        {.verb = "tap-any",
+         .argument = "N",
+         .kind = Kind::TapAny,
+         .shape = Numbers{.needs = "N: a whole number from 1 to 100000",
+                          .count = 1,
+                          .whole = true,
+                          .each = level},
+         .meaning = "taps the N-th (a whole number from 1 to 100000, counted round again past the "
+                    "last) of the buttons that take taps, labelled or not, in the order of the "
+                    "scene list, as `tap` taps a button: it waits until one takes taps",
+         .step =
+             [](ScriptRunner& runner, const ScriptAction& action, double) {
+                 const std::vector<engine::Button*> buttons = OnScreen::TappableButtons();
+                 engine::Button* button =
+                     buttons.empty() ? nullptr
+                                     : buttons[(static_cast<std::size_t>(action.numbers[0]) - 1) %
+                                               buttons.size()];
+                 if (!runner.m_tapper.IsReady(button)) {
+                     return Progress::Waiting;
+                 }
+                 runner.m_tapper.Tap(*button);
+                 // One tap a frame, as a finger would.
+                 return Progress::DoneEndsFrame;
+             },
+         .awaited = [](const ScriptAction&) { return std::string("a button that takes taps"); }},
         {.verb = "watch-ad",
          .kind = Kind::WatchAd,
          .shape = Nothing{},
@@ -739,9 +766,8 @@ engine::Result<ScriptAction> ScriptRunner::ParseLine(std::string_view line) {
                 return action;
             },
             [&](const FaultOption&) -> Parsed {
-                std::string error;
-                if (!local_backend::Faults::FromOption(rest, error)) {
-                    return engine::Failure{fmt::format("{}: {}", verb, error)};
+                if (auto fault = AnswerLatency::ParseFault(rest, true); !fault) {
+                    return engine::Failure{fmt::format("{}: {}", verb, fault.Error())};
                 }
                 action.argument = rest;
                 return action;

@@ -49,6 +49,7 @@ struct ScriptAction {
         LoseLevel,
         TapBanner,
         Buy,
+        TapAny,
         WatchAd,
         SkipAd,
         CheckLayout

@@ -1,5 +1,6 @@
 #include "app/ShellOptions.hpp"
 
+#include "app/AnswerLatency.hpp"
 #include "app/DeviceTable.hpp"
 #include "app/ScriptRunner.hpp"
 
@@ -360,6 +361,27 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
             },
             "a whole number from 0 to 4294967295", "N"))
         ->option_text("N");
+    int latency = 0;
+    cli.add_option("--latency", latency,
+                   "On the simulated clock, each web answer comes 1 to N frames after its "
+                   "request, drawn from the seed (default: in the next frame)")
+        ->check(Checked(
+            [](const std::string& text) {
+                const auto value = Number(text, true);
+                return value && *value >= 1 && *value <= AnswerLatency::MAX_LATENCY;
+            },
+            fmt::format("a whole number of frames from 1 to {}", AnswerLatency::MAX_LATENCY), "N"))
+        ->option_text("N");
+    cli.add_option("--kill-at-frame", run.killAtFrame,
+                   "Kill the run with SIGKILL at the start of frame N (from 1), saving nothing, "
+                   "as the phone's system would")
+        ->check(Checked(
+            [](const std::string& text) {
+                const auto value = Number(text, true);
+                return value && *value >= 1 && *value <= 1e15;
+            },
+            "a whole number of frames from 1", "N"))
+        ->option_text("N");
     cli.add_option("--max-seconds", run.maxSeconds, "Stop after this many seconds of clock time")
         ->check(SecondsValidator())
         ->option_text("N");
@@ -483,6 +505,13 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     if (command == Command::Run && run.window && clock == "simulated") {
         // A player needs the frames in real time.
         return Usage("--window: plays on the real clock, not --clock simulated");
+    }
+    if (command == Command::Run && cli.count("--latency") > 0) {
+        if (clock != "simulated") {
+            // The real clock's answers come when they come.
+            return Usage("--latency: draws answer frames on the simulated clock, not --clock real");
+        }
+        run.latency = latency;
     }
     if (deviceOption->count() > 0) {
         if (!table) {

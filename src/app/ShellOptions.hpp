@@ -42,6 +42,12 @@ struct RunOptions {
     bool checkLayout = false;
     // Seeds the random clips and pitches, so that a simulated run's sound repeats.
     std::optional<std::uint32_t> seed;
+    // On the simulated clock, each web answer comes 1 to this many frames after its request,
+    // drawn from the seed; without it, in the next frame.
+    std::optional<int> latency;
+    // The run kills itself with SIGKILL at the start of this frame, as the phone's system
+    // would, nothing saved on the way.
+    std::optional<std::uint64_t> killAtFrame;
     // Played in a desktop window, with the sound device; the window's size is the screen's times
     // the scale (empty: as large as fits the desktop, at most 1).
     bool window = false;

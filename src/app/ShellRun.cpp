@@ -32,6 +32,7 @@
 #include "platform/admob/AdNetwork.hpp"
 #include "platform/kit/GUIEvents.hpp"
 
+#include <csignal>
 #include <fmt/format.h>
 #include <iostream>
 #include <memory>
@@ -131,6 +132,9 @@ Outcome RunScenes(engine::Runtime& frames, RunPlan& plan, const RunOptions& opti
         prompt.emplace(std::cin, std::cerr, tapper, !::isatty(STDIN_FILENO));
     }
     frames.AddFrameHook([&] {
+        if (options.killAtFrame && frames.FrameCount() >= *options.killAtFrame) {
+            std::raise(SIGKILL);
+        }
         // Before the prompt, which would wait on the terminal.
         stoppedBy = StopSignal::Received();
         if (stoppedBy != 0) {
@@ -302,6 +306,7 @@ int ShellRun::Execute() {
     if (options.seed) {
         engine::Random::InitState(*options.seed);
     }
+    auto latency = PlatformWiring::AnswerFrames(options);
     std::unique_ptr<engine::WavWriter> writer;
     if (options.audioOut) {
         auto opened = engine::WavWriter::Open(*options.audioOut);
@@ -345,7 +350,8 @@ int ShellRun::Execute() {
     if (replay) {
         replay->Attach(*runtime, plan.screen.safeArea, window || screenshots);
     }
-    ScriptRunner::Hooks hooks = PlatformWiring::WorldHooks(probeAddress, backend.get());
+    ScriptRunner::Hooks hooks = PlatformWiring::WorldHooks(probeAddress, backend.get(),
+                                                           std::move(latency), options.simulatedClock);
     hooks.done = [&](const ScriptAction& action) {
         if (recorder) {
             recorder->ActionDone(action.text);

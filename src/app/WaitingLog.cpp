@@ -2,6 +2,7 @@
 
 #include "app/OnScreen.hpp"
 #include "engine/Log.hpp"
+#include "platform/admob/AdNetwork.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -9,6 +10,19 @@
 namespace app {
 
 void WaitingLog::Poll(const ScriptRunner* script, double clockSeconds) {
+    const bool idle = !GoogleMobileAds::Api::AdNetwork::Current().IsShowing() &&
+                      !OnScreen::TopDialog() && OnScreen::TappableButtons().empty();
+    if (!idle) {
+        m_idleSince.reset();
+        m_toldIdle = false;
+    } else if (!m_idleSince) {
+        m_idleSince = clockSeconds;
+    } else if (!m_toldIdle && clockSeconds - *m_idleSince >= REPORT_AFTER) {
+        m_toldIdle = true;
+        engine::Log::Info(
+            fmt::format("shell: nothing to tap and no dialog for {:g} s; on screen: {}",
+                        REPORT_AFTER, OnScreen::Describe()));
+    }
     const ScriptAction* action = script ? script->Current() : nullptr;
     if (action != m_action) {
         m_action = action;

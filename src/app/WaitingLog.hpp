@@ -1,14 +1,17 @@
 // Says in the log why a run waits, on the clock's time so that a simulated run's log stays a
 // function of its inputs: when one script action has waited `REPORT_AFTER` seconds, and again at
 // the time limit, a line with the action's FILE:LINE, what it waits for and what is on screen;
-// and once, when a dialog waits for a tap that nothing will make (no script action is left and
-// no one answers at the terminal or in a window), that `--interactive` would ask.
+// once, when a dialog waits for a tap that nothing will make (no script action is left and no
+// one answers at the terminal or in a window), that `--interactive` would ask; and when the
+// screen has held `REPORT_AFTER` seconds with nothing to tap, no dialog and no video playing,
+// so that a player left with nothing to do shows in the log.
 //
 // Main thread only, once a frame, after the script's step.
 #pragma once
 
 #include "app/ScriptRunner.hpp"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,6 +40,8 @@ private:
     double m_since = 0;
     bool m_reported = false;
     bool m_toldDialog = false;
+    std::optional<double> m_idleSince; // nothing to tap, no dialog, no video since then
+    bool m_toldIdle = false;
 };
 
 } // namespace app

@@ -418,6 +418,15 @@ void WebTransport::Advance() {
             ++it;
         }
     }
+    // On the simulated clock an answer that came in time but is held back for a frame past the
+    // deadline is a time-out all the same.
+    for (auto& [transfer, code] : m_done) {
+        if (m_runtime.GetClock().IsSimulated() && transfer->deadline <= now &&
+            transfer->answerFrame > m_runtime.FrameCount()) {
+            transfer->answerFrame = m_runtime.FrameCount();
+            code = CURLE_OPERATION_TIMEDOUT;
+        }
+    }
 }
 
 void WebTransport::AwaitDue() {

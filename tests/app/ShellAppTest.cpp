@@ -187,7 +187,8 @@ TEST(ScriptParse, SaysWhatEachShapeOfArgumentNeeds) {
                  "snapshot NAME, back, pointer X Y, press X Y, release X Y, drag X1 Y1 X2 Y2 "
                  "SECONDS, tilt AX AY AZ, rotate portrait|landscape, resize W H, banner on|off, "
                  "play-level N, swap C1 R1 C2 R2, win-level, lose-level, tap-banner N, "
-                 "buy Bomb|ColorBomb, watch-ad, skip-ad, dump FILE, screenshot FILE, check-layout)"},
+                 "buy Bomb|ColorBomb, tap-any N, watch-ad, skip-ad, dump FILE, screenshot FILE, "
+                 "check-layout)"},
     };
     for (const auto& c : cases) {
         const auto script = ParseScript(std::string(c.line) + "\n");

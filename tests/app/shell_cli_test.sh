@@ -117,24 +117,59 @@ run "${sim[@]}" --seed 7 --data-dir "$again_data"
 [ "$(wc -l <<<"$seeded")" = 3 ] && [ "$(made_up "$again_data")" = "$seeded" ] ||
     fail "two runs of seed 7 made up '$seeded' and '$(made_up "$again_data")'"
 grep -qF "${first#shell: }" <<<"$seeded" && fail "the unseeded run signed in as the seeded one"
-# A seeded simulated run is a function of its inputs: two runs of each road on new data folders,
-# while two other processes keep the machine busy, log and record the same bytes.
+# A seeded simulated run is a function of its inputs: runs of each road on new data folders,
+# while two other processes keep the machine busy, log, dump, take pictures and record the same
+# bytes. The roads go through the web answers (late ones too), the ad network's worker and the
+# banners' downloads.
 burners=()
 for _ in 1 2; do
     timeout 60 sh -c 'while :; do :; done' &
     burners+=($!)
 done
-for road in "" "--sign-in cancel --script $(script 'tap Entrar anonimamente')" "--offline"; do
+map=$(script 'tap Jogar' 'wait-scene game' 'tap Assistir vídeo' 'watch-ad' 'tap Mais jogos' \
+    'tap-banner 2' 'tap Fechar' 'play-level 20' 'tap Power-ups' 'drag 540 1600 540 1000 0.5' \
+    'tap Fechar' 'rotate landscape' 'back' 'tap Sim')
+late_fault=$(script 'fault GetUserInventory:frames=700' 'tap OK')
+roads=(""
+    "--sign-in cancel --script $(script 'tap Entrar anonimamente')"
+    "--offline"
+    "--latency 12 --script $late_fault"
+    "--script $map")
+takes=${SHELL_CLI_TAKES:-2}
+out="$root/out"
+for road in "${roads[@]}"; do
     sums=()
-    for take in 1 2; do
+    for take in $(seq "$takes"); do
+        rm -rf "$out" && mkdir "$out"
         # shellcheck disable=SC2086 # the road is words
-        run "${sim[@]}" --seed 7 --data-dir "$(fresh)" --audio-out "$root/take$take.wav" $road
-        sums+=("$(md5sum <<<"$output" | cut -d' ' -f1) $(md5sum <"$root/take$take.wav" | cut -d' ' -f1)")
+        run "${sim[@]}" --seed 7 --data-dir "$(fresh)" --audio-out "$out/run.wav" \
+            --dump-at-exit "$out/dump.json" --screenshots "$out/shots" $road
+        sums+=("$(md5sum <<<"$output" | cut -c1-8) $(cd "$out" && find . -type f | sort |
+            xargs md5sum | md5sum | cut -c1-8)")
+        [ "$take" = 1 ] && first_output=$output
     done
-    [ "${sums[0]}" = "${sums[1]}" ] || fail "two runs of the road '$road' differ: ${sums[*]}"
+    [ "$(printf '%s\n' "${sums[@]}" | sort -u | wc -l)" = 1 ] ||
+        fail "runs of the road '$road' differ: ${sums[*]}" "the first:" "$first_output"
 done
 kill "${burners[@]}" 2>/dev/null
 wait "${burners[@]}" 2>/dev/null
+# A kill at a frame lands at the same moment of the run each time, and saves nothing on the way;
+# tap-any taps the buttons showing, labelled or not, as the script counts them.
+kills=()
+for take in 1 2; do
+    run "${sim[@]}" --seed 7 --data-dir "$(fresh)" --kill-at-frame 250 \
+        --script "$(script 'wait-scene main' 'tap-any 1' 'tap-any 7')"
+    [ "$status" = 137 ] || fail "a run killed at frame 250 exited $status"
+    kills+=("$(tail -n 1 <<<"$output")")
+done
+[ "${kills[0]}" = '[   3.200] shell: tap "Jogar" at 540 949' ] && [ "${kills[1]}" = "${kills[0]}" ] ||
+    fail "the runs killed at frame 250 ended on '${kills[0]}' and '${kills[1]}'"
+# The late fault's road: the answer is held back past the call's 10 s time-out, which ends it;
+# the player, with nothing to tap meanwhile, is said to wait.
+run "${sim[@]}" --seed 7 --data-dir "$(fresh)" --latency 12 --script "$late_fault"
+check 3 'GetUserInventory calls answer 700 frames late from now on' \
+    '\[ *10\.017\] shell: nothing to tap and no dialog for 10 s; on screen: scenes "Splash"; no dialog' \
+    '\[ *13\.[0-9]+\] shell: dialog "Erro!": "O servidor não respondeu em 10 s"'
 
 # Offline: the intro's probe fails before any sign-in, and the one-button dialog's tap quits.
 expect 3 "$opens_ops" 'shell: tap "OK"' '!signed in|sign-in failed' -- \
@@ -597,6 +632,12 @@ done
 expect 2 '^shell: --screen is given 2 times; give it once$' -- --screen 1x1 --screen 2x2
 expect 2 '^shell: prefs needs an action: list, get KEY' -- prefs
 expect 2 '^shell: --seed: must be a whole number from 0 to 4294967295, not "many"$' -- --seed many
+expect 2 '^shell: --latency: must be a whole number of frames from 1 to 600, not "0"$' -- \
+    "${sim[@]}" --latency 0
+expect 2 '^shell: --latency: draws answer frames on the simulated clock, not --clock real$' -- \
+    --latency 5
+expect 2 '^shell: --kill-at-frame: must be a whole number of frames from 1, not "0"$' -- \
+    --kill-at-frame 0
 expect 1 "^shell: cannot read the settings: $root is a folder, not a settings file$" -- \
     "${sim[@]}" --data-dir "$(fresh)" --config "$root"
 

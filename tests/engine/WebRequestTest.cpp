@@ -194,12 +194,15 @@ TEST_F(WebRequestTest, AnswerDelaysPutEachAnswerInTheFrameTheyNameAndTheWatchSee
 
     engine::WebRequest::SetAnswerDelay(
         [](const engine::WebRequest&, std::uint64_t) { return 600; });
-    auto slow = engine::WebRequest::Get(server.Url("/slow"));
-    slow->SetTimeout(1);
-    const double start = Runtime().RealtimeSinceStartup();
-    Finish(slow);
-    EXPECT_EQ(slow->GetError(), "Request timeout");
-    EXPECT_LE(Runtime().RealtimeSinceStartup() - start, 1.0 + 2.0 / 60);
+    // Whether the answer is still out or already in and held back for its frame.
+    for (const char* path : {"/slow", "/hello"}) {
+        auto late = engine::WebRequest::Get(server.Url(path));
+        late->SetTimeout(1);
+        const double start = Runtime().RealtimeSinceStartup();
+        Finish(late);
+        EXPECT_EQ(late->GetError(), "Request timeout") << path;
+        EXPECT_LE(Runtime().RealtimeSinceStartup() - start, 1.0 + 2.0 / 60) << path;
+    }
 }
 
 TEST_F(WebRequestTest, PostSendsBodyAndHeaders) {

@@ -128,6 +128,15 @@ TEST_F(AdminTest, DelayOnlyFaultAnswersLateThenNormally) {
     EXPECT_EQ(Get("/admin/faults").body, json::array());
 }
 
+TEST_F(AdminTest, DroppedCallEndsItsConnectionWithoutAnAnswer) {
+    const std::string ticket = TicketFor("p");
+    ASSERT_EQ(SetFault({{"Operation", "GetTitleData"}, {"Drop", true}, {"Count", 1}}).status, 200);
+    const auto dropped = Client()->Post("/Client/GetTitleData", {{"X-Authorization", ticket}}, "{}",
+                                        "application/json");
+    EXPECT_FALSE(dropped) << "answered " << dropped->status << ": " << dropped->body;
+    EXPECT_EQ(Call("GetTitleData", json::object(), ticket).status, 200);
+}
+
 TEST_F(AdminTest, StopDoesNotWaitOutALongDelay) {
     const std::string ticket = TicketFor("p");
     ASSERT_EQ(SetFault({{"Operation", "GetTitleData"}, {"DelayMs", 600000}}).status, 200);

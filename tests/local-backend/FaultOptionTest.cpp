@@ -37,6 +37,7 @@ TEST(FaultOption, ReadsErrorsDelaysAndCounts) {
         const auto fault = Faults::FromOption(c.text, error);
         ASSERT_TRUE(fault) << c.text << ": " << error;
         EXPECT_EQ(fault->first, c.operation);
+        EXPECT_FALSE(fault->second.drop) << c.text;
         EXPECT_EQ(fault->second.delay, c.delay) << c.text;
         EXPECT_EQ(fault->second.remaining, c.count) << c.text;
         ASSERT_EQ(fault->second.error.has_value(), !c.error.empty()) << c.text;
@@ -49,11 +50,22 @@ TEST(FaultOption, ReadsErrorsDelaysAndCounts) {
     }
 }
 
+TEST(FaultOption, ReadsADroppedCall) {
+    std::string error;
+    const auto fault = Faults::FromOption("GetUserInventory:drop,delay=20,count=1", error);
+    ASSERT_TRUE(fault) << error;
+    EXPECT_TRUE(fault->second.drop);
+    EXPECT_FALSE(fault->second.error);
+    EXPECT_EQ(fault->second.delay, 20ms);
+    EXPECT_EQ(fault->second.remaining, 1);
+}
+
 TEST(FaultOption, RefusesWhatItCannotRead) {
     for (const char* text :
          {"", "GetUserInventory", "GetUserInventory:", ":ServiceUnavailable",
-          "Nope:ServiceUnavailable", "GetUserInventory:delay=soon", "GetUserInventory:delay=-1",
-          "GetUserInventory:speed=3", "GetUserInventory:Unheard", "GetUserInventory:count=2",
+          "GetUserInventory:drop,ServiceUnavailable", "Nope:ServiceUnavailable",
+          "GetUserInventory:delay=soon", "GetUserInventory:delay=-1", "GetUserInventory:speed=3",
+          "GetUserInventory:Unheard", "GetUserInventory:count=2",
           "GetUserInventory:ServiceUnavailable,count=0",
           "GetUserInventory:ServiceUnavailable,status=302"}) {
         std::string error;

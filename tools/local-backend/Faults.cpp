@@ -60,6 +60,10 @@ std::optional<std::pair<std::string, Fault>> Faults::FromJson(const nlohmann::js
     auto status = IntMember(body, "HttpStatus", error);
     const auto delayMs = IntMember(body, "DelayMs", error);
     const auto count = IntMember(body, "Count", error);
+    const auto drop = body.find("Drop");
+    if (drop != body.end() && !drop->is_null() && !drop->is_boolean()) {
+        error = "Drop must be true or false";
+    }
     if (!error.empty()) {
         return std::nullopt;
     }
@@ -117,8 +121,13 @@ std::optional<std::pair<std::string, Fault>> Faults::FromJson(const nlohmann::js
         }
         fault.remaining = static_cast<int>(*count);
     }
-    if (!fault.error && fault.delay.count() == 0) {
-        error = "a fault needs an Error (or ErrorCode) or a DelayMs above 0";
+    fault.drop = drop != body.end() && drop->is_boolean() && drop->get<bool>();
+    if (fault.drop && fault.error) {
+        error = "a dropped call answers nothing: give Drop or an Error, not both";
+        return std::nullopt;
+    }
+    if (!fault.error && !fault.drop && fault.delay.count() == 0) {
+        error = "a fault needs an Error (or ErrorCode), Drop or a DelayMs above 0";
         return std::nullopt;
     }
     return std::pair{*operation, std::move(fault)};
@@ -143,6 +152,10 @@ std::optional<std::pair<std::string, Fault>> Faults::FromOption(std::string_view
         const std::string_view item = rest.substr(0, comma);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         const auto equals = item.find('=');
+        if (item == "drop") {
+            body["Drop"] = true;
+            continue;
+        }
         if (equals == std::string_view::npos) {
             body["Error"] = std::string(item);
             continue;
@@ -160,7 +173,7 @@ std::optional<std::pair<std::string, Fault>> Faults::FromOption(std::string_view
         const auto number = ParseNumber(item.substr(equals + 1));
         if (!member || !number) {
             error = fmt::format("fault \"{}\": \"{}\" is not an error name or one of code=N, "
-                                "status=N, delay=MS, count=N, message=TEXT",
+                                "status=N, delay=MS, drop, count=N, message=TEXT",
                                 text, item);
             return std::nullopt;
         }
@@ -174,7 +187,8 @@ std::optional<std::pair<std::string, Fault>> Faults::FromOption(std::string_view
 }
 
 nlohmann::json Faults::ToJson(const std::string& operation, const Fault& fault) {
-    nlohmann::json json{{"Operation", operation}, {"DelayMs", fault.delay.count()}};
+    nlohmann::json json{
+        {"Operation", operation}, {"DelayMs", fault.delay.count()}, {"Drop", fault.drop}};
     if (fault.error) {
         json["Error"] = fault.error->error;
         json["ErrorCode"] = fault.error->errorCode;

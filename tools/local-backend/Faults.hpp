@@ -22,6 +22,9 @@ struct Fault {
     std::chrono::milliseconds delay{0};
     // Calls left to affect; nullopt for every call until cleared.
     std::optional<int> remaining;
+    // The connection is closed in the middle of the answer (after any delay), as a network
+    // that drops it would.
+    bool drop = false;
 };
 
 class Faults {
@@ -29,7 +32,8 @@ public:
     static constexpr std::chrono::milliseconds MAX_DELAY{600'000};
 
     // Reads the admin endpoint's body: {"Operation", "Error", "ErrorCode", "ErrorMessage",
-    // "HttpStatus", "DelayMs", "Count"}. nullopt and `error` set when it is not a usable fault.
+    // "HttpStatus", "DelayMs", "Drop", "Count"}. nullopt and `error` set when it is not a usable
+    // fault.
     static std::optional<std::pair<std::string, Fault>> FromJson(const nlohmann::json& body,
                                                                  std::string& error);
     // Reads `OPERATION:ITEM[,ITEM...]` (see the README) into the same fault.

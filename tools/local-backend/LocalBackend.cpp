@@ -461,6 +461,12 @@ void LocalBackend::HandleClient(const httplib::Request& request, const std::stri
             if (fault->delay.count() > 0 && !m_faults.Wait(fault->delay)) {
                 throw errors::Known("ServiceUnavailable");
             }
+            if (fault->drop) {
+                // The status line and headers go out; the body never comes.
+                response.set_chunked_content_provider(
+                    "application/json", [](std::size_t, httplib::DataSink&) { return false; });
+                return;
+            }
             if (fault->error) {
                 throw *fault->error;
             }
