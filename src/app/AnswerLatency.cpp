@@ -73,9 +73,9 @@ engine::Result<AnswerLatency::Fault> AnswerLatency::ParseFault(std::string_view 
     auto parsed = local_backend::Faults::FromOption(backendText, error);
     if (!parsed) {
         // The reader names the text it was given; the user wrote frames.
-        const std::string quoted = "\"" + backendText + "\"";
+        const std::string quoted = fmt::format("\"{}\"", backendText);
         if (const auto at = error.find(quoted); at != std::string::npos) {
-            error.replace(at, quoted.size(), "\"" + std::string(text) + "\"");
+            error.replace(at, quoted.size(), fmt::format("\"{}\"", text));
         }
         return engine::Failure{error};
     }

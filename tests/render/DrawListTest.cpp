@@ -93,7 +93,7 @@ TEST_F(DrawListTest, TheWorldByOrderThenEachCanvasByStackingWithTheVideoBetweenS
     AddSprite(m_scene, "Sky", 0);
     AddSprite(m_scene, "Cloud", 2);
     auto* number = m_scene.CreateGameObject("Number")->AddComponent<engine::TextMesh>();
-    number->text = "7";
+    number->text = std::string("7");
     number->SortingOrder = 1;
 
     // A canvas stacked higher, made first.
