@@ -75,36 +75,27 @@ Result<std::shared_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& 
                        std::to_string(info.frames) + " frames could be read"};
     }
 
-    std::vector<float> stereo;
-    if (info.channels == 2) {
-        stereo = std::move(read);
-    } else {
-        stereo.reserve(read.size() * 2);
-        for (float sample : read) {
-            stereo.push_back(sample);
-            stereo.push_back(sample);
-        }
-    }
     if (info.samplerate != SAMPLE_RATE) {
-        std::vector<float> converted(static_cast<std::size_t>(convertedFrames) * CHANNELS);
+        std::vector<float> converted(static_cast<std::size_t>(convertedFrames) * info.channels);
         SRC_DATA data{};
-        data.data_in = stereo.data();
+        data.data_in = read.data();
         data.input_frames = static_cast<long>(info.frames);
         data.data_out = converted.data();
-        data.output_frames = static_cast<long>(converted.size() / CHANNELS);
+        data.output_frames = static_cast<long>(converted.size() / info.channels);
         data.end_of_input = 1;
         data.src_ratio = ratio;
-        if (const int error = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, CHANNELS); error != 0) {
+        if (const int error = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, info.channels);
+            error != 0) {
             return Failure{"AudioClip: cannot convert " + name +
                            " to 48 kHz: " + src_strerror(error)};
         }
-        converted.resize(static_cast<std::size_t>(data.output_frames_gen) * CHANNELS);
-        stereo = std::move(converted);
+        converted.resize(static_cast<std::size_t>(data.output_frames_gen) * info.channels);
+        read = std::move(converted);
     }
-    if (stereo.empty()) {
+    if (read.empty()) {
         return Failure{"AudioClip: " + name + " holds no samples"};
     }
-    return FromSamples(std::move(stereo));
+    return FromSamples(std::move(read), info.channels);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file) {
@@ -116,9 +107,11 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
     return std::move(clip).Value();
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved) {
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved, int channels) {
     auto clip = std::make_shared<AudioClip>();
-    interleaved.resize(interleaved.size() / CHANNELS * CHANNELS);
+    clip->m_channels = channels == 1 ? 1 : CHANNELS;
+    const auto width = static_cast<std::size_t>(clip->m_channels);
+    interleaved.resize(interleaved.size() / width * width);
     clip->m_samples = std::move(interleaved);
     return clip;
 }

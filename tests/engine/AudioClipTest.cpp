@@ -38,7 +38,7 @@ private:
     std::filesystem::path m_previousRoot = engine::Resources::Root();
 };
 
-TEST_F(AudioClipTest, DecodesToStereoAt48kHzWithItsLength) {
+TEST_F(AudioClipTest, DecodesAt48kHzWithItsLengthAndChannels) {
     struct Case {
         const char* name;
         int format;
@@ -57,12 +57,15 @@ TEST_F(AudioClipTest, DecodesToStereoAt48kHzWithItsLength) {
         auto clip = engine::AudioClip::Load(file);
         ASSERT_TRUE(clip) << clip.Error();
         EXPECT_NEAR((*clip)->Length(), 0.5, 1e-3);
+        // A mono file stays one channel, which the mix plays on both.
+        ASSERT_EQ((*clip)->Channels(), c.channels);
         // The sine survives the conversion: a peak near 0.5 and both channels alike.
         const auto& samples = (*clip)->Samples();
+        const auto width = static_cast<std::size_t>(c.channels);
         float peak = 0;
-        for (std::size_t i = 0; i < samples.size(); i += 2) {
+        for (std::size_t i = 0; i < samples.size(); i += width) {
             peak = std::max(peak, std::fabs(samples[i]));
-            ASSERT_NEAR(samples[i], samples[i + 1], 1e-6);
+            ASSERT_NEAR(samples[i], samples[i + width - 1], 1e-6);
         }
         EXPECT_NEAR(peak, 0.5, 0.02);
     }
