@@ -8,8 +8,8 @@
 // step 3 of each frame: a source played during a frame starts where that frame's time ends.
 // Fractional samples carry over between frames, so the output never drifts from the clock, and
 // on the simulated clock it is the same on every run. Rendering and the mixer are main thread
-// only; `Pull` and `Buffered` may be called from any thread. When nobody pulls, the oldest
-// samples beyond `MAX_BUFFERED_FRAMES` are dropped. Not supported: other rates or channel
+// only; `Pull` and `Buffered` may be called from any thread. When the consumer falls behind, the
+// oldest samples beyond `MAX_BUFFERED_FRAMES` are dropped. Not supported: other rates or channel
 // counts, effects, latency compensation.
 #pragma once
 
