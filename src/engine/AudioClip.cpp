@@ -9,6 +9,7 @@
 #include <sndfile.h>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -95,7 +96,9 @@ Result<std::shared_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& 
     if (read.empty()) {
         return Failure{"AudioClip: " + name + " holds no samples"};
     }
-    return FromSamples(std::move(read), info.channels);
+    auto clip = FromSamples(std::move(read), info.channels);
+    clip->m_file = file;
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file) {
@@ -112,8 +115,46 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved
     clip->m_channels = channels == 1 ? 1 : CHANNELS;
     const auto width = static_cast<std::size_t>(clip->m_channels);
     interleaved.resize(interleaved.size() / width * width);
-    clip->m_samples = std::move(interleaved);
+    clip->m_frames = interleaved.size() / width;
+    clip->m_kept = std::make_shared<const std::vector<float>>(std::move(interleaved));
     return clip;
+}
+
+std::shared_ptr<const std::vector<float>> AudioClip::Hold() const {
+    if (m_file.empty()) {
+        return m_kept;
+    }
+    if (m_pinned) {
+        return m_pinned;
+    }
+    if (m_kept) {
+        // From the first play on, the players' hold is what keeps the samples.
+        m_held = m_kept;
+        return std::exchange(m_kept, nullptr);
+    }
+    if (SampleData held = m_held.lock()) {
+        return held;
+    }
+    auto again = Load(m_file);
+    if (!again) {
+        Log::Error(again.Error());
+        return nullptr;
+    }
+    SampleData samples = std::move(again.Value()->m_kept);
+    m_held = samples;
+    return samples;
+}
+
+bool AudioClip::Loaded() const {
+    return m_kept || m_pinned || !m_held.expired();
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+    static const std::vector<float> none;
+    if (!m_pinned) {
+        m_pinned = Hold();
+    }
+    return m_pinned ? *m_pinned : none;
 }
 
 } // namespace engine

@@ -40,6 +40,8 @@ void AudioMix::Add(AudioSource* source) {
 
 void AudioMix::Remove(AudioSource* source) {
     std::erase(m_sources, source);
+    source->m_samples.reset();
+    source->m_samplesOf.reset();
 }
 
 void AudioMix::KeepForPull() {
@@ -102,11 +104,18 @@ bool AudioMix::RenderVoice(AudioSource& source, std::size_t frames) {
     if (!source.Clip) {
         return false;
     }
-    const float* samples = source.Clip->Samples().data();
+    if (source.m_samplesOf != source.Clip) {
+        source.m_samples = source.Clip->Hold();
+        source.m_samplesOf = source.Clip;
+    }
+    if (!source.m_samples) {
+        return false;
+    }
+    const float* samples = source.m_samples->data();
     // A mono clip's one sample a frame goes to both channels.
     const bool mono = source.Clip->Channels() == 1;
     const std::size_t width = mono ? 1 : CHANNELS;
-    const auto length = static_cast<std::int64_t>(source.Clip->Frames());
+    const auto length = static_cast<std::int64_t>(source.m_samples->size() / width);
     if (length == 0) {
         return false;
     }
