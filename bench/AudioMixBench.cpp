@@ -77,6 +77,7 @@ void BM_AudioMixEngine(benchmark::State& state, bool pitched) {
         engine::Scene scene = engine::SceneManager::CreateScene("Bench");
         engine::SceneManager::SetActiveScene(scene);
         auto& mix = runtime.GetService<engine::AudioMix>();
+        mix.KeepForPull();
         const auto& clips = Clips(sources);
         for (int i = 0; i < sources; ++i) {
             auto* source = scene.CreateGameObject(fmt::format("speaker{}", i))

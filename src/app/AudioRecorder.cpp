@@ -8,6 +8,7 @@ namespace app {
 AudioRecorder::AudioRecorder(engine::Runtime& runtime, std::unique_ptr<engine::WavWriter> writer,
                              render::SoundDevice* device)
     : m_mix(runtime.GetService<engine::AudioMix>()), m_writer(std::move(writer)), m_device(device) {
+    m_mix.KeepForPull();
     // Added after the mix's own hook, so each frame is drained once it has been rendered.
     runtime.AddFrameHook([this] { Drain(); });
 }

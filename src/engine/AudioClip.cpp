@@ -9,6 +9,7 @@
 #include <sndfile.h>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -75,36 +76,29 @@ Result<std::shared_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& 
                        std::to_string(info.frames) + " frames could be read"};
     }
 
-    std::vector<float> stereo;
-    if (info.channels == 2) {
-        stereo = std::move(read);
-    } else {
-        stereo.reserve(read.size() * 2);
-        for (float sample : read) {
-            stereo.push_back(sample);
-            stereo.push_back(sample);
-        }
-    }
     if (info.samplerate != SAMPLE_RATE) {
-        std::vector<float> converted(static_cast<std::size_t>(convertedFrames) * CHANNELS);
+        std::vector<float> converted(static_cast<std::size_t>(convertedFrames) * info.channels);
         SRC_DATA data{};
-        data.data_in = stereo.data();
+        data.data_in = read.data();
         data.input_frames = static_cast<long>(info.frames);
         data.data_out = converted.data();
-        data.output_frames = static_cast<long>(converted.size() / CHANNELS);
+        data.output_frames = static_cast<long>(converted.size() / info.channels);
         data.end_of_input = 1;
         data.src_ratio = ratio;
-        if (const int error = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, CHANNELS); error != 0) {
+        if (const int error = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, info.channels);
+            error != 0) {
             return Failure{"AudioClip: cannot convert " + name +
                            " to 48 kHz: " + src_strerror(error)};
         }
-        converted.resize(static_cast<std::size_t>(data.output_frames_gen) * CHANNELS);
-        stereo = std::move(converted);
+        converted.resize(static_cast<std::size_t>(data.output_frames_gen) * info.channels);
+        read = std::move(converted);
     }
-    if (stereo.empty()) {
+    if (read.empty()) {
         return Failure{"AudioClip: " + name + " holds no samples"};
     }
-    return FromSamples(std::move(stereo));
+    auto clip = FromSamples(std::move(read), info.channels);
+    clip->m_file = file;
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file) {
@@ -116,11 +110,51 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
     return std::move(clip).Value();
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved) {
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved, int channels) {
     auto clip = std::make_shared<AudioClip>();
-    interleaved.resize(interleaved.size() / CHANNELS * CHANNELS);
-    clip->m_samples = std::move(interleaved);
+    clip->m_channels = channels == 1 ? 1 : CHANNELS;
+    const auto width = static_cast<std::size_t>(clip->m_channels);
+    interleaved.resize(interleaved.size() / width * width);
+    clip->m_frames = interleaved.size() / width;
+    clip->m_kept = std::make_shared<const std::vector<float>>(std::move(interleaved));
     return clip;
+}
+
+std::shared_ptr<const std::vector<float>> AudioClip::Hold() const {
+    if (m_file.empty()) {
+        return m_kept;
+    }
+    if (m_pinned) {
+        return m_pinned;
+    }
+    if (m_kept) {
+        // From the first play on, the players' hold is what keeps the samples.
+        m_held = m_kept;
+        return std::exchange(m_kept, nullptr);
+    }
+    if (SampleData held = m_held.lock()) {
+        return held;
+    }
+    auto again = Load(m_file);
+    if (!again) {
+        Log::Error(again.Error());
+        return nullptr;
+    }
+    SampleData samples = std::move(again.Value()->m_kept);
+    m_held = samples;
+    return samples;
+}
+
+bool AudioClip::Loaded() const {
+    return m_kept || m_pinned || !m_held.expired();
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+    static const std::vector<float> none;
+    if (!m_pinned) {
+        m_pinned = Hold();
+    }
+    return m_pinned ? *m_pinned : none;
 }
 
 } // namespace engine

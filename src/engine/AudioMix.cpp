@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-constexpr int CHANNELS = AudioClip::CHANNELS;
+constexpr std::size_t CHANNELS = AudioClip::CHANNELS;
 
 // Linear up to the knee, then bends smoothly (same slope at the knee) towards, never past, 1.
 float SoftClip(float x) {
@@ -40,6 +40,12 @@ void AudioMix::Add(AudioSource* source) {
 
 void AudioMix::Remove(AudioSource* source) {
     std::erase(m_sources, source);
+    source->m_samples.reset();
+    source->m_samplesOf.reset();
+}
+
+void AudioMix::KeepForPull() {
+    m_kept = true;
 }
 
 std::size_t AudioMix::Pull(float* interleaved, std::size_t frames) {
@@ -78,6 +84,9 @@ void AudioMix::Render(std::size_t frames) {
         }
     }
     m_rendered += static_cast<std::int64_t>(frames);
+    if (!m_kept) {
+        return;
+    }
     for (float& sample : m_scratch) {
         sample = SoftClip(sample);
     }
@@ -95,8 +104,18 @@ bool AudioMix::RenderVoice(AudioSource& source, std::size_t frames) {
     if (!source.Clip) {
         return false;
     }
-    const float* samples = source.Clip->Samples().data();
-    const auto length = static_cast<std::int64_t>(source.Clip->Frames());
+    if (source.m_samplesOf != source.Clip) {
+        source.m_samples = source.Clip->Hold();
+        source.m_samplesOf = source.Clip;
+    }
+    if (!source.m_samples) {
+        return false;
+    }
+    const float* samples = source.m_samples->data();
+    // A mono clip's one sample a frame goes to both channels.
+    const bool mono = source.Clip->Channels() == 1;
+    const std::size_t width = mono ? 1 : CHANNELS;
+    const auto length = static_cast<std::int64_t>(source.m_samples->size() / width);
     if (length == 0) {
         return false;
     }
@@ -144,9 +163,17 @@ bool AudioMix::RenderVoice(AudioSource& source, std::size_t frames) {
             }
             const auto run = static_cast<std::size_t>(
                 std::min<std::int64_t>(static_cast<std::int64_t>(count), length - at));
-            const float* from = samples + at * CHANNELS;
-            for (std::size_t k = 0; k < run * CHANNELS; ++k) {
-                out[k] += gain * from[k];
+            const float* from = samples + static_cast<std::size_t>(at) * width;
+            if (mono) {
+                for (std::size_t k = 0; k < run; ++k) {
+                    const float sample = gain * from[k];
+                    out[k * CHANNELS] += sample;
+                    out[k * CHANNELS + 1] += sample;
+                }
+            } else {
+                for (std::size_t k = 0; k < run * CHANNELS; ++k) {
+                    out[k] += gain * from[k];
+                }
             }
             out += run * CHANNELS;
             count -= run;
@@ -172,11 +199,11 @@ bool AudioMix::RenderVoice(AudioSource& source, std::size_t frames) {
         if (next == length) {
             next = loop ? 0 : first;
         }
-        const float* a = samples + first * CHANNELS;
-        const float* b = samples + next * CHANNELS;
-        for (int channel = 0; channel < CHANNELS; ++channel) {
-            out[i * CHANNELS + static_cast<std::size_t>(channel)] +=
-                gain * (a[channel] + (b[channel] - a[channel]) * fraction);
+        const float* a = samples + static_cast<std::size_t>(first) * width;
+        const float* b = samples + static_cast<std::size_t>(next) * width;
+        for (std::size_t channel = 0; channel < CHANNELS; ++channel) {
+            const std::size_t from = mono ? 0 : channel;
+            out[i * CHANNELS + channel] += gain * (a[from] + (b[from] - a[from]) * fraction);
         }
         position += pitch;
         if (!loop && (position < 0 || position >= end)) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -46,6 +47,9 @@ private:
     bool m_voiceStarted = false;   // the first sample has been rendered
     std::int64_t m_startFrame = 0; // on the mix's timeline
     double m_position = 0;         // in clip frames
+    // The samples the mix reads, held while it plays them, and the clip they are of.
+    std::shared_ptr<const std::vector<float>> m_samples;
+    std::shared_ptr<AudioClip> m_samplesOf;
 };
 
 } // namespace engine

@@ -66,10 +66,34 @@ void WorldPainter::Draw(const engine::TextMesh& drawable) {
     const engine::Vector3 position = transform.Position();
     const SDL_FPoint centre = m_view.ToPixels(position.x, position.y);
     const int outline = static_cast<int>(std::lround(drawable.OutlineWidth * m_view.pixelsPerUnit));
+    if (OffThePicture(font, drawable.text, pixelSize, outline, centre)) {
+        return;
+    }
     if (outline > 0) {
         DrawLines(font, drawable.text, pixelSize, outline, drawable.OutlineColor, centre);
     }
     DrawLines(font, drawable.text, pixelSize, 0, drawable.Color, centre);
+}
+
+bool WorldPainter::OffThePicture(TTF_Font* font, const std::string& text, int pixelSize,
+                                 int outline, SDL_FPoint centre) const {
+    int widest = 0;
+    int lines = 0;
+    for (std::size_t start = 0; start <= text.size(); ++lines) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        int lineWidth = 0;
+        if (TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &lineWidth, nullptr) != 0) {
+            return false;
+        }
+        widest = std::max(widest, lineWidth);
+        start = end + 1;
+    }
+    // Half the text's size, with the outline and a margin of a letter on every side.
+    const float halfWidth = static_cast<float>(widest + 2 * outline + 2 * pixelSize) / 2;
+    const float halfHeight =
+        static_cast<float>(lines * TTF_FontLineSkip(font) + 2 * outline + 2 * pixelSize) / 2;
+    return centre.x + halfWidth < 0 || centre.x - halfWidth > m_view.width ||
+           centre.y + halfHeight < 0 || centre.y - halfHeight > m_view.height;
 }
 
 void WorldPainter::DrawLines(TTF_Font* font, const std::string& text, int pixelSize, int outline,

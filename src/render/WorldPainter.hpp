@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <functional>
+#include <string>
 
 namespace engine {
 class Camera;
@@ -50,6 +51,10 @@ private:
         }
     };
 
+    // Whether the text centred on `centre` falls wholly outside the picture, where it would draw
+    // nothing: it is then not rendered, and its picture is not kept.
+    bool OffThePicture(TTF_Font* font, const std::string& text, int pixelSize, int outline,
+                       SDL_FPoint centre) const;
     // The text's lines centred on `centre`.
     void DrawLines(TTF_Font* font, const std::string& text, int pixelSize, int outline,
                    const engine::Color& colour, SDL_FPoint centre);

@@ -1,5 +1,8 @@
 #include "engine/AudioClip.hpp"
 
+#include "engine/AudioMix.hpp"
+#include "engine/AudioSource.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Resources.hpp"
 #include "support/EngineTest.hpp"
 
@@ -38,7 +41,7 @@ private:
     std::filesystem::path m_previousRoot = engine::Resources::Root();
 };
 
-TEST_F(AudioClipTest, DecodesToStereoAt48kHzWithItsLength) {
+TEST_F(AudioClipTest, DecodesAt48kHzWithItsLengthAndChannels) {
     struct Case {
         const char* name;
         int format;
@@ -57,16 +60,60 @@ TEST_F(AudioClipTest, DecodesToStereoAt48kHzWithItsLength) {
         auto clip = engine::AudioClip::Load(file);
         ASSERT_TRUE(clip) << clip.Error();
         EXPECT_NEAR((*clip)->Length(), 0.5, 1e-3);
+        // A mono file stays one channel, which the mix plays on both.
+        ASSERT_EQ((*clip)->Channels(), c.channels);
         // The sine survives the conversion: a peak near 0.5 and both channels alike.
         const auto& samples = (*clip)->Samples();
+        const auto width = static_cast<std::size_t>(c.channels);
         float peak = 0;
-        for (std::size_t i = 0; i < samples.size(); i += 2) {
+        for (std::size_t i = 0; i < samples.size(); i += width) {
             peak = std::max(peak, std::fabs(samples[i]));
-            ASSERT_NEAR(samples[i], samples[i + 1], 1e-6);
+            ASSERT_NEAR(samples[i], samples[i + width - 1], 1e-6);
         }
         EXPECT_NEAR(peak, 0.5, 0.02);
     }
     EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(AudioClipTest, AFileClipLetsGoOfItsSamplesOnceNoSourcePlaysThemAndReadsThemAgain) {
+    MakeScene();
+    auto& mix = Runtime().GetService<engine::AudioMix>();
+    mix.KeepForPull();
+    const auto file = WriteClip("tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 1, 4800);
+    auto loaded = engine::AudioClip::Load(file);
+    ASSERT_TRUE(loaded) << loaded.Error();
+    const std::shared_ptr<engine::AudioClip> clip = *loaded;
+    EXPECT_TRUE(clip->Loaded());
+    auto* first = engine::GameObject::Create("first")->AddComponent<engine::AudioSource>();
+    auto* second = engine::GameObject::Create("second")->AddComponent<engine::AudioSource>();
+    first->Clip = clip;
+    second->Clip = clip;
+    // Two sources of the 0.1 s clip, the second from 0.15 s: 0.4 s of mix in all.
+    const auto playBoth = [&] {
+        first->Play();
+        second->PlayDelayed(0.15);
+        RunFrames(12);
+        EXPECT_FALSE(first->IsPlaying());
+        EXPECT_TRUE(second->IsPlaying());
+        EXPECT_TRUE(clip->Loaded()) << "the second source still plays them";
+        RunFrames(12);
+        EXPECT_FALSE(second->IsPlaying());
+        EXPECT_FALSE(clip->Loaded());
+        std::vector<float> frames(mix.Buffered() * 2);
+        frames.resize(mix.Pull(frames.data(), frames.size() / 2) * 2);
+        return frames;
+    };
+    const std::vector<float> once = playBoth();
+    ASSERT_EQ(once.size(), 2u * 19200);
+    EXPECT_EQ(playBoth(), once) << "read again, the same samples";
+    EXPECT_EQ(clip->Frames(), 4800u);
+
+    // Gone from the disc meanwhile: one error line and silence.
+    std::filesystem::remove(file);
+    first->Play();
+    RunFrames(1);
+    EXPECT_FALSE(first->IsPlaying());
+    EXPECT_EQ(CountErrors(), 1);
 }
 
 TEST_F(AudioClipTest, BadFilesGiveOneErrorLineAndNoClip) {

@@ -38,7 +38,10 @@ std::shared_ptr<engine::AudioClip> Sine(std::size_t frames) {
 
 class AudioMixTest : public testing_support::EngineTest {
 protected:
-    AudioMixTest() : mix(Runtime().GetService<engine::AudioMix>()) { MakeScene(); }
+    AudioMixTest() : mix(Runtime().GetService<engine::AudioMix>()) {
+        MakeScene();
+        mix.KeepForPull();
+    }
 
     engine::AudioSource* MakeSource(std::shared_ptr<engine::AudioClip> clip) {
         auto* object = engine::GameObject::Create("speaker");
@@ -229,6 +232,57 @@ TEST_F(AudioMixTest, LoopAtTheClipsOwnRateRepeatsItSampleForSample) {
     for (std::size_t i = 800; i < after.size(); ++i) {
         ASSERT_EQ(after[i], ramp[(i % 1000) * 2]) << "at sample " << i;
     }
+}
+
+TEST_F(AudioMixTest, AMonoClipSoundsOnBothChannelsAsItsStereoCopyDoes) {
+    // A ramp, so that every frame differs; played through the seam at the clip's own rate and
+    // between samples.
+    std::vector<float> mono;
+    std::vector<float> stereo;
+    for (int i = 0; i < 1000; ++i) {
+        mono.push_back(static_cast<float>(i) / 1500 - 0.3f);
+        stereo.insert(stereo.end(), 2, mono.back());
+    }
+    const auto monoClip = engine::AudioClip::FromSamples(mono, 1);
+    ASSERT_EQ(monoClip->Channels(), 1);
+    ASSERT_EQ(monoClip->Frames(), 1000u);
+    for (const float pitch : {1.0f, 0.84f, 1.19f}) {
+        SCOPED_TRACE(pitch);
+        auto render = [&](std::shared_ptr<engine::AudioClip> clip) {
+            auto* source = MakeSource(std::move(clip));
+            source->Loop = true;
+            source->Pitch = pitch;
+            source->Volume = 0.7f;
+            source->Play();
+            RunFrames(3);
+            engine::Object::Destroy(source->GetGameObject());
+            RunFrames(1);
+            std::vector<float> frames(mix.Buffered() * 2);
+            frames.resize(mix.Pull(frames.data(), frames.size() / 2) * 2);
+            return frames;
+        };
+        const std::vector<float> fromMono = render(monoClip);
+        ASSERT_EQ(fromMono.size(), 3200u * 2);
+        EXPECT_EQ(fromMono, render(engine::AudioClip::FromSamples(stereo)));
+    }
+}
+
+TEST(AudioMixKeepingTest, UntilAConsumerAsksNothingIsKeptYetSourcesPlayToTheirEnd) {
+    engine::Runtime runtime(std::make_unique<engine::SimulatedClock>());
+    engine::SceneManager::SetActiveScene(engine::SceneManager::CreateScene("Test"));
+    auto& mix = runtime.GetService<engine::AudioMix>();
+    auto* source = engine::GameObject::Create("speaker")->AddComponent<engine::AudioSource>();
+    source->Clip = Constant(0.5f, RATE / 4);
+    source->Play();
+    for (int frame = 0; frame < 30; ++frame) {
+        runtime.RunFrame();
+    }
+    EXPECT_EQ(mix.Buffered(), 0u);
+    EXPECT_EQ(mix.RenderedFrames(), RATE / 2);
+    EXPECT_FALSE(source->IsPlaying());
+    mix.KeepForPull();
+    runtime.RunFrame();
+    EXPECT_EQ(mix.Buffered(), static_cast<std::size_t>(RATE / 60));
 }
 
 TEST_F(AudioMixTest, ManyFullScaleSourcesStayWithinFullScale) {

@@ -42,12 +42,13 @@ TEST_F(SoundAssetsTest, ClipsLoadWithTheirLengthAndLevel) {
         EXPECT_GE(clip->Length(), c.minSeconds);
         EXPECT_LE(clip->Length(), c.maxSeconds);
         const auto& samples = clip->Samples();
+        const auto width = static_cast<std::size_t>(clip->Channels());
         float peak = 0;
         std::vector<float> steps;
         for (std::size_t i = 0; i < samples.size(); ++i) {
             peak = std::max(peak, std::fabs(samples[i]));
-            if (i >= engine::AudioClip::CHANNELS) {
-                steps.push_back(std::fabs(samples[i] - samples[i - engine::AudioClip::CHANNELS]));
+            if (i >= width) {
+                steps.push_back(std::fabs(samples[i] - samples[i - width]));
             }
         }
         EXPECT_LE(peak, 1.0f);
@@ -57,10 +58,9 @@ TEST_F(SoundAssetsTest, ClipsLoadWithTheirLengthAndLevel) {
             // jump bigger than nearly every step inside; the largest steps are drum hits.
             std::ranges::sort(steps);
             const float typical = steps[steps.size() * 99 / 100];
-            for (std::size_t channel = 0; channel < engine::AudioClip::CHANNELS; ++channel) {
+            for (std::size_t channel = 0; channel < width; ++channel) {
                 const float seam =
-                    std::fabs(samples[channel] -
-                              samples[samples.size() - engine::AudioClip::CHANNELS + channel]);
+                    std::fabs(samples[channel] - samples[samples.size() - width + channel]);
                 EXPECT_LE(seam, typical) << "channel " << channel;
             }
         }

@@ -14,7 +14,10 @@ constexpr std::size_t FRAME_SAMPLES = engine::AudioClip::SAMPLE_RATE / 60;
 
 class VideoSoundTrackTest : public testing_support::EngineTest {
 protected:
-    VideoSoundTrackTest() : mix(Runtime().GetService<engine::AudioMix>()) { MakeScene(); }
+    VideoSoundTrackTest() : mix(Runtime().GetService<engine::AudioMix>()) {
+        MakeScene();
+        mix.KeepForPull();
+    }
 
     // A player of a one-second clip whose track holds 0.8 throughout, on an object with an
     // audio source when `withSource`.

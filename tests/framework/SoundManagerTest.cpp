@@ -438,6 +438,7 @@ TEST_F(SoundManagerTest, TheMixCarriesTheVolumesAndGroups) {
     SoundManagerStruct::ChangeSoundVolume(0.5f);
     effects->Volume = 0.8f;
     auto& mix = Runtime().GetService<engine::AudioMix>();
+    mix.KeepForPull();
     SoundManagerStruct::PlaySound("Tone", 0, true);
     RunFrames(3);
     std::vector<float> frames(mix.Buffered() * 2);
@@ -463,6 +464,7 @@ std::vector<float> RenderRandomEffects(std::uint32_t seed) {
     manager->newSfxs = {random};
     object->SetActive(true);
     auto& mix = runtime.GetService<engine::AudioMix>();
+    mix.KeepForPull();
     std::vector<float> rendered;
     for (int frame = 0; frame < 120; ++frame) {
         if (frame % 7 == 0) {

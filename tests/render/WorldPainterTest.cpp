@@ -1,5 +1,7 @@
 // The world under the interfaces: where sprites and texts land through the showing camera, in
 // which order they are drawn, and what a camera or a sprite left out does.
+#include "render/WorldPainter.hpp"
+
 #include "Pixels.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Canvas.hpp"
@@ -10,6 +12,7 @@
 #include "engine/SpriteRenderer.hpp"
 #include "engine/TextMesh.hpp"
 #include "render/Renderer.hpp"
+#include "render/TextureCache.hpp"
 #include "support/EngineTest.hpp"
 #include "support/Pictures.hpp"
 
@@ -224,6 +227,47 @@ TEST_F(WorldPainterTest, AWorldTextIsCentredOnItsPointAtItsSize) {
     EXPECT_GT(CountInBox(picture, 60, 300, 100, 340, WHITE), 50) << "left of the point too";
     EXPECT_EQ(CountInBox(picture, 0, 0, 360, 640, WHITE),
               CountInBox(picture, 100 - 30, 320 - 20, 100 + 30, 320 + 20, WHITE));
+}
+
+TEST_F(WorldPainterTest, AWorldTextWhollyOffThePictureIsNotRenderedOneInPartIs) {
+    // Through the camera onto the 360 x 640 picture: x from -0.25 to 4.25, y from -1 to 7.
+    struct Case {
+        engine::Vector3 at;
+        bool shows;
+    };
+    const Case cases[] = {
+        {{2, 3, 0}, true},      {{-0.4f, 3, 0}, true}, {{2, -0.9f, 0}, true},
+        {{-1.5f, 3, 0}, false}, {{5.5f, 3, 0}, false}, {{2, 8, 0}, false},
+        {{2, -2.5f, 0}, false},
+    };
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* font = TTF_OpenFont(render::Renderer::DEFAULT_BOLD_FONT, 40);
+    ASSERT_NE(font, nullptr);
+    const render::WorldPainter::FontSource fonts = [font](int) { return font; };
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 360, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    engine::GameObject* object = m_scene.CreateGameObject("Number");
+    auto* text = object->AddComponent<engine::TextMesh>();
+    text->text = "88";
+    text->CharacterSize = 0.5f; // 40 pixels a line
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+        object->GetTransform()->LocalPosition = c.at;
+        SDL_FillRect(surface, nullptr, 0);
+        render::TextureCache cache;
+        cache.Use(renderer);
+        render::WorldPainter(renderer, 360, 640, *m_camera, cache, fonts).Draw(*text);
+        SDL_RenderPresent(renderer);
+        EXPECT_EQ(cache.Size(), c.shows ? 1u : 0u);
+        const auto* pixels = static_cast<const std::uint32_t*>(surface->pixels);
+        EXPECT_EQ(std::any_of(pixels, pixels + 360 * 640, [](std::uint32_t p) { return p != 0; }),
+                  c.shows);
+        cache.Clear();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    TTF_CloseFont(font);
+    TTF_Quit();
 }
 
 } // namespace
