@@ -13,7 +13,11 @@ struct Registry {
     std::filesystem::path root = SHELL_ASSETS_DIR;
     std::map<std::string, Resources::JsonLoader> jsonTypes;
     std::map<std::string, Resources::FileLoader> fileLoaders;
+    // JSON assets stay loaded, since callers change them in place (design variables) and the
+    // next caller must see that; a file's asset (a picture, a clip) is kept while some holder has
+    // it, so that a scene's pictures go with the scene.
     std::map<std::string, std::shared_ptr<Asset>> cache;
+    std::map<std::string, std::weak_ptr<Asset>> files;
 };
 
 Registry& TheRegistry() {
@@ -52,6 +56,7 @@ std::shared_ptr<Asset> LoadJson(const std::filesystem::path& file) {
 void Resources::SetRoot(std::filesystem::path root) {
     TheRegistry().root = std::move(root);
     TheRegistry().cache.clear();
+    TheRegistry().files.clear();
 }
 
 bool Resources::IsResourcePath(const std::string& path) {
@@ -91,7 +96,10 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::
     std::filesystem::path file;
     if (auto cached = registry.cache.find(path); cached != registry.cache.end()) {
         asset = cached->second;
-    } else {
+    } else if (auto held = registry.files.find(path); held != registry.files.end()) {
+        asset = held->second.lock();
+    }
+    if (!asset) {
         const std::filesystem::path base = registry.root / path;
         std::error_code error;
         std::string extensions = "json";
@@ -118,7 +126,11 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const std::
             return nullptr;
         }
         asset->Name = std::filesystem::path(path).filename().string();
-        registry.cache.emplace(path, asset);
+        if (file.extension() == ".json") {
+            registry.cache.emplace(path, asset);
+        } else {
+            registry.files.insert_or_assign(path, asset);
+        }
     }
     if (!isWanted(*asset)) {
         const Asset& held = *asset;

@@ -4,7 +4,8 @@
 // ({"type": "Bool", "Value": true}); a JSON asset class makes itself loadable by giving a
 // `TYPE_NAME` and a static `FromJson(const nlohmann::json&)`. Other file kinds (sound clips,
 // images) register a loader for their extension. Loaded assets are cached by path, so every
-// caller of the same path shares one object.
+// caller of the same path shares one object: a JSON asset for the whole run, a file's asset for
+// as long as something holds it, after which the next caller reads the file again.
 //
 // Main thread only. A missing file reads as absent with one error line naming the path, except
 // through `LoadIfPresent`, for assets that may be left out; a file of another type, malformed
