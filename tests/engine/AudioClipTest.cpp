@@ -168,6 +168,15 @@ TEST_F(AudioClipTest, ResourcesFindClipsByPathWithoutExtension) {
     EXPECT_EQ(clip->Name, "Click");
     EXPECT_EQ(clip->Frames(), 480u);
     EXPECT_EQ(engine::Resources::Load<engine::AudioClip>("Audio/Click"), clip);
+
+    // Once nothing holds it, the cache lets go of a file's asset: the next load reads the file.
+    const std::weak_ptr<engine::AudioClip> first = clip;
+    clip.reset();
+    EXPECT_TRUE(first.expired());
+    WriteClip("Audio/Click.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2, 960);
+    clip = engine::Resources::Load<engine::AudioClip>("Audio/Click");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Frames(), 960u);
 }
 
 } // namespace
