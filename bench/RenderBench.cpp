@@ -1,13 +1,10 @@
 #include "BenchBackend.hpp"
-#include "app/scenes/Scenes.hpp"
+#include "LoadedScene.hpp"
 #include "engine/Camera.hpp"
-#include "engine/Clock.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Image.hpp"
-#include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
-#include "engine/Screen.hpp"
 #include "engine/Transform.hpp"
 #include "engine/WebRequest.hpp"
 #include "platform/kit/LevelManager.hpp"
@@ -25,60 +22,17 @@
 
 namespace {
 
-// The phone of config/shell.toml.
-constexpr int WIDTH = 1080;
-constexpr int HEIGHT = 2340;
-constexpr float DPI = 440;
-// Frames run after the load, so that every object has started (and the avatar, downloaded
-// from the local backend, shows on the map).
-constexpr int SETTLE_FRAMES = 10;
-// The most frames waited for the load, and then for the avatar.
-constexpr int FRAME_LIMIT = 600;
-
-// A runtime on the simulated clock with the application's scenes registered and `name` loaded
-// as the shell loads it, its objects started; the log is silenced for its lifetime.
-class LoadedScene {
-public:
-    explicit LoadedScene(const std::string& name)
-        : m_previousSink(engine::Log::SetSink([](engine::LogLevel, double, std::string_view) {})),
-          m_runtime(std::make_unique<engine::Runtime>(std::make_unique<engine::SimulatedClock>())) {
-        engine::Screen::SetSize(WIDTH, HEIGHT);
-        engine::Screen::SetDpi(DPI);
-        engine::Screen::ClearSafeArea();
-        app::RegisterScenes();
-        engine::SceneManager::LoadSceneAsync(name, engine::LoadSceneMode::Single);
-        for (int i = 0; i < FRAME_LIMIT; ++i) {
-            m_runtime->RunFrame();
-            if (engine::SceneManager::GetSceneByName(name).IsLoaded()) {
-                break;
-            }
-        }
-        for (int i = 0; i < SETTLE_FRAMES; ++i) {
-            m_runtime->RunFrame();
-        }
-    }
-    // The runtime goes first, so that what its teardown logs is silenced too.
-    ~LoadedScene() {
-        m_runtime.reset();
-        engine::Log::SetSink(std::move(m_previousSink));
-    }
-
-    bool Loaded(const std::string& name) const {
-        return engine::SceneManager::GetSceneByName(name).IsLoaded();
-    }
-    engine::Runtime& Runtime() { return *m_runtime; }
-
-private:
-    engine::Log::Sink m_previousSink;
-    std::unique_ptr<engine::Runtime> m_runtime;
-};
+using bench::FRAME_LIMIT;
+using bench::HEIGHT;
+using bench::LoadedScene;
+using bench::SETTLE_FRAMES;
+using bench::WIDTH;
 
 // One Renderer::Draw of the loaded scene at the phone's size, after one draw outside the loop
 // (the fonts opened); with a `level`, that level of "game" in play on its board. With `moving`,
 // the showing camera steps a hundredth of a unit to one side and back between draws, as a drag
 // of the map does, so that no draw finds the world as the last left it and each paints it whole.
-void BM_RenderDraw(benchmark::State& state, const std::string& name, bool moving,
-                   int level = 0) {
+void BM_RenderDraw(benchmark::State& state, const std::string& name, bool moving, int level = 0) {
     BenchBackend& backend = BenchBackend::Get();
     if (!backend.Server()) {
         state.SkipWithError(("the local backend did not start: " + backend.Error()).c_str());

@@ -1,12 +1,9 @@
 #include "BenchBackend.hpp"
+#include "LoadedScene.hpp"
 #include "app/PlayWindow.hpp"
-#include "app/scenes/Scenes.hpp"
-#include "engine/Clock.hpp"
 #include "engine/Input.hpp"
-#include "engine/Log.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
-#include "engine/Screen.hpp"
 #include "engine/WebRequest.hpp"
 #include "ui/AvatarController.hpp"
 
@@ -18,11 +15,6 @@
 
 namespace {
 
-// The phone of config/shell.toml, in a window of its own size.
-constexpr int WIDTH = 1080;
-constexpr int HEIGHT = 2340;
-constexpr float DPI = 440;
-constexpr int FRAME_LIMIT = 600;
 // Where the finger holds the map, and how far it moves up and down on alternate frames.
 constexpr float HOLD_X = 540;
 constexpr float HOLD_Y = 1400;
@@ -43,49 +35,37 @@ void BM_WindowDragFrame(benchmark::State& state, const std::string& renderer) {
         state.SkipWithError(("the local backend did not start: " + backend.Error()).c_str());
         return;
     }
-    auto previousSink = engine::Log::SetSink([](engine::LogLevel, double, std::string_view) {});
-    {
-        engine::WebRequest::SetExtraCaFile(backend.Server()->CertificatePath());
-        AvatarController::PlaceholderAddress = backend.Server()->Address() + "/static/avatar.png";
-        engine::Runtime runtime(std::make_unique<engine::SimulatedClock>());
-        engine::Screen::SetSize(WIDTH, HEIGHT);
-        engine::Screen::SetDpi(DPI);
-        engine::Screen::ClearSafeArea();
-        app::RegisterScenes();
-        engine::SceneManager::LoadSceneAsync("game", engine::LoadSceneMode::Single);
-        for (int i = 0; i < FRAME_LIMIT && !engine::SceneManager::GetSceneByName("game").IsLoaded();
-             ++i) {
+    engine::WebRequest::SetExtraCaFile(backend.Server()->CertificatePath());
+    AvatarController::PlaceholderAddress = backend.Server()->Address() + "/static/avatar.png";
+    bench::LoadedScene loaded("game");
+    engine::Runtime& runtime = loaded.Runtime();
+    auto window = app::PlayWindow::Open(runtime, 1.0f, std::nullopt);
+    if (!loaded.Loaded("game")) {
+        state.SkipWithError("the scene game did not load");
+    } else if (!window) {
+        state.SkipWithError(window.Error().c_str());
+    } else {
+        // The finger goes down and drags the map away from its first level, so that both
+        // strokes move the camera.
+        using Kind = engine::PointerEvent::Kind;
+        engine::Input::QueuePointer(Kind::Down, {HOLD_X, HOLD_Y});
+        for (int i = 1; i <= 10; ++i) {
+            engine::Input::QueuePointer(Kind::Move, {HOLD_X, HOLD_Y - 40.0f * i});
             runtime.RunFrame();
         }
-        auto window = app::PlayWindow::Open(runtime, 1.0f, std::nullopt);
-        if (!engine::SceneManager::GetSceneByName("game").IsLoaded()) {
-            state.SkipWithError("the scene game did not load");
-        } else if (!window) {
-            state.SkipWithError(window.Error().c_str());
-        } else {
-            // The finger goes down and drags the map away from its first level, so that both
-            // strokes move the camera.
-            using Kind = engine::PointerEvent::Kind;
-            engine::Input::QueuePointer(Kind::Down, {HOLD_X, HOLD_Y});
-            for (int i = 1; i <= 10; ++i) {
-                engine::Input::QueuePointer(Kind::Move, {HOLD_X, HOLD_Y - 40.0f * i});
-                runtime.RunFrame();
-            }
-            const float held = HOLD_Y - 400;
-            const std::uint64_t before = (*window)->Pictures();
-            std::int64_t frames = 0;
-            for (auto _ : state) {
-                engine::Input::QueuePointer(Kind::Move, {HOLD_X, held + (frames % 2 ? 0 : STROKE)});
-                runtime.RunFrame();
-                ++frames;
-            }
-            // Each frame must have drawn, or the row measures frames that drew nothing.
-            state.counters["pictures_per_frame"] =
-                static_cast<double>((*window)->Pictures() - before) / static_cast<double>(frames);
-            state.SetLabel((*window)->Window().RendererName());
+        const float held = HOLD_Y - 400;
+        const std::uint64_t before = (*window)->Pictures();
+        std::int64_t frames = 0;
+        for (auto _ : state) {
+            engine::Input::QueuePointer(Kind::Move, {HOLD_X, held + (frames % 2 ? 0 : STROKE)});
+            runtime.RunFrame();
+            ++frames;
         }
+        // Each frame must have drawn, or the row measures frames that drew nothing.
+        state.counters["pictures_per_frame"] =
+            static_cast<double>((*window)->Pictures() - before) / static_cast<double>(frames);
+        state.SetLabel((*window)->Window().RendererName());
     }
-    engine::Log::SetSink(std::move(previousSink));
 }
 
 BENCHMARK_CAPTURE(BM_WindowDragFrame, default, std::string("default"))
