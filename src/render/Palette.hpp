@@ -31,6 +31,11 @@ inline Rgba ToRgba(const engine::Color& colour) {
     return {Channel(colour.r), Channel(colour.g), Channel(colour.b), Channel(colour.a)};
 }
 
+// A palette colour for the engine's components, at `alpha`.
+inline engine::Color ToColour(Rgba colour, float alpha) {
+    return {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, alpha};
+}
+
 // Red in the top byte, alpha in the lowest: one number for a colour, as a key.
 inline std::uint32_t Packed(Rgba colour) {
     return static_cast<std::uint32_t>(colour.r) << 24 | static_cast<std::uint32_t>(colour.g) << 16 |

@@ -24,19 +24,16 @@ engine::RectTransform* RectOf(engine::GameObject* object) {
 } // namespace
 
 engine::GameObject* AddNightSky(engine::Scene& scene, engine::GameObject* canvas) {
-    const auto colour = [](render::Rgba rgba, float alpha) {
-        return engine::Color{rgba.r / 255.0f, rgba.g / 255.0f, rgba.b / 255.0f, alpha};
-    };
     engine::GameObject* sky = AddStretched(scene, "NightSky", canvas);
-    sky->AddComponent<engine::Image>()->sprite = engine::Sprite::Whole(
-        engine::Shapes::Gradient(256, colour(render::BACKGROUND, 1), colour(render::PANEL, 1)));
+    sky->AddComponent<engine::Image>()->sprite = engine::Sprite::Whole(engine::Shapes::Gradient(
+        256, render::ToColour(render::BACKGROUND, 1), render::ToColour(render::PANEL, 1)));
 
     engine::GameObject* glow = AddStretched(scene, "Glow", sky);
     RectOf(glow)->AnchorMin = {-0.2f, 0.55f};
     RectOf(glow)->AnchorMax = {1.2f, 1.05f};
     auto* warm = glow->AddComponent<engine::Image>();
     warm->sprite = engine::Sprite::Whole(engine::Shapes::Glow(128));
-    warm->Color = colour(render::BUTTON, 0.22f);
+    warm->Color = render::ToColour(render::BUTTON, 0.22f);
 
     const auto star = engine::Sprite::Whole(engine::Shapes::Disc(16));
     for (std::uint32_t i = 0; i < 40; ++i) {
