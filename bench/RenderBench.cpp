@@ -129,18 +129,17 @@ void BM_RenderFloorClearAndBlit(benchmark::State& state, SDL_BlendMode mode) {
     SDL_FreeSurface(target);
 }
 
-// Renderer::WritePng of "main" drawn at the phone's size into a temporary folder; `bytes` is
-// the file's size.
-void BM_RenderWritePng(benchmark::State& state) {
-    LoadedScene loaded("main");
+// Renderer::DrawPng of `scene` at the phone's size into a temporary folder, band by band;
+// `bytes` is the file's size.
+void BM_RenderDrawPng(benchmark::State& state, const std::string& scene) {
+    LoadedScene loaded(scene);
     render::Renderer renderer;
-    renderer.Draw();
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / fmt::format("shell-bench-png-{}", getpid());
     std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "main.png";
+    const std::filesystem::path file = folder / (scene + ".png");
     for (auto _ : state) {
-        if (auto written = renderer.WritePng(file); !written) {
+        if (auto written = renderer.DrawPng(file); !written) {
             state.SkipWithError(written.Error().c_str());
             break;
         }
@@ -156,10 +155,13 @@ BENCHMARK_CAPTURE(BM_RenderDraw, game_moving_camera, std::string("game"), true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderDraw, level, std::string("game"), false, 1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderDraw, intro, std::string("Vinheta"), false)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderFloorClearAndBlit, opaque, SDL_BLENDMODE_NONE)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderFloorClearAndBlit, blended, SDL_BLENDMODE_BLEND)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderWritePng)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderDrawPng, main, std::string("main"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderDrawPng, game, std::string("game"))->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -43,17 +43,12 @@ void ScreenshotTaker::Watch() {
 }
 
 void ScreenshotTaker::Take(bool all) {
-    bool drawn = false;
     std::erase_if(m_pending, [&](Pending& pending) {
         if (!all && pending.frames-- > 0) {
             return false;
         }
-        if (!drawn) {
-            m_renderer.Draw();
-            drawn = true;
-        }
         const std::filesystem::path file = m_folder / FileName(++m_taken, pending.name);
-        if (auto written = m_renderer.WritePng(file); !written) {
+        if (auto written = m_renderer.DrawPng(file); !written) {
             engine::Log::Error("shell: " + written.Error());
         }
         return true;

@@ -636,8 +636,7 @@ const std::vector<ScriptRunner::Definition>& ScriptRunner::Definitions() {
          .step =
              [](ScriptRunner&, const ScriptAction& action, double) {
                  render::Renderer renderer;
-                 renderer.Draw();
-                 if (auto written = renderer.WritePng(action.argument); written) {
+                 if (auto written = renderer.DrawPng(action.argument); written) {
                      engine::Log::Info("shell: screen written to " + action.argument);
                  } else {
                      engine::Log::Error("shell: " + written.Error());

@@ -28,8 +28,9 @@ struct Failed {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-// No C++ object with a destructor lives in this frame: libpng leaves it by longjmp on errors.
-bool WriteRows(std::FILE* out, const std::uint8_t* rows, int width, int height, int pitch,
+// No C++ object with a destructor lives in this frame: libpng leaves it by longjmp on errors,
+// which come from its own calls, once the row source has returned.
+bool WriteRows(std::FILE* out, int width, int height, const PngFile::RowSource& row,
                Failed& failed) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failed, OnError, OnWarning);
     if (!png) {
@@ -49,7 +50,7 @@ bool WriteRows(std::FILE* out, const std::uint8_t* rows, int width, int height, 
                  PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        png_write_row(png, rows + static_cast<std::ptrdiff_t>(y) * pitch);
+        png_write_row(png, row(y));
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -58,7 +59,7 @@ bool WriteRows(std::FILE* out, const std::uint8_t* rows, int width, int height, 
 
 } // namespace
 
-engine::Status PngFile::Write(int fd, const std::uint8_t* rows, int width, int height, int pitch) {
+engine::Status PngFile::Write(int fd, int width, int height, const RowSource& row) {
     // A stream of its own on a copy of the descriptor, so that closing it leaves `fd` open.
     const int copy = ::dup(fd);
     std::FILE* out = copy < 0 ? nullptr : ::fdopen(copy, "wb");
@@ -70,7 +71,7 @@ engine::Status PngFile::Write(int fd, const std::uint8_t* rows, int width, int h
         return engine::Failure{std::strerror(error)};
     }
     Failed failed;
-    const bool written = WriteRows(out, rows, width, height, pitch, failed);
+    const bool written = WriteRows(out, width, height, row, failed);
     const bool closed = std::fclose(out) == 0;
     if (!written) {
         return engine::Failure{failed.message};

@@ -25,6 +25,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 #include <variant>
 
@@ -33,6 +35,10 @@ namespace {
 
 constexpr float CORNER_DP = 10;
 
+// `DrawPng` paints this many rows at a time: half a megabyte of a phone's picture, and about
+// twenty bands of it, each of which walks the whole draw list again.
+constexpr int BAND_ROWS = 128;
+
 } // namespace
 
 // Serves `TextMetrics` with the fonts it draws in, so that texts are laid out as drawn.
@@ -40,12 +46,19 @@ struct Renderer::State : engine::FontMeasure {
     std::filesystem::path fonts[2]; // regular, bold
     mutable bool fontsUsable = true;
     mutable std::map<std::pair<bool, int>, TTF_Font*> opened;
-    // The picture of the screen's size and its software renderer.
+    // The picture of the screen's size, on pages of its own so that the rows a `DrawPng` has
+    // written can be handed back, and its software renderer; `whole` while it holds the last
+    // `Draw`.
+    std::uint8_t* pixels = nullptr;
+    std::size_t mapped = 0;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* software = nullptr;
+    bool whole = false;
     // What the draw paints onto: its renderer, the output's pixels and the screen's scale on it.
     SDL_Renderer* renderer = nullptr;
     int width = 0, height = 0;
+    // The rows being painted: all of them but in a `DrawPng`.
+    int firstRow = 0, endRow = 0;
     float scale = 1;
     float screenHeight = 0;
     float dp = 1;
@@ -75,8 +88,26 @@ struct Renderer::State : engine::FontMeasure {
         if (surface) {
             SDL_FreeSurface(surface);
         }
+        if (pixels) {
+            ::munmap(pixels, mapped);
+        }
         software = nullptr;
         surface = nullptr;
+        pixels = nullptr;
+        whole = false;
+    }
+
+    // Hands the pages wholly within rows `first` to `end` (exclusive) of the picture back to the
+    // system, which gives them back zeroed if they are painted again.
+    void Forget(int first, int end) const {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto from = reinterpret_cast<std::uintptr_t>(pixels + first * surface->pitch);
+        const auto to = reinterpret_cast<std::uintptr_t>(pixels + end * surface->pitch);
+        const std::uintptr_t begin = (from + page - 1) / page * page;
+        const std::uintptr_t finish = to / page * page;
+        if (finish > begin) {
+            ::madvise(reinterpret_cast<void*>(begin), finish - begin, MADV_DONTNEED);
+        }
     }
 
     // A picture the screen's size, made anew when the screen changed.
@@ -85,8 +116,14 @@ struct Renderer::State : engine::FontMeasure {
         const int screenHeight = std::max(1, engine::Screen::Height());
         if (!surface || surface->w != screenWidth || surface->h != screenHeight) {
             Release();
-            surface = SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32,
-                                                     SDL_PIXELFORMAT_RGBA32);
+            const int pitch = screenWidth * 4;
+            mapped = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(screenHeight);
+            void* map =
+                ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            pixels = map == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(map);
+            surface = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, screenWidth, screenHeight,
+                                                                  32, pitch, SDL_PIXELFORMAT_RGBA32)
+                             : nullptr;
             software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
             if (!software) {
                 engine::Log::Error(std::string("render: cannot make a picture: ") + SDL_GetError());
@@ -106,6 +143,8 @@ struct Renderer::State : engine::FontMeasure {
         }
         renderer = output;
         scale = by;
+        firstRow = 0;
+        endRow = height;
         cache.Use(renderer);
         screenHeight = static_cast<float>(std::max(1, engine::Screen::Height()));
         dp = engine::Screen::Dpi() / 160;
@@ -147,8 +186,8 @@ struct Renderer::State : engine::FontMeasure {
             FillSmoothly(area, colour, opacity, inset);
             return;
         }
-        const int top = static_cast<int>(std::lround(area.y));
-        const int bottom = static_cast<int>(std::lround(area.y + area.h));
+        const int top = std::max(firstRow, static_cast<int>(std::lround(area.y)));
+        const int bottom = std::min(endRow, static_cast<int>(std::lround(area.y + area.h)));
         for (int row = top; row < bottom; ++row) {
             const float in = inset(static_cast<float>(row) + 0.5f);
             SDL_RenderDrawLineF(renderer, area.x + in, static_cast<float>(row),
@@ -167,8 +206,8 @@ struct Renderer::State : engine::FontMeasure {
                                        covered == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, covered);
         };
-        const int top = static_cast<int>(std::floor(area.y));
-        const int bottom = static_cast<int>(std::ceil(area.y + area.h));
+        const int top = std::max(firstRow, static_cast<int>(std::floor(area.y)));
+        const int bottom = std::min(endRow, static_cast<int>(std::ceil(area.y + area.h)));
         for (int row = top; row < bottom; ++row) {
             const auto y = static_cast<float>(row);
             const float down = std::min(y + 1, area.y + area.h) - std::max(y, area.y);
@@ -312,20 +351,64 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Draw() {
-    if (m_state->Prepare()) {
-        Paint();
+    State& state = *m_state;
+    if (state.Prepare()) {
+        Paint(DrawList::Collect(), true);
+        state.cache.Sweep();
+        SDL_RenderPresent(state.renderer);
+        state.whole = true;
     }
 }
 
 void Renderer::Draw(SDL_Renderer* output, float scale) {
-    if (m_state->Aim(output, scale)) {
-        Paint();
+    State& state = *m_state;
+    if (state.Aim(output, scale)) {
+        Paint(DrawList::Collect(), true);
+        state.cache.Sweep();
+        SDL_RenderPresent(state.renderer);
     }
 }
 
-void Renderer::Paint() {
+engine::Status Renderer::DrawPng(const std::filesystem::path& file) {
     State& state = *m_state;
+    if (!state.Prepare()) {
+        return engine::Failure{"cannot write " + file.string() + ": cannot make a picture"};
+    }
+    auto aside = engine::AtomicFile::Create(file);
+    if (!aside) {
+        return engine::Failure{aside.Error()};
+    }
+    state.whole = false;
+    state.Forget(0, state.height);
+    state.firstRow = state.endRow = 0;
     const DrawList list = DrawList::Collect();
+    const int height = state.height;
+    const auto written = PngFile::Write(aside->Descriptor(), state.width, height, [&](int row) {
+        if (row == state.endRow) {
+            state.Forget(state.firstRow, state.endRow);
+            state.firstRow = row;
+            state.endRow = std::min(height, row + BAND_ROWS);
+            const SDL_Rect rows{0, row, state.width, state.endRow - row};
+            SDL_RenderSetClipRect(state.renderer, &rows);
+            // Without the world's kept layer, which would be a second whole picture.
+            Paint(list, false);
+            SDL_RenderFlush(state.renderer);
+        }
+        return state.pixels + static_cast<std::ptrdiff_t>(row) * state.surface->pitch;
+    });
+    SDL_RenderSetClipRect(state.renderer, nullptr);
+    state.firstRow = 0;
+    state.endRow = height;
+    state.Forget(0, height);
+    state.cache.Sweep();
+    if (!written) {
+        return engine::Failure{"cannot write " + file.string() + ": " + written.Error()};
+    }
+    return aside->Commit();
+}
+
+void Renderer::Paint(const DrawList& list, bool keepWorld) {
+    State& state = *m_state;
     const int width = state.width;
     const int height = state.height;
     const std::vector<DrawList::Entry>& entries = list.Entries();
@@ -333,26 +416,31 @@ void Renderer::Paint() {
         return !std::holds_alternative<DrawList::WorldSprite>(entry.what) &&
                !std::holds_alternative<DrawList::WorldText>(entry.what);
     });
-    state.world.Draw(
-        state.renderer, width, height, list, static_cast<std::size_t>(worldEnd - entries.begin()),
-        [&] {
-            SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(state.renderer, BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255);
-            SDL_RenderClear(state.renderer);
-            if (list.Camera()) {
-                WorldPainter world(state.renderer, width, height, *list.Camera(), state.cache,
-                                   state.boldFont);
-                for (auto entry = entries.begin(); entry != worldEnd; ++entry) {
-                    if (const auto* sprite = std::get_if<DrawList::WorldSprite>(&entry->what)) {
-                        world.Draw(*sprite->sprite);
-                    } else {
-                        world.Draw(*std::get<DrawList::WorldText>(entry->what).text);
-                    }
+    const auto paintWorld = [&] {
+        // A fill, which keeps to the clip rectangle, where a clear would not.
+        SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(state.renderer, BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255);
+        SDL_RenderFillRect(state.renderer, nullptr);
+        if (list.Camera()) {
+            WorldPainter world(state.renderer, width, height, *list.Camera(), state.cache,
+                               state.boldFont);
+            for (auto entry = entries.begin(); entry != worldEnd; ++entry) {
+                if (const auto* sprite = std::get_if<DrawList::WorldSprite>(&entry->what)) {
+                    world.Draw(*sprite->sprite);
+                } else {
+                    world.Draw(*std::get<DrawList::WorldText>(entry->what).text);
                 }
             }
-        });
-    VideoPainter videos(state.renderer, width, height, state.cache);
+        }
+    };
+    if (keepWorld) {
+        state.world.Draw(state.renderer, width, height, list,
+                         static_cast<std::size_t>(worldEnd - entries.begin()), paintWorld);
+    } else {
+        paintWorld();
+    }
     ScaledCopy copies(state.renderer, width, height);
+    VideoPainter videos(copies, width, height, state.cache);
     // The interfaces' and the videos' entries to what draws them.
     const engine::Overloaded paint{
         [&](const DrawList::Panel& panel) {
@@ -366,21 +454,19 @@ void Renderer::Paint() {
     for (auto entry = worldEnd; entry != entries.end(); ++entry) {
         std::visit(paint, entry->what);
     }
-    state.cache.Sweep();
-    SDL_RenderPresent(state.renderer);
 }
 
 int Renderer::Width() const {
-    return m_state->surface ? m_state->surface->w : 0;
+    return m_state->whole ? m_state->surface->w : 0;
 }
 
 int Renderer::Height() const {
-    return m_state->surface ? m_state->surface->h : 0;
+    return m_state->whole ? m_state->surface->h : 0;
 }
 
 Renderer::Pixel Renderer::PixelAt(int x, int y) const {
     const SDL_Surface* surface = m_state->surface;
-    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
+    if (!m_state->whole || x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
         return {0, 0, 0, 0};
     }
     const auto* row =
@@ -390,29 +476,11 @@ Renderer::Pixel Renderer::PixelAt(int x, int y) const {
 }
 
 const std::uint8_t* Renderer::Pixels() const {
-    return m_state->surface ? static_cast<const std::uint8_t*>(m_state->surface->pixels) : nullptr;
+    return m_state->whole ? m_state->pixels : nullptr;
 }
 
 int Renderer::Pitch() const {
-    return m_state->surface ? m_state->surface->pitch : 0;
-}
-
-engine::Status Renderer::WritePng(const std::filesystem::path& file) const {
-    const SDL_Surface* surface = m_state->surface;
-    if (!surface) {
-        return engine::Failure{"cannot write " + file.string() + ": nothing was drawn"};
-    }
-    auto aside = engine::AtomicFile::Create(file);
-    if (!aside) {
-        return engine::Failure{aside.Error()};
-    }
-    if (auto written =
-            PngFile::Write(aside->Descriptor(), static_cast<const std::uint8_t*>(surface->pixels),
-                           surface->w, surface->h, surface->pitch);
-        !written) {
-        return engine::Failure{"cannot write " + file.string() + ": " + written.Error()};
-    }
-    return aside->Commit();
+    return m_state->whole ? m_state->surface->pitch : 0;
 }
 
 } // namespace render

@@ -32,6 +32,8 @@ struct SDL_Renderer;
 
 namespace render {
 
+class DrawList;
+
 class Renderer {
 public:
     static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -50,8 +52,11 @@ public:
     // Draws the screens as they are now onto `output`, whose whole output shows the screen at
     // `scale` of its pixels to a screen pixel, and presents it; the last picture stays as it was.
     void Draw(SDL_Renderer* output, float scale);
-    // The last picture as PNG, put in place of `file` as `engine::AtomicFile` does.
-    engine::Status WritePng(const std::filesystem::path& file) const;
+    // Draws the screens as they are now as a PNG of the screen's size, put in place of `file` as
+    // `engine::AtomicFile` does: the same pixels as `Draw`, painted a band of rows at a time and
+    // each band written before the next is painted, so that the picture is never whole in
+    // memory. There is no last picture after it.
+    engine::Status DrawPng(const std::filesystem::path& file);
 
     struct Pixel {
         std::uint8_t r, g, b, a;
@@ -62,12 +67,14 @@ public:
     // In screen pixels from the bottom left, as the engine counts them.
     Pixel PixelAt(int x, int y) const;
     // The last picture's rows, the top row first, RGBA bytes, `Pitch()` bytes from a row to the
-    // next; null before the first `Draw`.
+    // next; null without a last picture.
     const std::uint8_t* Pixels() const;
     int Pitch() const;
 
 private:
-    void Paint();
+    // Paints the rows of the picture drawn onto that SDL's clip rectangle leaves, the whole
+    // picture without one; through the world's kept layer when `keepWorld`.
+    void Paint(const DrawList& list, bool keepWorld);
 
     struct State;
     std::unique_ptr<State> m_state;

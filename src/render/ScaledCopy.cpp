@@ -25,7 +25,16 @@ constexpr int SCRATCH_SIZE = 256;
 } // namespace
 
 ScaledCopy::ScaledCopy(SDL_Renderer* renderer, int width, int height)
-    : m_renderer(renderer), m_width(width), m_height(height) {}
+    : m_renderer(renderer), m_width(width), m_height(height), m_area{0, 0, width, height} {
+    // Nothing outside the clip rectangle would show: no texel is scaled for it.
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer, &clip);
+        if (!SDL_IntersectRect(&clip, &m_area, &m_area)) {
+            m_area = {};
+        }
+    }
+}
 
 ScaledCopy::~ScaledCopy() {
     if (m_scratch) {
@@ -116,15 +125,12 @@ void ScaledCopy::DrawPart(const Copy& copy, SDL_Rect part) {
     }
 }
 
-// The copy's texels onto the pixels `target` of `copy.drawn` on the picture, each pixel the
-// texel its centre falls in, tinted as SDL tints; nothing when SDL cannot make or lock the
-// scratch texture.
-void ScaledCopy::CopyThroughScratch(const Copy& copy, const SDL_Rect& target) {
-    const SDL_Rect picture{0, 0, m_width, m_height};
-    SDL_Rect shown;
-    if (!SDL_IntersectRect(&target, &picture, &shown)) {
-        return;
-    }
+// The pixels `shown` of the picture through the scratch texture, a tile at a time, blended as
+// `blend` says: `fill(y, x, columns, to, above)` writes the `columns` packed pixels of picture row
+// `y` from column `x` on into `to`, where `above` is the same tile's row above it, or null on the
+// tile's first row. Nothing when SDL cannot make or lock the scratch texture.
+template <class FillRow>
+void ScaledCopy::ThroughScratch(const SDL_Rect& shown, SDL_BlendMode blend, const FillRow& fill) {
     if (!m_scratch) {
         // Packed, as the tinted texels are made, whatever the byte order.
         m_scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888,
@@ -132,7 +138,36 @@ void ScaledCopy::CopyThroughScratch(const Copy& copy, const SDL_Rect& target) {
         if (!m_scratch) {
             return;
         }
-        SDL_SetTextureBlendMode(m_scratch, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetTextureBlendMode(m_scratch, blend);
+    for (int top = 0; top < shown.h; top += SCRATCH_SIZE) {
+        const int rows = std::min(SCRATCH_SIZE, shown.h - top);
+        for (int left = 0; left < shown.w; left += SCRATCH_SIZE) {
+            const int columns = std::min(SCRATCH_SIZE, shown.w - left);
+            const SDL_Rect tile{0, 0, columns, rows};
+            void* locked = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(m_scratch, &tile, &locked, &pitch) != 0) {
+                return;
+            }
+            for (int y = 0; y < rows; ++y) {
+                auto* to = static_cast<std::uint8_t*>(locked) +
+                           static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+                fill(shown.y + top + y, shown.x + left, columns, to, y == 0 ? nullptr : to - pitch);
+            }
+            SDL_UnlockTexture(m_scratch);
+            const SDL_Rect onPicture{shown.x + left, shown.y + top, columns, rows};
+            SDL_RenderCopy(m_renderer, m_scratch, &tile, &onPicture);
+        }
+    }
+}
+
+// The copy's texels onto the pixels `target` of `copy.drawn` on the picture, each pixel the
+// texel its centre falls in, tinted as SDL tints.
+void ScaledCopy::CopyThroughScratch(const Copy& copy, const SDL_Rect& target) {
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&target, &m_area, &shown)) {
+        return;
     }
     const auto texel = [](int pixel, int first, int texels, int pixels) {
         return first + static_cast<int>((2 * static_cast<std::int64_t>(pixel) + 1) * texels /
@@ -164,47 +199,129 @@ void ScaledCopy::CopyThroughScratch(const Copy& copy, const SDL_Rect& target) {
                           static_cast<std::uint32_t>(from[3] * modulate[3] / 255) << 24;
         }
     };
-    for (int top = 0; top < shown.h; top += SCRATCH_SIZE) {
-        const int rows = std::min(SCRATCH_SIZE, shown.h - top);
-        for (int left = 0; left < shown.w; left += SCRATCH_SIZE) {
-            const int columns = std::min(SCRATCH_SIZE, shown.w - left);
-            const SDL_Rect tile{0, 0, columns, rows};
-            void* locked = nullptr;
-            int pitch = 0;
-            if (SDL_LockTexture(m_scratch, &tile, &locked, &pitch) != 0) {
+    int tintedRow = -1;
+    ThroughScratch(
+        shown, SDL_BLENDMODE_BLEND,
+        [&](int y, int x, int columns, std::uint8_t* to, const std::uint8_t* above) {
+            const int row = texel(y - copy.drawn.y, copy.source.y, copy.source.h, copy.drawn.h);
+            if (above && row == tintedRow) {
+                std::memcpy(to, above, static_cast<std::size_t>(columns) * 4);
                 return;
             }
-            const std::uint32_t* column = &m_columns[static_cast<std::size_t>(left)];
-            int tintedRow = -1;
-            for (int y = 0; y < rows; ++y) {
-                const int row = texel(shown.y + top + y - copy.drawn.y, copy.source.y,
-                                      copy.source.h, copy.drawn.h);
-                auto* to = static_cast<std::uint8_t*>(locked) +
-                           static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
-                if (row == tintedRow) {
-                    std::memcpy(to, to - pitch, static_cast<std::size_t>(columns) * 4);
-                    continue;
-                }
-                tintRow(row, column[0], column[columns - 1]);
-                tintedRow = row;
-                for (int x = 0; x < columns; ++x) {
-                    std::memcpy(to + static_cast<std::size_t>(x) * 4, &m_tinted[column[x]], 4);
-                }
+            const std::uint32_t* column = &m_columns[static_cast<std::size_t>(x - shown.x)];
+            tintRow(row, column[0], column[columns - 1]);
+            tintedRow = row;
+            for (int i = 0; i < columns; ++i) {
+                std::memcpy(to + static_cast<std::size_t>(i) * 4, &m_tinted[column[i]], 4);
             }
-            SDL_UnlockTexture(m_scratch);
-            const SDL_Rect onPicture{shown.x + left, shown.y + top, columns, rows};
-            SDL_RenderCopy(m_renderer, m_scratch, &tile, &onPicture);
-        }
+        });
+}
+
+void ScaledCopy::DrawSmoothly(TextureCache& cache, const engine::Texture& pixels, SDL_Rect source,
+                              SDL_FRect target, const engine::Color& tint) {
+    if (pixels.Format() != engine::TextureFormat::RGBA32 || pixels.Pixels.empty() ||
+        !CutToPicture(source, target, m_width, m_height)) {
+        return;
     }
+    const SDL_Rect drawn{static_cast<int>(target.x), static_cast<int>(target.y),
+                         static_cast<int>(target.w), static_cast<int>(target.h)};
+    SDL_Rect shown;
+    if (drawn.w <= 0 || drawn.h <= 0 || !SDL_IntersectRect(&drawn, &m_area, &shown)) {
+        return;
+    }
+    // Where the centre of pixel `pixel` of `pixels` falls among the centres of `texels`: the
+    // texel before it and, in 256ths, how far on to the next; the edges' texels reach the edges.
+    const auto place = [](int pixel, int texels, int pixels) {
+        const std::int64_t at =
+            (2 * static_cast<std::int64_t>(pixel) + 1) * texels * 128 / pixels - 128;
+        const std::int64_t last = static_cast<std::int64_t>(texels - 1) * 256;
+        const std::int64_t clamped = std::clamp<std::int64_t>(at, 0, last);
+        return std::pair{static_cast<int>(clamped / 256), static_cast<unsigned>(clamped % 256)};
+    };
+    m_columns.resize(static_cast<std::size_t>(shown.w));
+    m_weights.resize(static_cast<std::size_t>(shown.w));
+    for (int x = 0; x < shown.w; ++x) {
+        const auto [texel, weight] = place(shown.x + x - drawn.x, source.w, drawn.w);
+        m_columns[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(source.x + texel);
+        m_weights[static_cast<std::size_t>(x)] = weight;
+    }
+    const unsigned modulate[4] = {Channel(tint.r), Channel(tint.g), Channel(tint.b),
+                                  Channel(tint.a)};
+    // Texture row `row` mixed across at the tile's columns; two rows kept, the upper and the
+    // lower of the pixel row. Each mix is rounded to a level, so that the mix down fits in 16
+    // bits, which the compiler spreads over vector lanes.
+    const std::size_t texelsAcross = static_cast<std::size_t>(pixels.Width);
+    const auto mixAcross = [&](int row, int first, int columns, std::vector<std::uint16_t>& into) {
+        into.resize(static_cast<std::size_t>(columns) * 4);
+        const std::uint8_t* texels =
+            &pixels.Pixels[static_cast<std::size_t>(row) * texelsAcross * 4];
+        for (int i = 0; i < columns; ++i) {
+            const std::size_t x = static_cast<std::size_t>(first + i);
+            const std::uint8_t* left = texels + static_cast<std::size_t>(m_columns[x]) * 4;
+            const unsigned weight = m_weights[x];
+            // The right texel is read only where it counts: the last texel has no right one.
+            const std::uint8_t* right = weight ? left + 4 : left;
+            for (int c = 0; c < 4; ++c) {
+                into[static_cast<std::size_t>(i) * 4 + static_cast<std::size_t>(c)] =
+                    static_cast<std::uint16_t>(
+                        (left[c] * (256 - weight) + right[c] * weight + 128) >> 8);
+            }
+        }
+    };
+    const bool plain =
+        modulate[0] == 255 && modulate[1] == 255 && modulate[2] == 255 && modulate[3] == 255;
+    int upperRow = -1, lowerRow = -1, mixedFrom = -1;
+    const bool covers = modulate[3] == 255 && cache.Opaque(pixels);
+    ThroughScratch(shown, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+                   [&](int y, int x, int columns, std::uint8_t* to, const std::uint8_t*) {
+                       const auto [texel, weight] = place(y - drawn.y, source.h, drawn.h);
+                       const int upper = source.y + texel;
+                       const int lower = weight ? upper + 1 : upper;
+                       if (mixedFrom != x) {
+                           upperRow = lowerRow = -1;
+                           mixedFrom = x;
+                       }
+                       if (upper == lowerRow) {
+                           std::swap(m_upper, m_lower);
+                           upperRow = lowerRow;
+                           lowerRow = -1;
+                       }
+                       if (upper != upperRow) {
+                           mixAcross(upper, x - shown.x, columns, m_upper);
+                           upperRow = upper;
+                       }
+                       if (lower != lowerRow && lower != upper) {
+                           mixAcross(lower, x - shown.x, columns, m_lower);
+                           lowerRow = lower;
+                       }
+                       const std::uint16_t* above = m_upper.data();
+                       const std::uint16_t* below = lower == upper ? above : m_lower.data();
+                       const auto down = static_cast<std::uint16_t>(weight);
+                       const auto keep = static_cast<std::uint16_t>(256 - weight);
+                       const std::size_t channels = static_cast<std::size_t>(columns) * 4;
+                       if (plain) {
+                           for (std::size_t i = 0; i < channels; ++i) {
+                               // At most 255 * 256 + 128.
+                               const auto mixed = static_cast<std::uint16_t>(above[i] * keep +
+                                                                             below[i] * down + 128);
+                               to[i] = static_cast<std::uint8_t>(mixed >> 8);
+                           }
+                           return;
+                       }
+                       for (std::size_t i = 0; i < channels; ++i) {
+                           const auto mixed =
+                               static_cast<std::uint16_t>(above[i] * keep + below[i] * down + 128);
+                           to[i] = static_cast<std::uint8_t>((mixed >> 8) * modulate[i % 4] / 255);
+                       }
+                   });
 }
 
 // The texels `part` of the copy's source, all of the colour of its first, filled with it as
 // nearest sampling draws them; an opaque colour replaces the picture's.
 void ScaledCopy::Fill(const Copy& copy, SDL_Rect part) {
     const SDL_Rect target = copy.Target(part);
-    const SDL_Rect picture{0, 0, m_width, m_height};
     SDL_Rect shown;
-    if (part.w <= 0 || part.h <= 0 || !SDL_IntersectRect(&target, &picture, &shown)) {
+    if (part.w <= 0 || part.h <= 0 || !SDL_IntersectRect(&target, &m_area, &shown)) {
         return;
     }
     const std::uint8_t* texel =

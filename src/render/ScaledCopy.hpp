@@ -8,7 +8,7 @@
 // the pixels of its own texels, so that pieces meet without gaps.
 //
 // Main thread only, within one draw onto one renderer. Not supported: rotation, flips, linear
-// sampling, textures other than RGBA32 (drawn as nothing).
+// sampling but in `DrawSmoothly`, textures other than RGBA32 (drawn as nothing).
 #pragma once
 
 #include "engine/Image.hpp"
@@ -36,7 +36,7 @@ public:
     // bands costs.
     static std::vector<RowRun> FindRuns(const engine::Texture& texture);
 
-    // Onto the `width` x `height` picture of `renderer`.
+    // Onto the `width` x `height` picture of `renderer`, within its clip rectangle if it has one.
     ScaledCopy(SDL_Renderer* renderer, int width, int height);
     ~ScaledCopy();
     ScaledCopy(const ScaledCopy&) = delete;
@@ -46,6 +46,13 @@ public:
     // from the top left), times `tint`, blended; the texture's runs from `cache`.
     void Draw(TextureCache& cache, const engine::Texture& pixels, SDL_Rect source, SDL_FRect target,
               const engine::Color& tint);
+
+    // The same, sampled linearly between the centres of the four nearest texels (a smoothly
+    // scaled video frame), each pixel from where its centre falls among the texels' whatever
+    // part of the picture is drawn; copied without blending when the texture is opaque and the
+    // tint's alpha whole.
+    void DrawSmoothly(TextureCache& cache, const engine::Texture& pixels, SDL_Rect source,
+                      SDL_FRect target, const engine::Color& tint);
 
 private:
     // A sprite's copy: `source` texels of `pixels` onto `target`, which overhangs the picture by
@@ -87,12 +94,17 @@ private:
     void DrawBands(TextureCache& cache, const Copy& copy);
     void DrawPart(const Copy& copy, SDL_Rect part);
     void CopyThroughScratch(const Copy& copy, const SDL_Rect& target);
+    template <class FillRow>
+    void ThroughScratch(const SDL_Rect& shown, SDL_BlendMode blend, const FillRow& fill);
     void Fill(const Copy& copy, SDL_Rect part);
 
     SDL_Renderer* m_renderer;
     int m_width, m_height;
+    SDL_Rect m_area; // the pixels it draws on
     SDL_Texture* m_scratch = nullptr;
     std::vector<std::uint32_t> m_columns, m_tinted;
+    std::vector<unsigned> m_weights;
+    std::vector<std::uint16_t> m_upper, m_lower;
 };
 
 } // namespace render

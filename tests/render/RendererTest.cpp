@@ -94,7 +94,9 @@ TEST_F(RendererTest, DrawsImagesAndAButtonWithItsLabelWhereTheirRectanglesLie) {
     EXPECT_EQ(CountErrors(), 0);
 
     const auto file = DataDir() / "screen.png";
-    ASSERT_TRUE(renderer.WritePng(file));
+    ASSERT_TRUE(renderer.DrawPng(file));
+    EXPECT_EQ(renderer.Pixels(), nullptr) << "the picture was handed back as it was written";
+    renderer.Draw();
     int width = 0, height = 0, channels = 0;
     stbi_uc* read = stbi_load(file.c_str(), &width, &height, &channels, 4);
     ASSERT_NE(read, nullptr);
@@ -401,7 +403,7 @@ TEST_F(RendererTest, AMissingFontIsOneErrorLineAndThePictureHasNoText) {
     EXPECT_NE(ErrorLines()[0].find(missing.string()), std::string::npos);
     EXPECT_EQ(renderer.PixelAt(180, 320), BUTTON);
     EXPECT_EQ(CountInBox(renderer, 80, 280, 280, 360, WHITE), 0);
-    EXPECT_TRUE(renderer.WritePng(DataDir() / "no-text.png"));
+    EXPECT_TRUE(renderer.DrawPng(DataDir() / "no-text.png"));
     EXPECT_TRUE(std::filesystem::exists(DataDir() / "no-text.png"));
 }
 
@@ -420,9 +422,8 @@ TEST_F(RendererTest, AnImageWhosePictureFileIsMissingIsAPanelAfterOneErrorLine) 
 TEST_F(RendererTest, AFileThatCannotBeWrittenIsAFailureNamingIt) {
     AddCanvas(0);
     render::Renderer renderer;
-    renderer.Draw();
     const auto file = DataDir() / "absent" / "screen.png";
-    const engine::Status written = renderer.WritePng(file);
+    const engine::Status written = renderer.DrawPng(file);
     ASSERT_FALSE(written);
     EXPECT_NE(written.Error().find(file.string()), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(file.parent_path()));

@@ -1,11 +1,13 @@
 // The scaled copy draws each texel on the picture's pixels whose centres it holds, tinted and
 // blended as SDL's own copy would, whichever way it takes: filled runs in bands, the scratch
-// tiles, small copies and ones overhanging the picture, texels far larger than it.
+// tiles, small copies and ones overhanging the picture, texels far larger than it. Its smooth
+// copy mixes the nearest texels by where each pixel's centre falls, the same in any band.
 #include "render/ScaledCopy.hpp"
 
 #include "render/TextureCache.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -110,6 +112,92 @@ TEST_P(ScaledCopyTest, EachPixelShowsTheTexelItsCentreFallsInTintedOverThePictur
 }
 
 constexpr engine::Color PLAIN{1, 1, 1, 1};
+
+// A picture of the test's size over the backdrop, and its software renderer.
+struct Canvas {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    render::TextureCache cache;
+
+    Canvas() {
+        SDL_SetRenderDrawColor(renderer, BACKDROP[0], BACKDROP[1], BACKDROP[2], BACKDROP[3]);
+        SDL_RenderClear(renderer);
+        cache.Use(renderer);
+    }
+    ~Canvas() {
+        cache.Clear();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    const std::uint8_t* At(int x, int y) const {
+        return static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+    }
+};
+
+TEST(SmoothScaledCopy, MixesTheTwoNearestTexelsAndHoldsTheEdgeTexelsAtTheEdges) {
+    // Two columns, black and (200, 100, 40), four times as wide.
+    auto texture = engine::Texture::Create(2, 2, engine::TextureFormat::RGBA32, false);
+    for (int i = 0; i < 4; ++i) {
+        const bool right = i % 2 == 1;
+        std::uint8_t* texel = &texture->Pixels[static_cast<std::size_t>(i) * 4];
+        texel[0] = right ? 200 : 0;
+        texel[1] = right ? 100 : 0;
+        texel[2] = right ? 40 : 0;
+        texel[3] = 255;
+    }
+    Canvas canvas;
+    {
+        render::ScaledCopy copy(canvas.renderer, WIDTH, HEIGHT);
+        copy.DrawSmoothly(canvas.cache, *texture, {0, 0, 2, 2}, {0, 0, 8, 4}, PLAIN);
+    }
+    SDL_RenderPresent(canvas.renderer);
+    // Pixel x's centre lies (2x + 1) / 8 - 0.5 texels from the first texel's centre.
+    const struct {
+        int x, red;
+    } columns[] = {{0, 0}, {1, 0}, {2, 25}, {3, 75}, {4, 125}, {5, 175}, {6, 200}, {7, 200}};
+    for (const auto& column : columns) {
+        EXPECT_EQ(canvas.At(column.x, 1)[0], column.red) << "column " << column.x;
+        EXPECT_EQ(canvas.At(column.x, 3)[0], column.red) << "column " << column.x;
+    }
+    EXPECT_EQ(canvas.At(8, 1)[0], BACKDROP[0]);
+}
+
+TEST(SmoothScaledCopy, PaintsEachBandOfRowsAsTheWholeCopyHasIt) {
+    const Case noisy{"noisy", 16, false, {0, 0, 16, 16}, 0, 0, 1, PLAIN};
+    auto texture = engine::Texture::Create(16, 16, engine::TextureFormat::RGBA32, false);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            Texel(noisy, x, y, &texture->Pixels[static_cast<std::size_t>(y * 16 + x) * 4]);
+        }
+    }
+    // Opaque, copied, and faded, blended; at an uneven scale and place, part of it off the
+    // picture.
+    for (const float alpha : {1.0f, 0.6f}) {
+        SCOPED_TRACE(alpha);
+        const SDL_FRect target{-4.5f, 3.25f, 71.5f, 67.0f};
+        const engine::Color tint{1, 1, 1, alpha};
+        Canvas whole, banded;
+        {
+            render::ScaledCopy copy(whole.renderer, WIDTH, HEIGHT);
+            copy.DrawSmoothly(whole.cache, *texture, {0, 0, 16, 16}, target, tint);
+        }
+        for (int top = 0; top < HEIGHT; top += 7) {
+            const SDL_Rect band{0, top, WIDTH, std::min(7, HEIGHT - top)};
+            SDL_RenderSetClipRect(banded.renderer, &band);
+            render::ScaledCopy copy(banded.renderer, WIDTH, HEIGHT);
+            copy.DrawSmoothly(banded.cache, *texture, {0, 0, 16, 16}, target, tint);
+        }
+        SDL_RenderPresent(whole.renderer);
+        SDL_RenderPresent(banded.renderer);
+        int differing = 0;
+        for (int y = 0; y < HEIGHT; ++y) {
+            differing += std::memcmp(whole.At(0, y), banded.At(0, y), WIDTH * 4) != 0;
+        }
+        EXPECT_EQ(differing, 0) << " rows differ";
+        EXPECT_NE(std::memcmp(whole.At(20, 20), BACKDROP, 3), 0) << "nothing was drawn";
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Copies, ScaledCopyTest,
