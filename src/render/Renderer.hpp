@@ -1,5 +1,6 @@
 // Draws the loaded scenes into a picture the size of the screen, without a window, or onto a
-// window's SDL renderer at the window's own size (`Draw(SDL_Renderer*, float)`). Each draw
+// window's SDL renderer at the window's own size (`Draw(SDL_Renderer*, float)`), or as a PNG
+// painted a band of rows at a time under SDL's clip rectangle (`DrawPng`). Each draw
 // walks the scenes once into a draw list (`DrawList.hpp`) and paints it bottom first: the world
 // through the camera that shows it (`WorldPainter.hpp`), kept as one picture while it does not
 // change (`WorldLayer.hpp`), then over it the interfaces, stacked and
@@ -10,7 +11,9 @@
 // (`Palette.hpp`); corners in dp follow `Screen::Dpi()`. Video pictures cover the canvases of
 // their scene and the earlier ones (`VideoPainter.hpp`). Every texture and text becomes an SDL
 // picture once, in one cache shared by the painters, kept while draws use it
-// (`TextureCache.hpp`); the cache lives on the SDL renderer drawn onto last. At a scale, every
+// (`TextureCache.hpp`); the cache lives on the SDL renderer drawn onto last. Scaled textures
+// (the world's, stretched interface pictures, video frames) are drawn from their own pixels by
+// `ScaledCopy.hpp`, so that a band of the picture gets the pixels of the whole. At a scale, every
 // place, size, corner and font is the screen's times the scale, so that a text is rasterised at
 // the size it shows, while its lines stay those the layout chose on the screen.
 //

@@ -1,10 +1,10 @@
 // The SDL pictures one renderer draws from, made once and kept while draws use them: each
 // texture's, by its revision (`engine::Texture::Revision`, renewed whenever its pixels change),
 // and facts about its pixels, each found when first asked for (a texture drawn only in the world
-// has its runs kept but no picture, since `ScaledCopy` reads its pixels); and each text as SDL_ttf
-// renders it, by its content, face, size, outline and colour, in the picture's format so that a
-// copy is a plain blend. Every painter takes its pictures from here; `Sweep` after a draw lets go
-// of what that draw did not use.
+// or as a video frame has its facts kept but no picture, since `ScaledCopy` reads its pixels);
+// and each text as SDL_ttf renders it, by its content, face, size, outline and colour, in the
+// picture's format so that a copy is a plain blend. Every painter takes its pictures from here;
+// `Sweep` after a draw lets go of what that draw did not use.
 //
 // Main thread only. Each use sets the picture's blend, scale, colour and alpha settings it needs:
 // painters share the pictures. Not supported: DXT1 textures (no picture), several renderers at
