@@ -1,5 +1,8 @@
 #include "BenchBackend.hpp"
 
+#include "engine/WebRequest.hpp"
+#include "ui/AvatarController.hpp"
+
 #include <fmt/format.h>
 #include <random>
 #include <unistd.h>
@@ -18,6 +21,16 @@ BenchBackend::BenchBackend()
     if (m_server) {
         m_titleId = options.titleId;
     }
+}
+
+bool BenchBackend::ServeAvatar(benchmark::State& state) {
+    if (!m_server) {
+        state.SkipWithError(("the local backend did not start: " + m_error).c_str());
+        return false;
+    }
+    engine::WebRequest::SetExtraCaFile(m_server->CertificatePath());
+    AvatarController::PlaceholderAddress = m_server->Address() + "/static/avatar.png";
+    return true;
 }
 
 BenchBackend::~BenchBackend() {

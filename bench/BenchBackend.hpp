@@ -5,6 +5,7 @@
 
 #include "local-backend/LocalBackend.hpp"
 
+#include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@ public:
     local_backend::LocalBackend* Server() { return m_server.get(); }
     const std::string& Error() const { return m_error; }
     const std::string& TitleId() const { return m_titleId; }
+    // Makes the map's avatar its placeholder picture, fetched over its certificate, as in a run
+    // of the shell; false, with `state` skipped and why, when it did not start.
+    bool ServeAvatar(benchmark::State& state);
     // Its temporary folder, removed when the program ends.
     const std::filesystem::path& Folder() const { return m_dir; }
 

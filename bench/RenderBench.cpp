@@ -6,11 +6,9 @@
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Transform.hpp"
-#include "engine/WebRequest.hpp"
 #include "platform/kit/LevelManager.hpp"
 #include "render/Palette.hpp"
 #include "render/Renderer.hpp"
-#include "ui/AvatarController.hpp"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -33,14 +31,9 @@ using bench::WIDTH;
 // the showing camera steps a hundredth of a unit to one side and back between draws, as a drag
 // of the map does, so that no draw finds the world as the last left it and each paints it whole.
 void BM_RenderDraw(benchmark::State& state, const std::string& name, bool moving, int level = 0) {
-    BenchBackend& backend = BenchBackend::Get();
-    if (!backend.Server()) {
-        state.SkipWithError(("the local backend did not start: " + backend.Error()).c_str());
+    if (!BenchBackend::Get().ServeAvatar(state)) {
         return;
     }
-    // The map's avatar is the backend's placeholder picture, as in a run of the shell.
-    engine::WebRequest::SetExtraCaFile(backend.Server()->CertificatePath());
-    AvatarController::PlaceholderAddress = backend.Server()->Address() + "/static/avatar.png";
     LoadedScene loaded(name);
     if (!loaded.Loaded(name)) {
         state.SkipWithError(("the scene " + name + " did not load").c_str());

@@ -4,8 +4,6 @@
 #include "engine/Input.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Scene.hpp"
-#include "engine/WebRequest.hpp"
-#include "ui/AvatarController.hpp"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -30,13 +28,9 @@ void BM_WindowDragFrame(benchmark::State& state, const std::string& renderer) {
         return;
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer == "default" ? "" : renderer.c_str());
-    BenchBackend& backend = BenchBackend::Get();
-    if (!backend.Server()) {
-        state.SkipWithError(("the local backend did not start: " + backend.Error()).c_str());
+    if (!BenchBackend::Get().ServeAvatar(state)) {
         return;
     }
-    engine::WebRequest::SetExtraCaFile(backend.Server()->CertificatePath());
-    AvatarController::PlaceholderAddress = backend.Server()->Address() + "/static/avatar.png";
     bench::LoadedScene loaded("game");
     engine::Runtime& runtime = loaded.Runtime();
     auto window = app::PlayWindow::Open(runtime, 1.0f, std::nullopt);
