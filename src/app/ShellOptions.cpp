@@ -131,6 +131,16 @@ CLI::Validator Checked(std::function<bool(const std::string&)> valid, std::strin
         std::move(name));
 }
 
+// A number from `least` to `most`, whole when `whole`; `what` names it in the error.
+CLI::Validator NumberFrom(double least, double most, bool whole, std::string what) {
+    return Checked(
+        [=](const std::string& text) {
+            const auto value = Number(text, whole);
+            return value && *value >= least && *value <= most;
+        },
+        std::move(what), "N");
+}
+
 // One of `words`, named in the error as "a, b or c" and in the help as "a|b|c".
 CLI::Validator OneOf(std::vector<std::string> words) {
     std::string what = words.front();
@@ -365,22 +375,14 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
     cli.add_option("--latency", latency,
                    "On the simulated clock, each web answer comes 1 to N frames after its "
                    "request, drawn from the seed (default: in the next frame)")
-        ->check(Checked(
-            [](const std::string& text) {
-                const auto value = Number(text, true);
-                return value && *value >= 1 && *value <= AnswerLatency::MAX_LATENCY;
-            },
-            fmt::format("a whole number of frames from 1 to {}", AnswerLatency::MAX_LATENCY), "N"))
+        ->check(NumberFrom(
+            1, AnswerLatency::MAX_LATENCY, true,
+            fmt::format("a whole number of frames from 1 to {}", AnswerLatency::MAX_LATENCY)))
         ->option_text("N");
     cli.add_option("--kill-at-frame", run.killAtFrame,
                    "Kill the run with SIGKILL at the start of frame N (from 1), saving nothing, "
                    "as the phone's system would")
-        ->check(Checked(
-            [](const std::string& text) {
-                const auto value = Number(text, true);
-                return value && *value >= 1 && *value <= 1e15;
-            },
-            "a whole number of frames from 1", "N"))
+        ->check(NumberFrom(1, 1e15, true, "a whole number of frames from 1"))
         ->option_text("N");
     cli.add_option("--max-seconds", run.maxSeconds, "Stop after this many seconds of clock time")
         ->check(SecondsValidator())
@@ -403,12 +405,8 @@ std::optional<int> ShellOptions::Parse(int argc, char** argv) {
                         "WxH"))
         ->option_text("WxH");
     cli.add_option("--dpi", dpi, "The screen's density in dots per inch (default 440)")
-        ->check(Checked(
-            [](const std::string& text) {
-                const auto value = Number(text);
-                return value && *value >= DeviceScreen::MIN_DPI && *value <= DeviceScreen::MAX_DPI;
-            },
-            "a number " + DeviceScreen::DpiLimits() + ", such as 440", "N"))
+        ->check(NumberFrom(DeviceScreen::MIN_DPI, DeviceScreen::MAX_DPI, false,
+                           "a number " + DeviceScreen::DpiLimits() + ", such as 440"))
         ->option_text("N");
     cli.add_option("--safe-area", safeAreaText,
                    "The part of the screen free of notches and bars, in pixels from the bottom "
